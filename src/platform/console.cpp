@@ -1,0 +1,275 @@
+#include "platform/console.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/devices.h"
+#include "platform/machine.h"
+#include "platform/runtime.h"
+
+namespace platform {
+
+ConsoleState Console;
+
+namespace {
+
+using machine::Cursor;
+
+constexpr std::size_t LineLimit = 126;
+
+struct LineInput {
+  std::string Pending;   // the typed line with CR LF behind it
+  std::size_t Pos = 0;   // read position in Pending
+  std::string Previous;  // the line before, for Ctrl-D and Ctrl-F
+};
+LineInput Input;
+
+void ScrollWindowUp() {
+  const ConsoleState& w = Console;
+  for (int row = w.Top; row < w.Bottom; ++row) {
+    std::memmove(&machine::CellChar(w.Left - 1, row - 1), &machine::CellChar(w.Left - 1, row),
+                 static_cast<std::size_t>(w.Right - w.Left + 1) * 2);
+  }
+  for (int col = w.Left; col <= w.Right; ++col) {
+    machine::CellChar(col - 1, w.Bottom - 1) = ' ';
+    machine::CellAttr(col - 1, w.Bottom - 1) = w.TextAttr;
+  }
+}
+
+void LineFeed() {
+  ++Cursor.Row;
+  if (Cursor.Row > Console.Bottom - 1) {
+    ScrollWindowUp();
+    Cursor.Row = Console.Bottom - 1;
+  }
+}
+
+void Beep() {
+  ToneOn(800);
+  Pause(100);
+  ToneOff();
+}
+
+// One character to the console, without looking at the break key.
+void Emit(std::uint8_t ch) {
+  ++machine::VideoGeneration;
+  switch (ch) {
+    case 13: Cursor.Col = Console.Left - 1; return;
+    case 10: LineFeed(); return;
+    case 8:
+      if (Cursor.Col > Console.Left - 1) --Cursor.Col;
+      return;
+    case 7: Beep(); return;
+    default: break;
+  }
+  // A parked cursor lies below the screen: what is written there is not seen.
+  if (Cursor.Row >= 0 && Cursor.Row < machine::ScreenRows && Cursor.Col >= 0 && Cursor.Col < machine::ScreenCols) {
+    machine::CellChar(Cursor.Col, Cursor.Row) = ch;
+    machine::CellAttr(Cursor.Col, Cursor.Row) = Console.TextAttr;
+  }
+  ++Cursor.Col;
+  if (Cursor.Col > Console.Right - 1) {
+    Cursor.Col = Console.Left - 1;
+    LineFeed();
+  }
+}
+
+void Wipe() {
+  Emit(8);
+  Emit(' ');
+  Emit(8);
+}
+
+// The DOS line editor: reads one typed line with echo at the cursor.
+void ReadLine() {
+  std::string line;
+  for (;;) {
+    std::uint8_t k = GetKey();
+    if (k >= 32) {
+      if (line.size() < LineLimit) {
+        line.push_back(static_cast<char>(k));
+        Emit(k);
+      }
+    } else if (k == 8 || k == 19) {
+      if (!line.empty()) {
+        line.pop_back();
+        Wipe();
+      }
+    } else if (k == 27 || k == 1) {
+      while (!line.empty()) {
+        line.pop_back();
+        Wipe();
+      }
+    } else if (k == 4 || k == 6) {
+      // Copy back from the previous line at the same place: one character,
+      // or all the rest.
+      do {
+        if (line.size() >= Input.Previous.size() || line.size() >= LineLimit) break;
+        char c = Input.Previous[line.size()];
+        line.push_back(c);
+        Emit(static_cast<std::uint8_t>(c));
+      } while (k == 6);
+    } else if (k == 13) {
+      Emit(13);
+      Emit(10);
+      break;
+    }
+  }
+  Input.Previous = line;
+  Input.Pending = line + "\r\n";
+  Input.Pos = 0;
+}
+
+bool LinePending() { return Input.Pos < Input.Pending.size(); }
+
+}  // namespace
+
+void CheckBreak() {
+  if (!machine::BreakPending()) return;
+  Emit('^');
+  Emit('C');
+  Emit(13);
+  Emit(10);
+  CurrentDisplay().Present();
+  throw ProgramExit{BreakExitCode, {}};
+}
+
+void WaitForInput(bool wantKeys, bool wantMouse) {
+  for (;;) {
+    CurrentDisplay().PollInput();
+    CheckBreak();
+    // Mouse reports that nobody asks for must not pile up and be replayed
+    // later as movements.
+    if (!wantMouse) machine::DrainMouse();
+    if ((wantKeys && machine::KeysPending()) || (wantMouse && machine::MouseInputPending())) return;
+    CurrentPrinter().EndJob();
+    CurrentDisplay().Present();
+    CurrentDisplay().WaitInput(-1);
+  }
+}
+
+void ResetConsole() {
+  Console = ConsoleState{};
+  Input = LineInput{};
+}
+
+}  // namespace platform
+
+using platform::Console;
+using machine::Cursor;
+
+void SetWindow(int left, int top, int right, int bottom) {
+  if (left < 1 || top < 1 || right > machine::ScreenCols || bottom > machine::ScreenRows || left > right || top > bottom)
+    return;
+  Console.Left = left;
+  Console.Top = top;
+  Console.Right = right;
+  Console.Bottom = bottom;
+  Cursor.Col = left - 1;
+  Cursor.Row = top - 1;
+  ++machine::VideoGeneration;
+}
+
+void ClearWindow() {
+  platform::CheckBreak();
+  for (int row = Console.Top; row <= Console.Bottom; ++row)
+    for (int col = Console.Left; col <= Console.Right; ++col) {
+      machine::CellChar(col - 1, row - 1) = ' ';
+      machine::CellAttr(col - 1, row - 1) = Console.TextAttr;
+    }
+  Cursor.Col = Console.Left - 1;
+  Cursor.Row = Console.Top - 1;
+  ++machine::VideoGeneration;
+}
+
+void PlaceCursor(int column, int row) {
+  if (column < 1 || row < 1 || Console.Left + column - 1 > Console.Right || Console.Top + row - 1 > Console.Bottom)
+    return;
+  Cursor.Col = Console.Left + column - 2;
+  Cursor.Row = Console.Top + row - 2;
+  ++machine::VideoGeneration;
+}
+
+int WindowColumn() { return Cursor.Col - Console.Left + 2; }
+int WindowRow() { return Cursor.Row - Console.Top + 2; }
+
+void SetForeground(int colour) {
+  Console.TextAttr = static_cast<std::uint8_t>((Console.TextAttr & 0x70) | (colour & 0x0F));
+}
+
+void SetBackground(int colour) {
+  Console.TextAttr = static_cast<std::uint8_t>((Console.TextAttr & 0x0F) | ((colour & 0x07) << 4));
+}
+
+void PutChar(std::uint8_t ch) {
+  platform::CheckBreak();
+  platform::Emit(ch);
+}
+
+void PutText(std::string_view s) {
+  platform::CheckBreak();
+  for (char c : s) platform::Emit(static_cast<std::uint8_t>(c));
+}
+
+void PutNumber(long n) { PutText(std::to_string(n)); }
+
+void NewLine() {
+  platform::CheckBreak();
+  platform::Emit(13);
+  platform::Emit(10);
+}
+
+void ReadText(std::string& s, std::size_t max) {
+  platform::CheckBreak();
+  if (!platform::LinePending()) platform::ReadLine();
+  s.clear();
+  auto& in = platform::Input;
+  while (in.Pos < in.Pending.size() && in.Pending[in.Pos] != '\r' && s.size() < max) s.push_back(in.Pending[in.Pos++]);
+}
+
+std::uint8_t ReadChar() {
+  platform::CheckBreak();
+  if (!platform::LinePending()) platform::ReadLine();
+  return static_cast<std::uint8_t>(platform::Input.Pending[platform::Input.Pos++]);
+}
+
+void SkipLine() {
+  platform::CheckBreak();
+  auto& in = platform::Input;
+  for (;;) {
+    if (!platform::LinePending()) platform::ReadLine();
+    while (in.Pos < in.Pending.size()) {
+      if (in.Pending[in.Pos++] == '\r') {
+        if (in.Pos < in.Pending.size() && in.Pending[in.Pos] == '\n') ++in.Pos;
+        return;
+      }
+    }
+  }
+}
+
+bool KeyWaiting() {
+  platform::CurrentDisplay().PollInput();
+  platform::CheckBreak();
+  return machine::KeysPending();
+}
+
+std::uint8_t GetKey() {
+  platform::CheckBreak();
+  if (!machine::KeysPending()) platform::WaitForInput(true, false);
+  return machine::TakeKeyCode();
+}
+
+void ToneOn(int hz) {
+  if (hz < 19) return;
+  platform::CurrentSound().SetTone(hz);
+}
+
+void ToneOff() { platform::CurrentSound().SetTone(0); }
+
+void Pause(unsigned ms) {
+  if (ms == 0) return;
+  ms = std::min(ms, 65535u);
+  auto& clock = platform::CurrentClock();
+  platform::CurrentDisplay().Present();
+  clock.SleepUntil(clock.NowMs() + ms);
+}

@@ -1,0 +1,65 @@
+// The text console: windows, colours, output with wrap and scroll, the DOS
+// line editor, single keys, the speaker and the wait.  Coordinates are
+// 1-based; the cursor operations are relative to the active window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/pstring.h"
+
+// ---- output ----
+void SetWindow(int left, int top, int right, int bottom);
+void ClearWindow();
+void PlaceCursor(int column, int row);
+int WindowColumn();
+int WindowRow();
+void SetForeground(int colour);
+void SetBackground(int colour);
+void PutChar(std::uint8_t ch);
+void PutText(std::string_view s);
+void PutNumber(long n);
+void NewLine();
+
+// ---- line input ----
+// Reads the pending characters up to the carriage return, at most max.
+void ReadText(std::string& s, std::size_t max);
+template <std::size_t N>
+void ReadText(PString<N>& s, std::size_t max = N) {
+  std::string t;
+  ReadText(t, max < N ? max : N);
+  s = t;
+}
+std::uint8_t ReadChar();
+void SkipLine();
+
+// ---- keyboard ----
+bool KeyWaiting();
+std::uint8_t GetKey();
+
+// ---- speaker and time ----
+void ToneOn(int hz);
+void ToneOff();
+void Pause(unsigned ms);
+
+namespace platform {
+
+// The console state the toolkit and the tests look at.
+struct ConsoleState {
+  int Left = 1, Top = 1, Right = 80, Bottom = 25;
+  std::uint8_t TextAttr = 0x07;
+};
+extern ConsoleState Console;
+
+// Blocks until a key (wantKeys) or a mouse report (wantMouse) is pending,
+// presenting the screen and finishing a print job first.
+void WaitForInput(bool wantKeys, bool wantMouse);
+
+// Acts on a pending break key: "^C", a line end, exit code 255.
+void CheckBreak();
+
+// Forgets the pending input line and the previous line (tests).
+void ResetConsole();
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+// The seams between the DOS machine the program runs on and whatever presents
+// it: a terminal (or the headless test double), a sound output and a printer.
+// Only these interfaces are implemented outside the platform's own core.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+// Presents video memory and the cursor, and feeds input into the machine
+// through DeliverKey / DeliverMouse / DeliverBreak (machine.h).
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Called whenever the program is about to wait: draw what changed.
+  virtual void Present() = 0;
+  // Blocks until some input has been delivered or timeoutMs has passed
+  // (negative: no limit).  May throw ProgramExit (a signal, a closed terminal)
+  // or, headless, the exhausted-input outcome.
+  virtual void WaitInput(int timeoutMs) = 0;
+  // Delivers whatever input has already arrived, without blocking.
+  virtual void PollInput() {}
+  virtual bool HasMouse() const { return false; }
+  // Leaves the terminal as it was found.  Safe to call more than once.
+  virtual void Restore() {}
+};
+
+// The PC speaker's voice.
+class SoundDevice {
+ public:
+  virtual ~SoundDevice() = default;
+  virtual void SetTone(int hz) = 0;  // 0 silences
+};
+
+// The time base: a steady clock in milliseconds and a wait on it.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual std::int64_t NowMs() = 0;
+  // Waits until the clock reaches deadlineMs.  The terminal clock keeps
+  // watching for signals meanwhile.
+  virtual void SleepUntil(std::int64_t deadlineMs) = 0;
+};
+
+// The printer stream.  Write fails by calling RunError itself.
+class PrinterDevice {
+ public:
+  virtual ~PrinterDevice() = default;
+  virtual void Write(std::string_view bytes) = 0;
+  // Finishes the current job, if one is open (the program is about to wait
+  // for input, or is ending).
+  virtual void EndJob() {}
+};
+
+void InstallDisplay(Display* d);
+void InstallSound(SoundDevice* s);
+void InstallClock(Clock* c);
+void InstallPrinter(PrinterDevice* p);
+
+Display& CurrentDisplay();
+SoundDevice& CurrentSound();
+Clock& CurrentClock();
+PrinterDevice& CurrentPrinter();
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#include "platform/printer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/runtime.h"
+
+void PrintLine(std::string_view s) {
+  std::string line;
+  line.reserve(s.size() + 2);
+  line.append(s);
+  line.append("\r\n");
+  platform::CurrentPrinter().Write(line);
+}
+
+namespace platform {
+
+FilePrinter::FilePrinter(std::string path) : path_(std::move(path)) {}
+
+FilePrinter::~FilePrinter() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void FilePrinter::Write(std::string_view bytes) {
+  if (fd_ < 0) {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd_ < 0)
+      RunError(IoErr::DeviceWriteFault, "on printer " + path_ + " (" + std::strerror(errno) + ")");
+  }
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      RunError(IoErr::DeviceWriteFault,
+               "on printer " + path_ + " (" + std::strerror(n < 0 ? errno : ENOSPC) + ")");
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace platform

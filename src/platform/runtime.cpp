@@ -1,0 +1,43 @@
+#include "platform/runtime.h"
+
+#include <cerrno>
+
+std::string_view IoErrorText(int code) {
+  switch (code) {
+    case IoErr::FileNotFound: return "file not found";
+    case IoErr::PathNotFound: return "path not found";
+    case IoErr::TooManyOpenFiles: return "too many open files";
+    case IoErr::AccessDenied: return "file access denied";
+    case IoErr::ReadPastEnd: return "read past end";
+    case IoErr::DiskWrite: return "disk write error";
+    case IoErr::FileNotOpen: return "file not open";
+    case IoErr::DeviceWriteFault: return "device write fault";
+    case IoErr::HardwareFailure: return "hardware failure";
+    case IoErr::OutOfMemory: return "out of memory";
+    default: return "input/output error";
+  }
+}
+
+int DosErrorFromErrno(int err, bool reading) {
+  switch (err) {
+    case ENOENT: return IoErr::FileNotFound;
+    case ENOTDIR: return IoErr::PathNotFound;
+    case EMFILE:
+    case ENFILE: return IoErr::TooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EEXIST:
+    case EISDIR: return IoErr::AccessDenied;
+    case EBADF: return IoErr::FileNotOpen;
+    default: return reading ? IoErr::ReadPastEnd : IoErr::DiskWrite;
+  }
+}
+
+void EndProgram(int code) { throw ProgramExit{code, {}}; }
+
+void RunError(int code, std::string_view what) {
+  std::string msg = "Runtime error " + std::to_string(code) + ": " + std::string(IoErrorText(code));
+  if (!what.empty()) msg += " " + std::string(what);
+  throw ProgramExit{code, msg};
+}
