@@ -2,6 +2,7 @@
 // every line, nothing translated.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/devices.h"

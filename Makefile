@@ -1,0 +1,45 @@
+# The front door: `make run` builds and starts the program, `make test` builds
+# and runs every test (plain and under ASan/UBSan), `make deps` installs the
+# Debian packages both need.
+BUILD  ?= build
+ASAN   ?= build-asan
+JOBS   ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all run test deps build build-asan test-plain test-asan bench fuzz clean
+
+all: build
+
+deps:
+	@./tools/deps.sh
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target wrenlet
+	./$(BUILD)/wrenlet
+
+$(ASAN)/CMakeCache.txt:
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DWRENLET_SANITIZE=ON -DWRENLET_BENCH=OFF $(CMAKE_FLAGS)
+
+build-asan: deps $(ASAN)/CMakeCache.txt
+	cmake --build $(ASAN) -j $(JOBS)
+
+test-plain: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+test-asan: build-asan
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure -j $(JOBS) --timeout 600
+
+test: test-plain test-asan
+
+bench: build
+	./$(BUILD)/bench/wrenlet_bench
+
+clean:
+	rm -rf $(BUILD) $(ASAN)

@@ -1,0 +1,44 @@
+// The program entry: start the platform, run the shell, and on every way out
+// put the terminal back before saying anything.
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "platform/devices.h"
+#include "platform/printer.h"
+#include "platform/runtime.h"
+#include "platform/terminal.h"
+#include "shell/main_menu.h"
+
+int main() {
+  // A failed write must come back as an error number, not kill the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  platform::Terminal terminal;
+  std::string whyNot;
+  if (!terminal.Open(&whyNot)) {
+    std::fprintf(stderr, "wrenlet: %s\n", whyNot.c_str());
+    return 1;
+  }
+  platform::InstallDisplay(&terminal);
+  platform::InstallClock(&terminal);
+
+  platform::FilePrinter printer;  // printer
+  platform::InstallPrinter(&printer);
+
+  int code = 0;
+  std::string message;
+  try {
+    StartUp();
+  } catch (const ProgramExit& e) {
+    code = e.Code;
+    message = e.Message;
+  }
+  platform::CurrentPrinter().EndJob();
+  terminal.Restore();
+  platform::InstallDisplay(nullptr);
+  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  else if (code == BreakExitCode) std::fputs("^C\n", stderr);
+  return code;
+}

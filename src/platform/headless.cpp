@@ -1,0 +1,224 @@
+#include "platform/headless.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/machine.h"
+#include "platform/records.h"
+#include "platform/runtime.h"
+
+namespace headless {
+
+Machine::Machine(bool withMouse) {
+  machine::Reset();
+  machine::SetMouseDriver(withMouse ? machine::MouseDriver::Installed : machine::MouseDriver::VectorToIret);
+  platform::ResetConsole();
+  platform::ResetRecordErrors();
+  platform::InstallDisplay(this);
+  platform::InstallSound(this);
+  platform::InstallClock(this);
+  platform::InstallPrinter(this);
+
+  char cwd[PATH_MAX];
+  if (::getcwd(cwd, sizeof cwd)) oldCwd_ = cwd;
+  std::string tmpl = (std::filesystem::temp_directory_path() / "wrenlet-test-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  dir_ = tmpl;
+  if (::chdir(dir_.c_str()) != 0) throw std::runtime_error("chdir failed");
+}
+
+Machine::~Machine() {
+  platform::InstallDisplay(nullptr);
+  platform::InstallSound(nullptr);
+  platform::InstallClock(nullptr);
+  platform::InstallPrinter(nullptr);
+  if (!oldCwd_.empty() && ::chdir(oldCwd_.c_str()) != 0) {
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+Machine& Machine::Type(std::string_view text) {
+  for (char c : text) script_.push_back(Step{{static_cast<std::uint8_t>(c)}});
+  return *this;
+}
+Machine& Machine::Key(std::uint8_t code) {
+  script_.push_back(Step{{code}});
+  return *this;
+}
+Machine& Machine::Extended(std::uint8_t scan) {
+  script_.push_back(Step{{0, scan}});
+  return *this;
+}
+Machine& Machine::Keys(std::string_view text) {
+  Step s;
+  for (char c : text) s.Codes.push_back(static_cast<std::uint8_t>(c));
+  script_.push_back(s);
+  return *this;
+}
+Machine& Machine::Mouse(int dx, int dy) {
+  Step s;
+  s.HasMouse = true;
+  s.Dx = dx;
+  s.Dy = dy;
+  script_.push_back(s);
+  return *this;
+}
+Machine& Machine::Press(int buttons) {
+  Step s;
+  s.HasMouse = true;
+  s.Buttons = buttons;
+  script_.push_back(s);
+  return *this;
+}
+Machine& Machine::Release() { return Press(0); }
+Machine& Machine::Click(int button) {
+  Step s;
+  s.HasMouse = true;
+  s.Buttons = button;
+  s.SecondReport = true;
+  script_.push_back(s);
+  return *this;
+}
+Machine& Machine::Break() {
+  Step s;
+  s.IsBreak = true;
+  script_.push_back(s);
+  return *this;
+}
+Machine& Machine::TypeAhead(std::string_view text) {
+  for (char c : text) machine::DeliverKey(static_cast<std::uint8_t>(c));
+  return *this;
+}
+void Machine::ClearScript() { script_.clear(); }
+
+void Machine::Deliver(const Step& s) {
+  for (std::size_t i = 0; i < s.Codes.size(); ++i) {
+    if (s.Codes[i] == 0 && i + 1 < s.Codes.size()) {
+      machine::DeliverKey(0, s.Codes[i + 1]);
+      ++i;
+    } else {
+      machine::DeliverKey(s.Codes[i]);
+    }
+  }
+  if (s.HasMouse) {
+    machine::DeliverMouse(s.Dx, s.Dy, s.Buttons);
+    if (s.SecondReport) machine::DeliverMouse(0, 0, 0);
+  }
+  if (s.IsBreak) machine::DeliverBreak();
+}
+
+Result Machine::Run(const std::function<void()>& body) {
+  Result r;
+  try {
+    body();
+  } catch (const ProgramExit& e) {
+    r.Code = e.Code;
+    r.Message = e.Message;
+    r.Kind = (e.Message.empty() && e.Code != BreakExitCode) ? Outcome::Ended : Outcome::Stopped;
+  } catch (const InputExhausted&) {
+    r.Kind = Outcome::InputExhausted;
+  }
+  EndJob();
+  return r;
+}
+
+void Machine::Present() { ++presents_; }
+
+void Machine::WaitInput(int) {
+  if (script_.empty()) throw InputExhausted{};
+  Step s = script_.front();
+  script_.pop_front();
+  Deliver(s);
+}
+
+void Machine::SetTone(int hz) { tones_.push_back({now_, hz}); }
+
+std::vector<std::pair<int, std::int64_t>> Machine::Melody() const {
+  std::vector<std::pair<int, std::int64_t>> out;
+  for (std::size_t i = 0; i < tones_.size(); ++i) {
+    std::int64_t end = i + 1 < tones_.size() ? tones_[i + 1].AtMs : now_;
+    if (tones_[i].Hz == 0 || end == tones_[i].AtMs) continue;
+    out.emplace_back(tones_[i].Hz, end - tones_[i].AtMs);
+  }
+  return out;
+}
+
+void Machine::SleepUntil(std::int64_t deadlineMs) {
+  if (deadlineMs > now_) now_ = deadlineMs;
+}
+
+void Machine::Write(std::string_view bytes) {
+  ++writes_;
+  if (failAfter_ >= 0 && writes_ > failAfter_)
+    RunError(IoErr::DeviceWriteFault, "on printer headless (device not ready)");
+  if (!jobOpen_) {
+    jobs_.emplace_back();
+    jobOpen_ = true;
+  }
+  jobs_.back().append(bytes);
+}
+
+void Machine::EndJob() { jobOpen_ = false; }
+
+std::string Machine::Printed() const {
+  std::string all;
+  for (const auto& j : jobs_) all += j;
+  return all;
+}
+
+std::uint8_t Machine::Char(int col, int row) const { return machine::CellChar(col - 1, row - 1); }
+std::uint8_t Machine::Attr(int col, int row) const { return machine::CellAttr(col - 1, row - 1); }
+
+std::string Machine::Text(int col, int row, int len) const {
+  std::string s;
+  for (int c = col; c < col + len && c <= 80; ++c) s.push_back(static_cast<char>(Char(c, row)));
+  return s;
+}
+
+std::string Machine::Picture(int left, int top, int right, int bottom) const {
+  std::string out;
+  for (int row = top; row <= bottom; ++row) {
+    if (row > top) out.push_back('\n');
+    for (int col = left; col <= right; ++col) {
+      char buf[4];
+      int n = 0;
+      cp437::AppendUtf8(cp437::ToUnicode(Char(col, row)), buf, n);
+      out.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  return out;
+}
+
+int Machine::CursorCol() const { return machine::Cursor.Col + 1; }
+int Machine::CursorRow() const { return machine::Cursor.Row + 1; }
+bool Machine::CursorShown() const { return machine::CursorVisible(); }
+bool Machine::CursorBlock() const { return machine::CursorIsBlock(); }
+
+std::string Machine::ReadFile(std::string_view name) const {
+  std::ifstream in(dir_ + "/" + std::string(name), std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void Machine::WriteFile(std::string_view name, std::string_view bytes) const {
+  std::ofstream out(dir_ + "/" + std::string(name), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool Machine::FileExists(std::string_view name) const {
+  return std::filesystem::exists(dir_ + "/" + std::string(name));
+}
+
+}  // namespace headless

@@ -1,0 +1,40 @@
+// The terminal backend: presents video memory on the user's terminal through
+// ncursesw and turns the terminal's input into keys and mouse reports for the
+// emulated PC.  Only this file's implementation knows about ncurses.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/devices.h"
+
+namespace platform {
+
+class Terminal : public Display, public Clock {
+ public:
+  Terminal();
+  ~Terminal() override;  // restores the terminal
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Takes over the terminal (alternate screen, raw keys, mouse reporting,
+  // signal handlers) and equips the machine (mouse driver, video mode).
+  // Returns false with a reason when standard input and output are not a
+  // terminal.
+  bool Open(std::string* whyNot);
+
+  void Present() override;
+  void WaitInput(int timeoutMs) override;
+  void PollInput() override;
+  bool HasMouse() const override;
+  void Restore() override;
+
+  std::int64_t NowMs() override;
+  void SleepUntil(std::int64_t deadlineMs) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

@@ -1,0 +1,256 @@
+#include "popup/popup.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/runtime.h"
+#include "popup/events.h"
+
+String76 PopupItems[MaxItems + 1];
+std::uint8_t PopupCount = 0;
+std::int16_t PopupWidth = 0;
+std::int16_t BoxX = 0, BoxY = 0;
+std::uint8_t MenuChoice = 0;
+std::uint8_t LastKey = 0;
+String80 Response;
+bool SoundOn = true;
+std::uint8_t ScreenDepth = 0;
+
+std::uint8_t ScreenFg = 15, ScreenBg = 1, ItemFg = 15, BoxBg = 2, BarFg = 0, BarBg = 15, FrameFg = 0, ShadowColor = 0;
+
+namespace {
+
+// Levels 1 to 10; a level holds storage only while it is filled.
+std::unique_ptr<SavedScreen> ScreenStack[MaxScreens + 1];
+std::uint16_t RestoreSegment = machine::ColorSegment;
+
+std::uint16_t VideoSegment() {
+  return machine::PeekByte(0x0040, 0x0049) == 7 ? machine::MonoSegment : machine::ColorSegment;
+}
+
+void EmptyItems() {
+  for (auto& line : PopupItems) line.Clear();
+  PopupCount = 0;
+}
+
+void WriteBarRow(std::uint8_t fg, std::uint8_t bg) {
+  PlaceCursor(BoxX + 1, BoxY + MenuChoice);
+  SetForeground(fg);
+  SetBackground(bg);
+  for (int i = 0; i < PopupWidth + 2; ++i) PutChar(' ');
+  PlaceCursor(BoxX + 2, BoxY + MenuChoice);
+  PutText(PopupItems[MenuChoice]);
+}
+
+void SetCursorLines(std::uint8_t first, std::uint8_t last) {
+  machine::Regs r;
+  r.ax = 0x0100;
+  r.cx = static_cast<std::uint16_t>((first << 8) | last);
+  machine::Int10(r);
+}
+
+bool MonoMode() {
+  machine::Regs r;
+  r.ax = 0x0F00;
+  machine::Int10(r);
+  return (r.ax & 0xFF) == 7;
+}
+
+}  // namespace
+
+void PopupInit() {
+  PopupCount = 0;
+  PopupWidth = 0;
+  SoundOn = true;
+  DropSavedScreens();
+  ScreenFg = 15, ScreenBg = 1, ItemFg = 15, BoxBg = 2, BarFg = 0, BarBg = 15, FrameFg = 0, ShadowColor = 0;
+  SetForeground(ScreenFg);
+  SetBackground(ScreenBg);
+  EmptyItems();
+  MenuChoice = 0;
+  LastKey = 0;
+  Response.Clear();
+  BoxX = BoxY = 0;
+  MouseX = MouseY = 0;
+  LeftDown = RightDown = false;
+  if (MousePresent()) MouseHide();
+  ClearWindow();
+}
+
+void CountItems() {
+  PopupCount = MaxItems;
+  while (PopupItems[PopupCount].empty() && PopupCount != 1) --PopupCount;
+}
+
+void MeasureItems() {
+  CountItems();
+  PopupWidth = 0;
+  for (int i = 1; i <= PopupCount; ++i)
+    if (static_cast<int>(PopupItems[i].size()) > PopupWidth) PopupWidth = static_cast<std::int16_t>(PopupItems[i].size());
+}
+
+void PlaceBox() {
+  if (BoxX < 0) BoxX = static_cast<std::int16_t>(38 - PopupWidth / 2);
+  if (BoxY < 0) BoxY = static_cast<std::int16_t>(11 - PopupCount / 2);
+}
+
+void SaveScreen() {
+  if (ScreenDepth < MaxScreens) {
+    ++ScreenDepth;
+  } else {
+    ScreenStack[ScreenDepth].reset();  // the oldest copy at level 10 is lost
+  }
+  auto* level = new (std::nothrow) SavedScreen;
+  if (!level) RunError(IoErr::OutOfMemory, "saving the screen");
+  ScreenStack[ScreenDepth].reset(level);
+  RestoreSegment = VideoSegment();
+  std::memcpy(level->Cells, machine::VideoMemory(RestoreSegment), sizeof level->Cells);
+  level->CursorCol = static_cast<std::uint8_t>(WindowColumn());
+  level->CursorRow = static_cast<std::uint8_t>(WindowRow());
+}
+
+void DropSavedScreens() {
+  while (ScreenDepth > 0) ScreenStack[ScreenDepth--].reset();
+}
+
+void DrawListBox(int x, int y, int width, int count) {
+  BoxX = static_cast<std::int16_t>(x);
+  BoxY = static_cast<std::int16_t>(y);
+  if (BoxX < 1 || BoxY < 1) PlaceBox();
+  SaveScreen();
+  SetBackground(ShadowColor);
+  SetWindow(BoxX + 1, BoxY + 1, BoxX + width + 4, BoxY + count + 2);
+  ClearWindow();
+  SetBackground(BoxBg);
+  SetWindow(BoxX, BoxY, BoxX + width + 3, BoxY + count + 1);
+  ClearWindow();
+  SetWindow(1, 1, 80, 25);
+  SetForeground(FrameFg);
+  PlaceCursor(BoxX, BoxY);
+  PutChar(201);
+  for (int i = 0; i < width + 2; ++i) PutChar(205);
+  PutChar(187);
+  for (int i = 1; i <= count; ++i) {
+    PlaceCursor(BoxX, BoxY + i);
+    PutChar(186);
+    PlaceCursor(BoxX + width + 3, BoxY + i);
+    PutChar(186);
+  }
+  PlaceCursor(BoxX, BoxY + count + 1);
+  PutChar(200);
+  for (int i = 0; i < width + 2; ++i) PutChar(205);
+  PutChar(188);
+  HideCursor();
+}
+
+void OpenBox(int x, int y) {
+  BoxX = static_cast<std::int16_t>(x);
+  BoxY = static_cast<std::int16_t>(y);
+  MeasureItems();
+  DrawListBox(BoxX, BoxY, PopupWidth, PopupCount);
+  SetForeground(ItemFg);
+  SetBackground(BoxBg);
+  for (int i = 1; i <= PopupCount; ++i) {
+    PlaceCursor(BoxX + 2, BoxY + i);
+    PutText(PopupItems[i]);
+  }
+  HideCursor();
+}
+
+void CloseBox() {
+  if (ScreenDepth > 0) {
+    SavedScreen& level = *ScreenStack[ScreenDepth];
+    std::memcpy(machine::VideoMemory(RestoreSegment), level.Cells, sizeof level.Cells);
+    PlaceCursor(level.CursorCol, level.CursorRow);
+    ScreenStack[ScreenDepth].reset();
+    --ScreenDepth;
+  }
+  EmptyItems();
+}
+
+void ClearPage() {
+  DropSavedScreens();
+  SetWindow(1, 1, 80, 25);
+  SetBackground(ScreenBg);
+  SetForeground(ScreenFg);
+  ClearWindow();
+}
+
+void KeyClick() {
+  if (!SoundOn) return;
+  ToneOn(200);
+  Pause(10);
+  ToneOff();
+}
+
+void HideCursor() {
+  machine::Regs r;
+  r.ax = 0x0200;
+  r.bx = 0;
+  r.dx = (25 << 8) | 1;
+  machine::Int10(r);
+}
+
+void CursorBig() {
+  if (MonoMode())
+    SetCursorLines(0, 13);
+  else
+    SetCursorLines(0, 7);
+}
+
+void CursorNormal() {
+  if (MonoMode())
+    SetCursorLines(12, 13);
+  else
+    SetCursorLines(6, 7);
+}
+
+void ShowMenu(int x, int y) {
+  OpenBox(x, y);
+  if (MenuChoice == 0 || MenuChoice > PopupCount) MenuChoice = 1;
+  do {
+    WriteBarRow(BarFg, BarBg);
+    HideCursor();
+    LastKey = UpCase(ReadEvent());
+    if (LastKey != EvRight && LastKey != EvLeft) KeyClick();
+    WriteBarRow(ItemFg, BoxBg);
+    if (LastKey == 0) {
+      LastKey = GetKey();
+      switch (LastKey) {
+        case 72: LastKey = EvUp; break;
+        case 80: LastKey = EvDown; break;
+        case 77: LastKey = EvRight; break;
+        case 75: LastKey = EvLeft; break;
+        default: break;
+      }
+    }
+    if (LastKey == EvDown) ++MenuChoice;
+    if (LastKey == EvUp) --MenuChoice;
+    if (LastKey == EvSelect) LastKey = 13;
+    if (LastKey == EvCancel) LastKey = 27;
+    if (MenuChoice > PopupCount) MenuChoice = 1;
+    if (MenuChoice == 0) MenuChoice = PopupCount;
+  } while (LastKey == EvDown || LastKey == EvUp || LastKey == EvRight || LastKey == EvLeft);
+  CloseBox();
+}
+
+void ShowNotice(int x, int y) {
+  FlushInput();
+  OpenBox(x, y);
+  do {
+    LastKey = ReadEvent();
+  } while (LastKey >= EvRight && LastKey <= EvUp);
+  CloseBox();
+}
+
+void CloseDown() {
+  DropSavedScreens();
+  SetForeground(15);
+  SetBackground(0);
+  SetWindow(1, 1, 80, 25);
+  ClearWindow();
+  EndProgram(0);
+}
