@@ -1,0 +1,82 @@
+#include "popup/dialogs.h"
+
+#include "platform/console.h"
+#include "popup/events.h"
+#include "popup/popup.h"
+
+void AskYesNo(int x, int y) {
+  FlushInput();
+  OpenBox(x, y);
+  do {
+    LastKey = UpCase(ReadEvent());
+    if (LastKey == EvSelect) LastKey = 'Y';
+    if (LastKey == EvCancel) LastKey = 'N';
+  } while (LastKey != 'Y' && LastKey != 'N');
+  Response = std::string(1, static_cast<char>(LastKey));
+  CloseBox();
+}
+
+void AskText(int x, int y) {
+  MeasureItems();
+  ++PopupCount;
+  PopupItems[PopupCount] = " ";
+  OpenBox(x, y);
+  SetForeground(ItemFg);
+  SetBackground(BoxBg);
+  Response = EntryField(BoxX + 2, BoxY + PopupCount, PopupWidth);
+  CloseBox();
+}
+
+String80 EntryField(int x, int y, int maxLen) {
+  String80 text;
+  LastKey = 0;
+  while (LastKey != 13 && LastKey != 27) {
+    PlaceCursor(x + static_cast<int>(text.size()), y);
+    LastKey = ReadEvent();
+    if (LastKey == EvSelect) LastKey = 13;
+    if (LastKey == EvCancel) LastKey = 27;
+    if (LastKey >= 32 && LastKey <= 128 && static_cast<int>(text.size()) < maxLen) text.Append(static_cast<char>(LastKey));
+    if (LastKey == 8) {
+      PlaceCursor(x, y);
+      for (int i = 0; i < maxLen; ++i) PutChar(' ');
+      text.PopBack();
+    }
+    PlaceCursor(x, y);
+    PutText(text);
+  }
+  return text;
+}
+
+std::int16_t ParseNumber(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  int base = 10;
+  if (i < s.size() && s[i] == '$') {
+    base = 16;
+    ++i;
+  }
+  if (i == s.size()) return 0;
+  long value = 0;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    int digit;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return 0;
+    value = value * base + digit;
+    // A number past the 16-bit range is refused, not wrapped around.
+    if (value > 32768) return 0;
+  }
+  if (negative) value = -value;
+  if (value > 32767) return 0;
+  return static_cast<std::int16_t>(value);
+}
+
+std::int16_t ResponseNumber() { return ParseNumber(Response); }
