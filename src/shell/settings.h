@@ -2,3 +2,6 @@
 #pragma once
 
 void SettingsMenu();
+void AskSound();
+void AskCursor();
+void AskBackground();
