@@ -1,0 +1,5 @@
+#include "labels/from_records.h"
+
+// Not yet built: both return at once.
+void PrintLargeFromRecords() {}
+void PrintSmallFromRecord() {}
