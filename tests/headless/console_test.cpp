@@ -1,0 +1,203 @@
+#include <string>
+
+#include "fixture.h"
+#include "platform/console.h"
+#include "platform/printer.h"
+
+using headless::Outcome;
+
+namespace {
+
+class Console : public Headless {};
+
+TEST_F(Console, WrapAndScrollStayInsideTheWindow) {
+  SetBackground(1);
+  ClearPage();
+  SetBackground(3);
+  SetWindow(10, 5, 14, 7);
+  ClearWindow();
+  PutText("abcdefghijklmnopq");  // 17 characters into a 5 x 3 window
+  EXPECT_EQ(m.Picture(9, 4, 15, 8),
+            "       \n"
+            " fghij \n"
+            " klmno \n"
+            " pq    \n"
+            "       ");
+  EXPECT_EQ(WindowColumn(), 3);
+  EXPECT_EQ(WindowRow(), 3);
+  EXPECT_EQ(m.Bg(14, 7), 3);  // the scrolled-in row takes the current colours
+  EXPECT_EQ(m.Bg(15, 7), 1);
+}
+
+TEST_F(Console, ControlCodesMoveTheCursorAndAreNotStored) {
+  SetWindow(5, 5, 20, 10);
+  PutText("abc");
+  PutChar(8);
+  PutChar('X');
+  PutChar(13);
+  PutChar('Y');
+  PutChar(10);
+  PutChar('Z');
+  EXPECT_EQ(m.Text(5, 5, 3), "YbX");
+  EXPECT_EQ(m.Text(5, 6, 3), " Z ");
+  PlaceCursor(1, 3);
+  PutChar(8);  // not past the left edge
+  PutChar('L');
+  EXPECT_EQ(m.Char(5, 7), 'L');
+  PutChar(7);
+  ASSERT_EQ(m.Melody().size(), 1u);
+  EXPECT_EQ(m.Melody()[0].first, 800);
+  EXPECT_NE(m.Char(7, 7), 7);
+}
+
+TEST_F(Console, WindowsThatDoNotFitAreIgnored) {
+  SetWindow(2, 2, 40, 20);
+  struct Case {
+    int l, t, r, b;
+  } cases[] = {{1, 1, 81, 25}, {1, 1, 80, 26}, {0, 1, 10, 10}, {10, 1, 9, 10}, {1, 10, 10, 9}};
+  for (const auto& c : cases) {
+    SetWindow(c.l, c.t, c.r, c.b);
+    EXPECT_EQ(platform::Console.Left, 2);
+    EXPECT_EQ(platform::Console.Bottom, 20);
+  }
+  PlaceCursor(5, 5);
+  PlaceCursor(40, 1);  // column 40 of the window is screen column 41: outside
+  EXPECT_EQ(WindowColumn(), 5);
+  EXPECT_EQ(WindowRow(), 5);
+}
+
+TEST_F(Console, ColoursAndNumbers) {
+  SetForeground(14);
+  SetBackground(15);  // only the low three bits count
+  PutNumber(-305);
+  PutNumber(0);
+  EXPECT_EQ(m.Text(1, 1, 5), "-3050");
+  EXPECT_EQ(m.Attr(1, 1), 0x7E);
+}
+
+TEST_F(Console, ReadTextTakesAtMostMaxAndSkipLineDropsTheRest) {
+  std::string typed(40, 'x');
+  typed.replace(30, 10, "0123456789");
+  m.Type(typed).Key(13).Type("next").Key(13);
+  std::string a, b;
+  ASSERT_EQ(m.Run([&] {
+    ReadText(a, 30);
+    SkipLine();
+    ReadText(b, 30);
+  }), Outcome::Returned);
+  EXPECT_EQ(a, std::string(30, 'x'));
+  EXPECT_EQ(b, "next");
+}
+
+TEST_F(Console, ReadCharOnAnEmptyLineIsCarriageReturn) {
+  m.Key(13).Type("dropped").Key(13).Type("kept").Key(13);
+  std::uint8_t c = 0;
+  std::string s;
+  ASSERT_EQ(m.Run([&] {
+    c = ReadChar();
+    SkipLine();  // the empty line's carriage return is gone: this drops a whole new line
+    ReadText(s, 80);
+  }), Outcome::Returned);
+  EXPECT_EQ(c, 13);
+  EXPECT_EQ(s, "kept");
+}
+
+TEST_F(Console, LineEditorKeys) {
+  struct Case {
+    const char* what;
+    std::function<void(headless::Machine&)> keys;
+    std::string want;
+  } cases[] = {
+      {"backspace and ctrl-s", [](headless::Machine& m) { m.Type("abcd").Key(8).Key(19).Type("Z"); }, "abZ"},
+      {"esc wipes the line", [](headless::Machine& m) { m.Type("abc").Key(27).Type("q"); }, "q"},
+      {"ctrl-a wipes the line", [](headless::Machine& m) { m.Type("abc").Key(1); }, ""},
+      {"arrow types its scan code", [](headless::Machine& m) { m.Extended(72).Extended(80).Extended(75).Extended(77); },
+       "HPKM"},
+      {"other control codes ignored", [](headless::Machine& m) { m.Key(9).Type("a").Key(2).Key(26); }, "a"},
+      {"backspace on empty line", [](headless::Machine& m) { m.Key(8).Type("a"); }, "a"},
+  };
+  for (const auto& c : cases) {
+    platform::ResetConsole();
+    m.ClearScript();
+    c.keys(m);
+    m.Key(13);
+    std::string s;
+    ASSERT_EQ(m.Run([&] { ReadText(s, 200); }), Outcome::Returned) << c.what;
+    EXPECT_EQ(s, c.want) << c.what;
+  }
+}
+
+TEST_F(Console, CtrlDAndCtrlFCopyFromThePreviousLine) {
+  m.Type("Hello World").Key(13);
+  m.Key(4).Key(4).Type("y").Key(6).Key(13);
+  std::string first, second;
+  ASSERT_EQ(m.Run([&] {
+    ReadText(first, 80);
+    SkipLine();
+    ReadText(second, 80);
+  }), Outcome::Returned);
+  EXPECT_EQ(second, "Heylo World");
+}
+
+TEST_F(Console, EchoWipeAndLineEnd) {
+  PlaceCursor(3, 4);
+  m.Type("abc").Key(8).Key(13);
+  std::string s;
+  m.Run([&] { ReadText(s, 80); });
+  EXPECT_EQ(m.Text(3, 4, 3), "ab ");
+  EXPECT_EQ(WindowColumn(), 1);
+  EXPECT_EQ(WindowRow(), 5);
+}
+
+TEST_F(Console, ALineHoldsAtMost126Characters) {
+  m.Type(std::string(130, 'a')).Key(8).Type("bc").Key(13);
+  std::string s;
+  m.Run([&] { ReadText(s, 255); });
+  EXPECT_EQ(s, std::string(125, 'a') + "b");
+  EXPECT_EQ(m.Char(126, 1) == 'b' || m.Char(46, 2) == 'b', true);
+}
+
+TEST_F(Console, ExtendedKeyIsZeroThenScanCode) {
+  m.TypeAhead("a");
+  machine::DeliverKey(0, 68);
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_EQ(GetKey(), 'a');
+  EXPECT_EQ(GetKey(), 0);
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_EQ(GetKey(), 68);
+  EXPECT_FALSE(KeyWaiting());
+}
+
+TEST_F(Console, BreakKeyShowsCaretCAndEndsWith255) {
+  PlaceCursor(1, 3);
+  m.Type("ab").Break().Type("never");
+  std::string s;
+  auto r = m.Run([&] { ReadText(s, 80); });
+  EXPECT_EQ(r, Outcome::Stopped);
+  EXPECT_EQ(r.Code, 255);
+  EXPECT_EQ(m.Text(3, 3, 2), "^C");
+  EXPECT_EQ(m.StepsLeft(), 5u);
+}
+
+TEST_F(Console, PauseWaitsExactlyAndToneBelow19IsIgnored) {
+  ToneOn(18);
+  EXPECT_TRUE(m.Tones().empty());
+  std::int64_t start = m.Now();
+  ToneOn(440);
+  Pause(0);
+  EXPECT_EQ(m.Now(), start);
+  Pause(123);
+  ToneOff();
+  EXPECT_EQ(m.Now(), start + 123);
+  ASSERT_EQ(m.Melody().size(), 1u);
+  EXPECT_EQ(m.Melody()[0], (std::pair<int, std::int64_t>{440, 123}));
+}
+
+TEST_F(Console, PrintLineSendsBytesUnchangedWithCrLf) {
+  std::string bytes = "A\x1b\x9b\xff";
+  PrintLine(bytes);
+  PrintLine("");
+  EXPECT_EQ(m.Printed(), bytes + "\r\n\r\n");
+}
+
+}  // namespace
