@@ -75,7 +75,7 @@ static void OpenWith(RecordFile& f, std::string_view name, std::size_t recordSiz
   std::string path = FindFileAnyCase(name);
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) {
-    FailErrno(errno, false, name);
+    Fail(DosErrorFromErrno(errno, false), "of", name);
     return;
   }
   if (f.Fd >= 0) ::close(f.Fd);
