@@ -1,8 +1,11 @@
 # The front door: `make run` builds and starts the program, `make test` builds
-# and runs every test (plain and under ASan/UBSan), `make deps` installs the
+# and runs every test (plain, under ASan/UBSan, and the fuzzers for a short
+# time), `make deps` installs the
 # Debian packages both need.
 BUILD  ?= build
 ASAN   ?= build-asan
+FUZZ   ?= build-fuzz
+FUZZ_SECONDS ?= 20
 JOBS   ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
@@ -36,10 +39,18 @@ test-asan: build-asan
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
 
-test: test-plain test-asan
+$(FUZZ)/CMakeCache.txt:
+	cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DWRENLET_FUZZ=ON -DWRENLET_TESTS=OFF -DWRENLET_BENCH=OFF $(CMAKE_FLAGS)
+
+fuzz: deps $(FUZZ)/CMakeCache.txt
+	cmake --build $(FUZZ) -j $(JOBS)
+	./tools/run-fuzzers.sh $(FUZZ) $(FUZZ_SECONDS)
+
+test: test-plain test-asan fuzz
 
 bench: build
 	./$(BUILD)/bench/wrenlet_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ)
