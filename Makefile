@@ -1,7 +1,6 @@
 # The front door: `make run` builds and starts the program, `make test` builds
 # and runs every test (plain, under ASan/UBSan, and the fuzzers for a short
-# time), `make deps` installs the
-# Debian packages both need.
+# time), `make deps` installs the Debian packages both need.
 BUILD  ?= build
 ASAN   ?= build-asan
 FUZZ   ?= build-fuzz
