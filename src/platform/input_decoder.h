@@ -1,0 +1,90 @@
+// Turns the bytes a terminal sends into the PC's keys and mouse reports.
+// A plain class: bytes and the time go in, events come out, so it is tested
+// from strings and knows nothing of ncurses or file descriptors.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct InputEvent {
+  enum class Kind { Key, Mouse, Break };
+  Kind What = Kind::Key;
+  // Key: a character code, or 0 and a PC scan code for an extended key.
+  std::uint8_t Ch = 0;
+  std::uint8_t Scan = 0;
+  // Mouse: movement in driver units, and the buttons now held (bit 0 left,
+  // bit 1 right) or -1 when they did not change.
+  int Dx = 0, Dy = 0, Buttons = -1;
+
+  static InputEvent Key(std::uint8_t ch, std::uint8_t scan = 0) { return {Kind::Key, ch, scan, 0, 0, -1}; }
+  static InputEvent Mouse(int dx, int dy, int buttons = -1) { return {Kind::Mouse, 0, 0, dx, dy, buttons}; }
+  static InputEvent BreakKey() { return {Kind::Break, 0, 0, 0, 0, -1}; }
+  bool operator==(const InputEvent&) const = default;
+};
+
+class InputDecoder {
+ public:
+  // A lone Esc is only an Esc when nothing follows it this quickly; a
+  // terminal sends the rest of a sequence in the same write.
+  static constexpr int EscapeDelayMs = 25;
+  // A sequence cut short (its introducer seen, no final byte yet) is given
+  // longer before it is thrown away: only a slow link splits one.
+  static constexpr int SequenceTimeoutMs = 250;
+  // Driver units per character cell for pointer movement, on both axes.  More
+  // than the joystick's dead zone of 8, so one cell is one movement.
+  static constexpr int UnitsPerCell = 16;
+
+  // utf8: the terminal sends UTF-8; otherwise bytes from 128 up are Latin-1.
+  explicit InputDecoder(bool utf8 = true) : utf8_(utf8) {}
+
+  // Decodes bytes that arrived at nowMs.
+  void Feed(std::string_view bytes, std::int64_t nowMs);
+  // Lets the clock run to nowMs: a lone Esc or a stale partial sequence
+  // whose deadline has passed is settled.
+  void Tick(std::int64_t nowMs);
+  // When Tick must next be called, if something is waiting on the clock.
+  std::optional<std::int64_t> Deadline() const;
+
+  bool HasEvent() const { return !events_.empty(); }
+  InputEvent TakeEvent();  // precondition: HasEvent()
+
+  // Forgets the pointer's last cell (the next report only sets it).
+  void ForgetPointer() { havePointer_ = false; }
+
+ private:
+  enum class State { Ground, Esc, Csi, Ss3, LinuxF, X10Mouse, Utf8 };
+
+  void Byte(std::uint8_t b);
+  void Ground(std::uint8_t b);
+  void Settle();  // the clock ran out on a pending Esc or sequence
+  void EndCsi(std::uint8_t final);
+  void EndSs3(std::uint8_t final);
+  void Tilde(int code);
+  void SgrMouse(std::string_view params, bool press);
+  void PointerAt(int col, int row, int buttons, int wheel);
+  void Typed(char32_t cp);
+  void Extended(std::uint8_t scan) { events_.push_back(InputEvent::Key(0, scan)); }
+  void Reset() {
+    state_ = State::Ground;
+    seq_.clear();
+  }
+
+  bool utf8_;
+  State state_ = State::Ground;
+  std::string seq_;  // parameter and intermediate bytes of the sequence so far
+  char32_t utf8Cp_ = 0;
+  int utf8Left_ = 0;
+  std::int64_t lastByteMs_ = 0;
+  std::deque<InputEvent> events_;
+
+  bool havePointer_ = false;
+  int pointerCol_ = 0, pointerRow_ = 0;
+  int buttons_ = 0;
+};
+
+}  // namespace platform

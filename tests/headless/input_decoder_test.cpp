@@ -1,0 +1,234 @@
+#include "platform/input_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+// Readable failures: "k65" a key, "x72" an extended key, "m0,16,1" a mouse
+// report, "brk" the break key.
+void PrintTo(const InputEvent& e, std::ostream* os) {
+  switch (e.What) {
+    case InputEvent::Kind::Key:
+      if (e.Ch == 0) *os << "x" << int(e.Scan);
+      else *os << "k" << int(e.Ch);
+      break;
+    case InputEvent::Kind::Mouse: *os << "m" << e.Dx << "," << e.Dy << "," << e.Buttons; break;
+    case InputEvent::Kind::Break: *os << "brk"; break;
+  }
+}
+}  // namespace platform
+
+namespace {
+
+using platform::InputDecoder;
+using platform::InputEvent;
+using Events = std::vector<InputEvent>;
+
+InputEvent K(std::uint8_t ch) { return InputEvent::Key(ch); }
+InputEvent X(std::uint8_t scan) { return InputEvent::Key(0, scan); }
+InputEvent M(int dx, int dy, int buttons = -1) { return InputEvent::Mouse(dx, dy, buttons); }
+
+Events Take(InputDecoder& d) {
+  Events out;
+  while (d.HasEvent()) out.push_back(d.TakeEvent());
+  return out;
+}
+
+// Feeds the bytes in one go and collects what comes out at once, with no
+// help from the clock.
+Events Decode(std::string_view bytes, bool utf8 = true) {
+  InputDecoder d(utf8);
+  d.Feed(bytes, 1000);
+  return Take(d);
+}
+
+struct Case {
+  const char* bytes;
+  Events want;
+};
+
+TEST(InputDecoder, ExtendedKeysOfEveryTerminalFamily) {
+  const Case cases[] = {
+      // xterm, normal and application cursor mode, with modifiers
+      {"\x1b[A", {X(72)}},       {"\x1b[B", {X(80)}},      {"\x1b[C", {X(77)}},      {"\x1b[D", {X(75)}},
+      {"\x1bOA", {X(72)}},       {"\x1bOB", {X(80)}},      {"\x1bOC", {X(77)}},      {"\x1bOD", {X(75)}},
+      {"\x1b[1;5A", {X(72)}},    {"\x1b[1;2D", {X(75)}},   {"\x1b[H", {X(71)}},      {"\x1b[F", {X(79)}},
+      {"\x1bOH", {X(71)}},       {"\x1bOF", {X(79)}},      {"\x1bOP", {X(59)}},      {"\x1bOQ", {X(60)}},
+      {"\x1bOR", {X(61)}},       {"\x1bOS", {X(62)}},      {"\x1b[1;2P", {X(59)}},   {"\x1bO5S", {X(62)}},
+      // VT220 tilde forms
+      {"\x1b[1~", {X(71)}},      {"\x1b[2~", {X(82)}},     {"\x1b[3~", {X(83)}},     {"\x1b[4~", {X(79)}},
+      {"\x1b[5~", {X(73)}},      {"\x1b[6~", {X(81)}},     {"\x1b[3;5~", {X(83)}},   {"\x1b[15~", {X(63)}},
+      {"\x1b[17~", {X(64)}},     {"\x1b[18~", {X(65)}},    {"\x1b[19~", {X(66)}},    {"\x1b[20~", {X(67)}},
+      {"\x1b[21~", {X(68)}},
+      // rxvt
+      {"\x1b[7~", {X(71)}},      {"\x1b[8~", {X(79)}},     {"\x1b[11~", {X(59)}},    {"\x1b[12~", {X(60)}},
+      {"\x1b[13~", {X(61)}},     {"\x1b[14~", {X(62)}},    {"\x1b[a", {X(72)}},      {"\x1bOb", {X(80)}},
+      {"\x1b[2$", {X(82)}},      {"\x1b[5^", {X(73)}},     {"\x1b[3@", {X(83)}},
+      // the Linux console
+      {"\x1b[[A", {X(59)}},      {"\x1b[[B", {X(60)}},     {"\x1b[[E", {X(63)}},
+      // Shift-Tab, keypad Enter in application mode
+      {"\x1b[Z", {X(15)}},       {"\x1bOM", {K(13)}},      {"\x1bOq", {K('1')}},
+      // several in one read
+      {"\x1b[A\x1b[B\x1bOC", {X(72), X(80), X(77)}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.want) << testing::PrintToString(std::string(c.bytes));
+}
+
+TEST(InputDecoder, TextAndControlKeys) {
+  const Case cases[] = {
+      {"aZ~ 1", {K('a'), K('Z'), K('~'), K(' '), K('1')}},
+      {"\r", {K(13)}},
+      {"\n", {K(13)}},
+      {"\x7f", {K(8)}},
+      {"\x08", {K(8)}},
+      {"\t", {K(9)}},
+      {"\x01\x13\x1a", {K(1), K(19), K(26)}},
+      {"\x03", {InputEvent::BreakKey()}},
+      {"\xc3\xa9\xc3\x91\xc2\xa3", {K(130), K(165), K(156)}},  // é Ñ £
+      {"\xe2\x95\x94\xe2\x96\x88", {K(201), K(219)}},          // ╔ █
+      {"\xe2\x82\xac", {}},                                    // € is not in the code page
+      {"\xe2\x98\xba\xe2\x99\xaa", {}},                        // ☺ ♪: glyphs of control codes
+      {"\xff\x80x", {K('x')}},                                 // impossible and stray bytes
+      {"\xc3(", {K('(')}},                                     // a broken character
+      {"\xf0\x9f\x98\x80y", {K('y')}},                         // an emoji, then y
+      {"\x00", {}},
+  };
+  for (const Case& c : cases) {
+    std::string_view bytes(c.bytes, c.bytes[0] ? std::char_traits<char>::length(c.bytes) : 1);
+    EXPECT_EQ(Decode(bytes), c.want) << testing::PrintToString(std::string(bytes));
+  }
+  // A terminal in a Latin-1 locale sends single bytes.
+  EXPECT_EQ(Decode("\xe9\xd1", false), (Events{K(130), K(165)}));
+}
+
+TEST(InputDecoder, LoneEscOnlyAfterTheDelay) {
+  InputDecoder d;
+  d.Feed("\x1b", 100);
+  EXPECT_EQ(Take(d), Events{});
+  ASSERT_TRUE(d.Deadline());
+  EXPECT_EQ(*d.Deadline(), 100 + InputDecoder::EscapeDelayMs);
+  d.Tick(100 + InputDecoder::EscapeDelayMs - 1);
+  EXPECT_EQ(Take(d), Events{});
+  d.Tick(100 + InputDecoder::EscapeDelayMs);
+  EXPECT_EQ(Take(d), Events{K(27)});
+  EXPECT_FALSE(d.Deadline());
+
+  // Nothing pending: nothing to wait for.
+  d.Feed("a", 200);
+  EXPECT_FALSE(d.Deadline());
+  EXPECT_EQ(Take(d), Events{K('a')});
+}
+
+TEST(InputDecoder, EscFollowedQuicklyOrLate) {
+  {  // the rest of a sequence within the delay
+    InputDecoder d;
+    d.Feed("\x1b", 0);
+    d.Feed("[B", 10);
+    EXPECT_EQ(Take(d), Events{X(80)});
+  }
+  {  // an Esc, then a whole sequence at once
+    InputDecoder d;
+    d.Feed("\x1b", 0);
+    d.Feed("\x1b[A", 10);
+    EXPECT_EQ(Take(d), (Events{K(27), X(72)}));
+  }
+  {  // the delay passed unseen (no Tick): the Esc was alone, "[B" is typed
+    InputDecoder d;
+    d.Feed("\x1b", 0);
+    d.Feed("[B", 40);
+    EXPECT_EQ(Take(d), (Events{K(27), K('['), K('B')}));
+  }
+  {  // Esc twice, then the delay
+    InputDecoder d;
+    d.Feed("\x1b\x1b", 0);
+    d.Tick(100);
+    EXPECT_EQ(Take(d), (Events{K(27), K(27)}));
+  }
+  // Alt with a letter or a digit is the PC's Alt key; with anything else, nothing.
+  EXPECT_EQ(Decode("\x1bx\x1bL\x1b" "1\x1b."), (Events{X(45), X(38), X(120)}));
+  EXPECT_EQ(Decode("\x1b\r"), (Events{K(27), K(13)}));
+}
+
+TEST(InputDecoder, SequencesSplitAtEveryByte) {
+  const Case cases[] = {
+      {"\x1b[15~", {X(63)}},
+      {"\x1bOP", {X(59)}},
+      {"\x1b[[C", {X(61)}},
+      {"\xe2\x95\x9d", {K(188)}},
+      {"\x1b[<0;10;5M\x1b[<32;10;6M\x1b[<0;10;6m", {M(0, 0, 1), M(0, 16), M(0, 0, 0)}},
+      {"\x1b[M #%\x1b[M#$%", {M(0, 0, 1), M(16, 0, 0)}},
+  };
+  for (const Case& c : cases) {
+    std::string s = c.bytes;
+    for (std::size_t cut = 1; cut < s.size(); ++cut) {
+      InputDecoder d;
+      d.Feed(std::string_view(s).substr(0, cut), 0);
+      d.Feed(std::string_view(s).substr(cut), 5);
+      EXPECT_EQ(Take(d), c.want) << testing::PrintToString(s) << " cut at " << cut;
+    }
+  }
+}
+
+TEST(InputDecoder, UnknownAndBrokenSequencesAreNeverTyped) {
+  const Case cases[] = {
+      {"\x1b[99~x", {K('x')}},
+      {"\x1b[?1;2cx", {K('x')}},                        // a device attributes reply
+      {"\x1b[?2004;1$yx", {K('x')}},                    // a mode report: '$' is no end here
+      {"\x1b[Ix\x1b[O", {K('x')}},                      // focus in and out
+      {"\x1b[200~hi\x1b[201~", {K('h'), K('i')}},       // pasted text counts, its markers do not
+      {"\x1b[27;5;9~", {}},                             // modifyOtherKeys
+      {"\x1b[1\x1b[A", {X(72)}},                        // cut off by a new sequence
+      {"\x1b[12\rX", {K(13), K('X')}},                  // cut off by a control key
+      {"\x1b[<0;1M", {}},                               // a mouse report short of numbers
+      {"\x1b[<1;5;5M\x1b[<1;5;5m", {}},                 // the middle button
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.want) << testing::PrintToString(std::string(c.bytes));
+
+  // A long parameter string is swallowed whole as well.
+  EXPECT_EQ(Decode("\x1b[" + std::string(500, '1') + "~q"), Events{K('q')});
+
+  // A sequence that never ends is dropped when its time runs out, and what
+  // comes after is read afresh.
+  InputDecoder d;
+  d.Feed("\x1b[12", 0);
+  ASSERT_TRUE(d.Deadline());
+  d.Tick(*d.Deadline());
+  EXPECT_EQ(Take(d), Events{});
+  d.Feed("5", 1000);
+  EXPECT_EQ(Take(d), Events{K('5')});
+}
+
+TEST(InputDecoder, PointerMovesInCellsOfSixteenUnits) {
+  InputDecoder d;
+  // The first report only says where the pointer is.
+  d.Feed("\x1b[<35;40;12M", 0);
+  EXPECT_EQ(Take(d), Events{});
+  const Case steps[] = {
+      {"\x1b[<35;40;13M", {M(0, 16)}},
+      {"\x1b[<35;41;13M", {M(16, 0)}},
+      {"\x1b[<35;38;11M", {M(-48, -32)}},
+      {"\x1b[<35;38;11M", {}},              // no change, no report
+      {"\x1b[<0;38;11M", {M(0, 0, 1)}},     // left down
+      {"\x1b[<32;38;12M", {M(0, 16)}},      // dragging keeps it down
+      {"\x1b[<2;38;12M", {M(0, 0, 3)}},     // right down as well
+      {"\x1b[<0;38;12m", {M(0, 0, 2)}},     // left up
+      {"\x1b[<2;38;12m", {M(0, 0, 0)}},     // right up
+      {"\x1b[<64;38;12M", {M(0, -16)}},     // wheel up
+      {"\x1b[<65;38;12M", {M(0, 16)}},      // wheel down
+      {"\x1b[<66;38;12M", {}},              // sideways
+      {"\x1b[<0;38;12M", {M(0, 0, 1)}},
+      {"\x1b[<35;39;12M", {M(16, 0, 0)}},   // moving with no button: the release was missed
+  };
+  for (const Case& c : steps) {
+    d.Feed(c.bytes, 0);
+    EXPECT_EQ(Take(d), c.want) << testing::PrintToString(std::string(c.bytes));
+  }
+  // After the pointer is forgotten, the next report only places it again.
+  d.ForgetPointer();
+  d.Feed("\x1b[<35;1;1M", 0);
+  EXPECT_EQ(Take(d), Events{});
+}
+
+}  // namespace
