@@ -1,0 +1,296 @@
+#include "platform/cups_printer.h"
+
+#include <cups/cups.h>
+#include <sys/socket.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "platform/runtime.h"
+
+namespace platform {
+namespace {
+
+// libcups calls this when a wait has made no progress for the connection's
+// time-out.  Waiting on would let a server that accepts but never answers
+// hang the program, so every stall is the end.
+int GiveUp(http_t*, void*) { return 0; }
+
+// LPDEST, then PRINTER (but not the catch-all "lp"): the destination the
+// user named in the environment, as lp and lpr read it.
+const char* NamedInEnvironment() {
+  const char* name = std::getenv("LPDEST");
+  if (name && *name) return name;
+  name = std::getenv("PRINTER");
+  if (name && *name && std::strcmp(name, "lp") != 0) return name;
+  return nullptr;
+}
+
+// libcups reports every failed connect as "Host is down".  The real cause
+// (no such socket, connection refused, no route) is one connect() away, and
+// it is what a user needs to read.  Only asked after a quick failure, so it
+// costs at most a short wait more.
+int TryConnect(const sockaddr* addr, socklen_t len, int family) {
+  int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return errno;
+  int err = 0;
+  if (::connect(fd, addr, len) != 0) {
+    err = errno;
+    if (err == EINPROGRESS) {
+      pollfd p{fd, POLLOUT, 0};
+      if (::poll(&p, 1, 1000) <= 0) {
+        err = ETIMEDOUT;
+      } else {
+        socklen_t n = sizeof err;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &n) != 0) err = errno;
+      }
+    }
+  }
+  ::close(fd);
+  return err;
+}
+
+std::string ConnectProblem(const std::string& host, int port) {
+  int err = 0;
+  if (host.front() == '/') {
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", host.c_str());
+    err = TryConnect(reinterpret_cast<sockaddr*>(&a), sizeof a, AF_UNIX);
+  } else {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* list = nullptr;
+    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list) != 0) return {};
+    for (addrinfo* a = list; a; a = a->ai_next) {
+      err = TryConnect(a->ai_addr, a->ai_addrlen, a->ai_family);
+      if (err == 0) break;
+    }
+    ::freeaddrinfo(list);
+  }
+  return err == 0 ? std::string() : std::strerror(err);
+}
+
+bool Failed(ipp_t* response) {
+  return response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
+}  // namespace
+
+CupsPrinter::CupsPrinter(CupsPrinterSettings settings) : settings_(std::move(settings)) {}
+
+CupsPrinter::~CupsPrinter() { CloseJob(); }
+
+void CupsPrinter::Write(std::string_view bytes) {
+  if (choice_ == Choice::Undecided) Choose();
+  if (choice_ == Choice::File) {
+    file_->Write(bytes);
+    return;
+  }
+  if (jobId_ == 0) StartJob();
+  if (bytes.empty()) return;
+  if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE)
+    Fail(TransportReason());
+}
+
+void CupsPrinter::EndJob() {
+  if (choice_ != Choice::Cups || jobId_ == 0) return;
+  // Ends the chunked document and reads the server's verdict on the job.
+  ipp_t* response = cupsGetResponse(http_, resource_.c_str());
+  bool failed = Failed(response);
+  ippDelete(response);
+  if (failed) Fail(TransportReason());
+  CloseJob();
+}
+
+void CupsPrinter::Choose() {
+  // libcups keeps the server it found; asking afresh lets the environment of
+  // this moment decide, as a new lp would.
+  if (!settings_.Server.empty()) {
+    cupsSetServer(settings_.Server.c_str());
+    explicit_ = settings_.ServerExplicit;
+  } else {
+    cupsSetServer(nullptr);
+    const char* env = std::getenv("CUPS_SERVER");
+    explicit_ = env && *env;
+  }
+  host_ = cupsServer();
+  port_ = ippPort();
+  // Without CUPS_SERVER libcups falls back to the local socket when it is
+  // there, else to localhost: neither is a server the user asked for.  Any
+  // other name came from a client.conf, which is asking.
+  if (settings_.Server.empty() && !explicit_) explicit_ = host_ != "localhost" && host_.front() != '/';
+
+  std::string reason;
+  if (!Connect(&reason)) {
+    if (explicit_) Fail(reason);
+    UseFile();
+    return;
+  }
+
+  cups_dest_t* dest = cupsGetNamedDest(http_, nullptr, nullptr);
+  if (!dest) {
+    const char* named = NamedInEnvironment();
+    if (cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND || httpError(http_) != 0) {
+      Fail(TransportReason());
+    }
+    if (named) {
+      destination_ = named;
+      Fail(cupsLastErrorString());
+    }
+    // A server with no destination at all: the file keeps the labels.
+    CloseJob();
+    UseFile();
+    return;
+  }
+
+  destination_ = dest->name;
+  char uri[HTTP_MAX_URI];
+  const char* supported = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
+  if (supported) {
+    std::snprintf(uri, sizeof uri, "%s", supported);
+  } else {
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", dest->name);
+  }
+  cupsFreeDests(1, dest);
+  printerUri_ = uri;
+
+  char scheme[32], user[256], host[256], resource[1024];
+  int port = 0;
+  if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host,
+                      sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK)
+    Fail("bad printer address " + printerUri_);
+  resource_ = resource;
+  choice_ = Choice::Cups;
+}
+
+void CupsPrinter::UseFile() {
+  file_ = std::make_unique<FilePrinter>(settings_.FallbackFile);
+  destination_ = settings_.FallbackFile;
+  choice_ = Choice::File;
+}
+
+bool CupsPrinter::Connect(std::string* reason) {
+  auto start = std::chrono::steady_clock::now();
+  http_ = httpConnect2(host_.c_str(), port_, nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                       settings_.TimeoutMs, nullptr);
+  if (!http_) {
+    int err = errno;
+    const char* text = cupsLastErrorString();
+    *reason = text && *text ? text : std::strerror(err);
+    if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(settings_.TimeoutMs)) {
+      std::string real = ConnectProblem(host_, port_);
+      if (!real.empty()) *reason = real;
+    } else {
+      *reason = "no answer from the server in " + std::to_string(settings_.TimeoutMs / 1000) + " s";
+    }
+    return false;
+  }
+  httpSetTimeout(http_, settings_.TimeoutMs / 1000.0, GiveUp, nullptr);
+  return true;
+}
+
+void CupsPrinter::StartJob() {
+  // A connection per job: the server drops idle ones while the program
+  // waits for the user, and a fresh one tells at once whether it is still
+  // there.
+  if (!http_) {
+    std::string reason;
+    if (!Connect(&reason)) Fail(reason);
+  }
+  const char* user = cupsUser();
+
+  // A stopped queue still takes jobs and keeps them; the labels would not
+  // come out, so that counts as a failure here and now.
+  static const char* const wanted[] = {"printer-state", "printer-state-message",
+                                       "printer-is-accepting-jobs"};
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, user);
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                static_cast<int>(std::size(wanted)), nullptr, wanted);
+  ipp_t* response = cupsDoRequest(http_, request, resource_.c_str());
+  if (Failed(response)) {
+    ippDelete(response);
+    Fail(TransportReason());
+  }
+  ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
+  ipp_attribute_t* accepting = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+  ipp_attribute_t* message = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT);
+  std::string why;
+  if (accepting && !ippGetBoolean(accepting, 0)) {
+    why = "not accepting jobs";
+  } else if (state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED) {
+    why = "stopped";
+  }
+  if (!why.empty()) {
+    const char* text = message ? ippGetString(message, 0, nullptr) : nullptr;
+    if (text && *text) why += std::string(": ") + text;
+    ippDelete(response);
+    Fail(why);
+  }
+  ippDelete(response);
+
+  request = ippNewRequest(IPP_OP_CREATE_JOB);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, user);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "WrenLet Label");
+  response = cupsDoRequest(http_, request, resource_.c_str());
+  ipp_attribute_t* id = Failed(response) ? nullptr : ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
+  int jobId = id ? ippGetInteger(id, 0) : 0;
+  ippDelete(response);
+  if (jobId <= 0) Fail(TransportReason());
+
+  // The document goes out as one chunked request that stays open until
+  // EndJob, so each line leaves the program when it is printed.
+  request = ippNewRequest(IPP_OP_SEND_DOCUMENT);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, user);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr, "labels");
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_RAW);
+  ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+  http_status_t status = cupsSendRequest(http_, request, resource_.c_str(), CUPS_LENGTH_VARIABLE);
+  ippDelete(request);
+  if (status != HTTP_STATUS_CONTINUE) Fail(TransportReason());
+  jobId_ = jobId;
+}
+
+void CupsPrinter::CloseJob() {
+  if (http_) httpClose(http_);
+  http_ = nullptr;
+  jobId_ = 0;
+}
+
+std::string CupsPrinter::TransportReason() const {
+  int err = http_ ? httpError(http_) : 0;
+  if (err == ETIMEDOUT)
+    return "no answer from the server in " + std::to_string(settings_.TimeoutMs / 1000) + " s";
+  if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    const char* text = cupsLastErrorString();
+    if (text && *text) return text;
+  }
+  if (err != 0) return std::strerror(err);
+  return "printer error";
+}
+
+void CupsPrinter::Fail(const std::string& reason) {
+  CloseJob();
+  std::string name = destination_;
+  if (name.empty()) name = host_.empty() || host_.front() == '/' ? host_ : host_ + ":" + std::to_string(port_);
+  RunError(IoErr::DeviceWriteFault, "on printer " + name + " (" + reason + ")");
+}
+
+std::unique_ptr<PrinterDevice> OpenSystemPrinter() { return std::make_unique<CupsPrinter>(); }
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+// The real printer: raw jobs to the user's default CUPS destination, or the
+// file LPT1.PRN when there is no CUPS server or it has no destination.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/devices.h"
+#include "platform/printer.h"
+
+typedef struct _http_s http_t;
+
+namespace platform {
+
+struct CupsPrinterSettings {
+  // Empty: the server every CUPS client would use (CUPS_SERVER, client.conf,
+  // the local socket, localhost).  Otherwise a "host[:port]" or socket path
+  // that replaces that choice.
+  std::string Server;
+  // Whether a server that is missing or dead stops the program (the user
+  // named it) or only means "no CUPS here" and sends the stream to the file.
+  // Ignored when Server is empty: then CUPS_SERVER makes it explicit.
+  bool ServerExplicit = true;
+  // How long any one step (connect, a request's answer, a blocked write) may
+  // make no progress before the printer counts as dead.
+  int TimeoutMs = 5000;
+  std::string FallbackFile = "LPT1.PRN";
+};
+
+// Chooses its way out at the first Write, never before: start-up stays free
+// of any network or socket work.  One job runs from the first Write after
+// EndJob (or the start) to the next EndJob, so a quantity run is one job.
+// Every failure stops the program with a device write fault naming the
+// printer and the reason.
+class CupsPrinter : public PrinterDevice {
+ public:
+  explicit CupsPrinter(CupsPrinterSettings settings = {});
+  ~CupsPrinter() override;
+  CupsPrinter(const CupsPrinter&) = delete;
+  CupsPrinter& operator=(const CupsPrinter&) = delete;
+
+  void Write(std::string_view bytes) override;
+  void EndJob() override;
+
+  // What the first Write chose: the CUPS queue's name, the fallback file's
+  // path, or empty while nothing has been printed.
+  const std::string& Destination() const { return destination_; }
+  bool UsesFile() const { return file_ != nullptr; }
+
+ private:
+  enum class Choice { Undecided, Cups, File };
+
+  void Choose();
+  void UseFile();
+  void StartJob();
+  void CloseJob();
+  bool Connect(std::string* reason);
+  std::string TransportReason() const;
+  [[noreturn]] void Fail(const std::string& reason);
+
+  CupsPrinterSettings settings_;
+  Choice choice_ = Choice::Undecided;
+  std::string host_;  // the server as libcups resolved it
+  int port_ = 0;
+  bool explicit_ = true;
+  std::string destination_;
+  std::string printerUri_;
+  std::string resource_;
+  std::unique_ptr<FilePrinter> file_;
+  http_t* http_ = nullptr;  // open only while a job runs
+  int jobId_ = 0;
+};
+
+// The printer the program uses.  Cheap: nothing is contacted until the
+// first line is printed.
+std::unique_ptr<PrinterDevice> OpenSystemPrinter();
+
+}  // namespace platform
