@@ -2,10 +2,11 @@
 // put the terminal back before saying anything.
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "platform/cups_printer.h"
 #include "platform/devices.h"
-#include "platform/printer.h"
 #include "platform/runtime.h"
 #include "platform/terminal.h"
 #include "shell/main_menu.h"
@@ -24,8 +25,9 @@ int main() {
   platform::InstallDisplay(&terminal);
   platform::InstallClock(&terminal);
 
-  platform::FilePrinter printer;  // printer
-  platform::InstallPrinter(&printer);
+  // Nothing is contacted here: the destination is chosen at the first line.
+  std::unique_ptr<platform::PrinterDevice> printer = platform::OpenSystemPrinter();
+  platform::InstallPrinter(printer.get());
 
   int code = 0;
   std::string message;
@@ -35,7 +37,16 @@ int main() {
     code = e.Code;
     message = e.Message;
   }
-  platform::CurrentPrinter().EndJob();
+  // The last run's job is sent now.  Its failure is the program's outcome
+  // after a normal end; after a stop, the first error is the one to report.
+  try {
+    platform::CurrentPrinter().EndJob();
+  } catch (const ProgramExit& e) {
+    if (code == 0) {
+      code = e.Code;
+      message = e.Message;
+    }
+  }
   terminal.Restore();
   platform::InstallDisplay(nullptr);
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
