@@ -1,9 +1,9 @@
 #include "platform/cups_printer.h"
 
 #include <cups/cups.h>
-#include <sys/socket.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -35,10 +35,9 @@ const char* NamedInEnvironment() {
   return nullptr;
 }
 
-// libcups reports every failed connect as "Host is down".  The real cause
-// (no such socket, connection refused, no route) is one connect() away, and
-// it is what a user needs to read.  Only asked after a quick failure, so it
-// costs at most a short wait more.
+bool IsSocketPath(const std::string& host) { return !host.empty() && host[0] == '/'; }
+
+// The errno of one connect(), waiting at most a second for it.
 int TryConnect(const sockaddr* addr, socklen_t len, int family) {
   int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return errno;
@@ -59,9 +58,13 @@ int TryConnect(const sockaddr* addr, socklen_t len, int family) {
   return err;
 }
 
+// libcups reports every failed connect as "Host is down".  The real cause
+// (no such socket, connection refused, no route) is one connect() away, and
+// it is what a user needs to read.  Only asked after a quick failure, so it
+// costs at most a short wait more.
 std::string ConnectProblem(const std::string& host, int port) {
   int err = 0;
-  if (host.front() == '/') {
+  if (IsSocketPath(host)) {
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
     std::snprintf(a.sun_path, sizeof a.sun_path, "%s", host.c_str());
@@ -80,15 +83,16 @@ std::string ConnectProblem(const std::string& host, int port) {
   return err == 0 ? std::string() : std::strerror(err);
 }
 
+// Status codes below 0x0200 are the successful ones.
 bool Failed(ipp_t* response) {
-  return response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE;
+  return response == nullptr || ippGetStatusCode(response) >= IPP_STATUS_REDIRECTION_OTHER_SITE;
 }
 
 }  // namespace
 
 CupsPrinter::CupsPrinter(CupsPrinterSettings settings) : settings_(std::move(settings)) {}
 
-CupsPrinter::~CupsPrinter() { CloseJob(); }
+CupsPrinter::~CupsPrinter() { Disconnect(); }
 
 void CupsPrinter::Write(std::string_view bytes) {
   if (choice_ == Choice::Undecided) Choose();
@@ -109,7 +113,7 @@ void CupsPrinter::EndJob() {
   bool failed = Failed(response);
   ippDelete(response);
   if (failed) Fail(TransportReason());
-  CloseJob();
+  Disconnect();
 }
 
 void CupsPrinter::Choose() {
@@ -128,7 +132,7 @@ void CupsPrinter::Choose() {
   // Without CUPS_SERVER libcups falls back to the local socket when it is
   // there, else to localhost: neither is a server the user asked for.  Any
   // other name came from a client.conf, which is asking.
-  if (settings_.Server.empty() && !explicit_) explicit_ = host_ != "localhost" && host_.front() != '/';
+  if (settings_.Server.empty() && !explicit_) explicit_ = host_ != "localhost" && !IsSocketPath(host_);
 
   std::string reason;
   if (!Connect(&reason)) {
@@ -140,15 +144,15 @@ void CupsPrinter::Choose() {
   cups_dest_t* dest = cupsGetNamedDest(http_, nullptr, nullptr);
   if (!dest) {
     const char* named = NamedInEnvironment();
-    if (cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND || httpError(http_) != 0) {
-      Fail(TransportReason());
-    }
+    if (cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND || httpError(http_) != 0) Fail(TransportReason());
+    // The user named a printer that is not there: writing to a file instead
+    // would hide the mistake.
     if (named) {
       destination_ = named;
       Fail(cupsLastErrorString());
     }
-    // A server with no destination at all: the file keeps the labels.
-    CloseJob();
+    // A server without a default destination: the file keeps the labels.
+    Disconnect();
     UseFile();
     return;
   }
@@ -192,7 +196,7 @@ bool CupsPrinter::Connect(std::string* reason) {
       std::string real = ConnectProblem(host_, port_);
       if (!real.empty()) *reason = real;
     } else {
-      *reason = "no answer from the server in " + std::to_string(settings_.TimeoutMs / 1000) + " s";
+      *reason = NoAnswer();
     }
     return false;
   }
@@ -266,7 +270,7 @@ void CupsPrinter::StartJob() {
   jobId_ = jobId;
 }
 
-void CupsPrinter::CloseJob() {
+void CupsPrinter::Disconnect() {
   if (http_) httpClose(http_);
   http_ = nullptr;
   jobId_ = 0;
@@ -274,9 +278,8 @@ void CupsPrinter::CloseJob() {
 
 std::string CupsPrinter::TransportReason() const {
   int err = http_ ? httpError(http_) : 0;
-  if (err == ETIMEDOUT)
-    return "no answer from the server in " + std::to_string(settings_.TimeoutMs / 1000) + " s";
-  if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+  if (err == ETIMEDOUT) return NoAnswer();
+  if (cupsLastError() >= IPP_STATUS_REDIRECTION_OTHER_SITE) {
     const char* text = cupsLastErrorString();
     if (text && *text) return text;
   }
@@ -284,10 +287,15 @@ std::string CupsPrinter::TransportReason() const {
   return "printer error";
 }
 
+std::string CupsPrinter::NoAnswer() const {
+  int ms = settings_.TimeoutMs;
+  return "no answer from the server in " + (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
+}
+
 void CupsPrinter::Fail(const std::string& reason) {
-  CloseJob();
+  Disconnect();
   std::string name = destination_;
-  if (name.empty()) name = host_.empty() || host_.front() == '/' ? host_ : host_ + ":" + std::to_string(port_);
+  if (name.empty()) name = IsSocketPath(host_) ? host_ : host_ + ":" + std::to_string(port_);
   RunError(IoErr::DeviceWriteFault, "on printer " + name + " (" + reason + ")");
 }
 

@@ -54,9 +54,10 @@ class CupsPrinter : public PrinterDevice {
   void Choose();
   void UseFile();
   void StartJob();
-  void CloseJob();
+  void Disconnect();
   bool Connect(std::string* reason);
   std::string TransportReason() const;
+  std::string NoAnswer() const;
   [[noreturn]] void Fail(const std::string& reason);
 
   CupsPrinterSettings settings_;
