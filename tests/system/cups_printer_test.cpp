@@ -320,10 +320,9 @@ TEST_F(NoServerTest, ServerThatNeverAnswersStopsTheProgramInSeconds) {
   const std::string socket = (dir_.Path() / "hung.sock").string();
   SilentServer hung(socket);
   env_.Set("CUPS_SERVER", socket.c_str());
-  CupsPrinterSettings settings;
-  settings.TimeoutMs = 2000;
-  CupsPrinter printer(settings);
-  platform::InstallPrinter(&printer);
+  // The program's own printer, with its own time-out.
+  auto printer = platform::OpenSystemPrinter();
+  platform::InstallPrinter(printer.get());
   // Nothing is contacted before the first line.
   EXPECT_EQ(hung.Connections(), 0);
 
