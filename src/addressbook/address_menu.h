@@ -1,5 +1,14 @@
-// The Address Data menu: adding, listing, saving, viewing and editing
+// The Address Data menu: adding, listing, viewing, editing and saving
 // addresses, and printing labels from them.
 #pragma once
 
+// Loads the book and runs the menu until it is quit; returns with LastKey
+// at EvCancel.
 void AddressDataMenu();
+
+// The menu's operations.  Each leaves in LastKey the key that closed its
+// last dialog, which the menu then takes as a letter.
+void AddAddresses();
+void ListAddresses();
+void ViewAddress();
+void EditAddress();

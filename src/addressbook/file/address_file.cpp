@@ -1,0 +1,56 @@
+#include "addressbook/file/address_file.h"
+
+#include "platform/console.h"
+#include "platform/runtime.h"
+
+AddressRecord AddressTable[MaxAddresses + 1];
+std::uint8_t AddressCount = 0;
+
+void LoadAddresses() {
+  RecordFile f;
+  if (!OpenAddressFile(f)) {
+    // The slots keep what they held: only the count says what is in the book.
+    PutText("New File");
+    NewLine();
+    AddressCount = 0;
+    return;
+  }
+  ReadRecord(f, &AddressTable[0]);
+  // Only the low byte of the stored count is read.  A count this program
+  // never writes (above 201) is cut to the table's size.
+  std::uint8_t stored = reinterpret_cast<const std::uint8_t*>(&AddressTable[0])[1];
+  AddressCount = stored > MaxAddresses ? MaxAddresses : stored;
+  SetForeground(15);
+  PutText("Reading ");
+  PutNumber(AddressCount);
+  PutText(" addresses.");
+  for (int n = 1; n <= AddressCount; ++n) ReadRecord(f, &AddressTable[n]);
+  CloseRecords(f);
+}
+
+bool OpenAddressFile(RecordFile& f) {
+  TestedIo tested;
+  OpenRecords(f, AddressFileName, AddressRecordSize);
+  return TakeIoError() == 0;
+}
+
+bool ReadAddressRecord(RecordFile& f, long n, AddressRecord& r) {
+  // Read aside, so that a record cut short by the end of the file leaves r
+  // as it was.
+  AddressRecord got = r;
+  int error = 0;
+  {
+    TestedIo tested;
+    SeekRecord(f, n);
+    ReadRecord(f, &got);
+    error = TakeIoError();
+  }
+  if (error == IoErr::ReadPastEnd) return false;
+  if (error != 0) RunError(error, "of " + f.Name);
+  r = got;
+  return true;
+}
+
+void CloseAddressFile(RecordFile& f) {
+  if (f.Fd >= 0) CloseRecords(f);
+}

@@ -1,0 +1,64 @@
+// The address book on disk and in memory: the 137-byte record of
+// ADDRESS.DAT, the table it is loaded into, and moving the whole book
+// between the two.  Viewing, editing and printing from records read single
+// records by number with the helpers at the end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/pstring.h"
+#include "platform/records.h"
+
+// One address exactly as it lies on disk.  Record 0 (slot 0) is the header,
+// whose byte at offset 1 is the address count.
+struct AddressRecord {
+  std::uint8_t Reserved = 0;  // never looked at; kept as read
+  String30 Name;
+  String30 Street;
+  String30 City;
+  String15 State;
+  String10 Zip;
+  String15 Phone;
+};
+
+static_assert(sizeof(AddressRecord) == 137);
+static_assert(offsetof(AddressRecord, Reserved) == 0);
+static_assert(offsetof(AddressRecord, Name) == 1);
+static_assert(offsetof(AddressRecord, Street) == 32);
+static_assert(offsetof(AddressRecord, City) == 63);
+static_assert(offsetof(AddressRecord, State) == 94);
+static_assert(offsetof(AddressRecord, Zip) == 110);
+static_assert(offsetof(AddressRecord, Phone) == 121);
+
+constexpr int MaxAddresses = 201;
+constexpr std::size_t AddressRecordSize = sizeof(AddressRecord);
+inline constexpr const char* AddressFileName = "ADDRESS.DAT";
+inline constexpr const char* BackupFileName = "ADDRESS.BAK";
+
+// Slot 0 is the header's buffer; slots 1 to AddressCount are the book.
+extern AddressRecord AddressTable[MaxAddresses + 1];
+extern std::uint8_t AddressCount;
+
+// Replaces the count and slots 0 to count with ADDRESS.DAT, writing
+// "New File" or "Reading N addresses." at the cursor.  A missing or
+// unopenable file is an empty book; a file shorter than its header says
+// stops the program with error 100.  Never fills a slot past 201.
+void LoadAddresses();
+
+// Writes the header and slots 1 to count as the new ADDRESS.DAT, keeping
+// the previous one as ADDRESS.BAK, with "Writing N address(es)." at the
+// cursor.  The new book is on disk before the old one is touched, so a save
+// that fails stops the program with both files as they were.
+void SaveAddresses();
+
+// ---- single records by number --------------------------------------------
+
+// Opens ADDRESS.DAT (any case of the name) for reading and writing; false,
+// with f left closed, when it cannot be opened.
+bool OpenAddressFile(RecordFile& f);
+// Reads record n into r; false when the file does not hold it whole (the
+// record was never saved).  Any other failure stops the program.
+bool ReadAddressRecord(RecordFile& f, long n, AddressRecord& r);
+// Closes f when it is open; a closed f is left alone.
+void CloseAddressFile(RecordFile& f);
