@@ -187,9 +187,22 @@ struct Terminal::Impl {
     CursorShown = visible;
   }
 
+  // Modes ncurses knows nothing of go straight to the terminal: putp() would
+  // leave them in stdio's buffer, behind everything ncurses writes.
+  void SendRaw(const char* s) const {
+    std::size_t len = std::strlen(s);
+    while (len > 0) {
+      ssize_t n = write(OutFd, s, len);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      s += n;
+      len -= static_cast<std::size_t>(n);
+    }
+  }
+
   void SendShape(int decscusr) {
     if (!SetShape || ShapeShown == decscusr) return;
-    putp(tiparm(SetShape, decscusr));
+    SendRaw(tiparm(SetShape, decscusr));
     ShapeShown = decscusr;
   }
 
@@ -405,7 +418,7 @@ struct Terminal::Impl {
     const char* ss = tigetstr("Ss");
     SetShape = ss && ss != reinterpret_cast<char*>(-1) ? ss : nullptr;
     Mouse = TerminalHasMouse();
-    if (Mouse) putp(MouseOn);
+    if (Mouse) SendRaw(MouseOn);
     ShowCursor(false);
 
     struct sigaction sa {};
@@ -435,8 +448,8 @@ struct Terminal::Impl {
   void Restore() {
     if (!Open) return;
     Open = false;
-    if (Mouse) putp(MouseOff);
-    if (ShapeShown) putp(tiparm(SetShape, 0));  // the user's own cursor shape
+    if (Mouse) SendRaw(MouseOff);
+    if (ShapeShown) SendRaw(tiparm(SetShape, 0));  // the user's own cursor shape
     curs_set(1);
     endwin();  // normal screen, cursor, the terminal modes as they were
     delscreen(Screen);

@@ -1,0 +1,184 @@
+// The built program in a pseudo-terminal, with libvterm as the terminal.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <vterm.h>
+
+#include <memory>
+
+#include "e2e/vterm_harness.h"
+
+namespace {
+
+using e2e::AnsiOf;
+
+constexpr char ExitNotice[] = "Press Any Key or Click Mouse";
+
+class Wrenlet : public ::testing::Test {
+ protected:
+  void Start(int cols = 80, int rows = 25) { s = std::make_unique<e2e::Session>(std::vector<std::string>{WRENLET_BINARY}, cols, rows); }
+
+  // The main menu line (1 to 4) under the bar, 0 when no line has it.
+  int BarLine() const {
+    for (int line = 1; line <= 4; ++line) {
+      e2e::Cell left = s->At(30, 10 + line), right = s->At(49, 10 + line);
+      if (left.Fg == AnsiOf(13) && left.Bg == AnsiOf(0) && right.Fg == AnsiOf(13) && right.Bg == AnsiOf(0)) return line;
+    }
+    return 0;
+  }
+  bool WaitBar(int line) { return s->WaitFor([&] { return BarLine() == line; }); }
+
+  // Everything the program changed in the terminal is back as it was.
+  void ExpectRestored() const {
+    EXPECT_FALSE(s->AltScreen());
+    EXPECT_TRUE(s->CursorVisible());
+    EXPECT_EQ(s->MouseMode(), VTERM_PROP_MOUSE_NONE);
+    const std::string& out = s->Output();
+    auto on = out.rfind("\x1b[?1003h"), off = out.rfind("\x1b[?1003l");
+    ASSERT_NE(on, std::string::npos);
+    ASSERT_NE(off, std::string::npos);
+    EXPECT_GT(off, on);
+    EXPECT_NE(out.rfind("\x1b[?1006l"), std::string::npos);
+    EXPECT_GT(out.rfind("\x1b[?1049l"), out.rfind("\x1b[?1049h"));
+    // A cursor shape that was set is given back to the user's default.
+    for (const char* shape : {"\x1b[2 q", "\x1b[4 q"}) {
+      auto set = out.rfind(shape);
+      if (set != std::string::npos) {
+        EXPECT_GT(out.rfind("\x1b[0 q"), set) << "after " << shape + 1;
+      }
+    }
+    termios t = s->Modes();
+    EXPECT_TRUE(t.c_lflag & ICANON);
+    EXPECT_TRUE(t.c_lflag & ECHO);
+    EXPECT_TRUE(t.c_lflag & ISIG);
+    EXPECT_TRUE(t.c_iflag & ICRNL);
+  }
+
+  std::unique_ptr<e2e::Session> s;
+};
+
+TEST_F(Wrenlet, FirstFrame) {
+  Start();
+  ASSERT_TRUE(WaitBar(1)) << s->Screen();
+  s->WaitQuiet(50);
+
+  EXPECT_EQ(s->Text(32, 4, 16), "  WrenLet Label ");
+  EXPECT_EQ(s->At(34, 4).Fg, AnsiOf(14));
+  EXPECT_EQ(s->At(34, 4).Bg, AnsiOf(1));
+  EXPECT_EQ(s->At(1, 1).Bg, AnsiOf(1));
+  // The block frame in green, its shadow in black.
+  struct Frame {
+    int col, row;
+    const char* glyph;
+    int fg;
+  } frame[] = {{24, 3, "▄", 2}, {57, 3, "▄", 2}, {24, 4, "▌", 2}, {57, 5, "▐", 2},
+               {40, 6, "█", 2}, {58, 5, "█", 0}, {30, 7, "█", 0}};
+  for (const auto& f : frame) {
+    EXPECT_EQ(s->At(f.col, f.row).Text, f.glyph) << f.col << "," << f.row;
+    EXPECT_EQ(s->At(f.col, f.row).Fg, AnsiOf(f.fg)) << f.col << "," << f.row;
+  }
+  // The menu box at columns 29 to 50, rows 10 to 15, yellow on green.
+  EXPECT_EQ(s->Text(29, 10, 22), "╔════════════════════╗");
+  EXPECT_EQ(s->Text(29, 15, 22), "╚════════════════════╝");
+  for (int row = 11; row <= 14; ++row) {
+    EXPECT_EQ(s->At(29, row).Text, "║");
+    EXPECT_EQ(s->At(50, row).Text, "║");
+  }
+  EXPECT_EQ(s->At(29, 10).Fg, AnsiOf(14));
+  EXPECT_EQ(s->At(50, 13).Fg, AnsiOf(14));
+  EXPECT_EQ(s->At(29, 10).Bg, AnsiOf(2));
+  EXPECT_EQ(s->Text(30, 11, 20), "  L = Labels        ");
+  EXPECT_EQ(s->Text(30, 14, 20), "  E = Exit Program  ");
+  EXPECT_EQ(s->At(35, 12).Fg, AnsiOf(0));
+  EXPECT_EQ(s->At(35, 12).Bg, AnsiOf(2));
+
+  EXPECT_TRUE(s->AltScreen());
+  EXPECT_FALSE(s->CursorVisible());
+  EXPECT_EQ(s->MouseMode(), VTERM_PROP_MOUSE_MOVE);
+}
+
+TEST_F(Wrenlet, KeysAndTheMouseMoveTheBarAndAClickExits) {
+  Start();
+  ASSERT_TRUE(WaitBar(1)) << s->Screen();
+  s->Send("\x1b[B");
+  ASSERT_TRUE(WaitBar(2));
+  s->Send("\x1bOA");  // application cursor mode
+  ASSERT_TRUE(WaitBar(1));
+
+  // The mouse is a joystick: one cell down is one line down.
+  s->MouseMove(40, 18);
+  for (int line = 2; line <= 4; ++line) {
+    s->MouseMove(40, 17 + line);
+    ASSERT_TRUE(WaitBar(line)) << "line " << line << "\n" << s->Screen();
+  }
+  s->Click(40, 21);
+  ASSERT_TRUE(s->WaitForText(ExitNotice)) << s->Screen();
+  s->MouseMove(41, 21);  // moving alone does not close the notice
+  s->WaitQuiet(100);
+  EXPECT_FALSE(s->WaitExit(0));
+  s->Click(41, 21);
+  EXPECT_EQ(s->WaitExit(), 0);
+  ExpectRestored();
+}
+
+TEST_F(Wrenlet, ExitNoticeIsCentredAndAKeyEndsTheProgram) {
+  Start();
+  ASSERT_TRUE(WaitBar(1));
+  s->Send("E");
+  ASSERT_TRUE(s->WaitForText(ExitNotice)) << s->Screen();
+  // The box with its shadow is centred: border at columns 23 and 56.
+  EXPECT_EQ(s->Find(ExitNotice), std::make_pair(26, 14));
+  EXPECT_EQ(s->At(23, 14).Text, "║");
+  EXPECT_EQ(s->At(56, 14).Text, "║");
+  s->Send("x");
+  EXPECT_EQ(s->WaitExit(), 0);
+  ExpectRestored();
+}
+
+TEST_F(Wrenlet, LoneEscIsTakenAfterTheEscapeDelay) {
+  Start();
+  ASSERT_TRUE(WaitBar(1));
+  // Nothing follows the Esc: the program must decide on its own clock.
+  s->Send("\x1b");
+  ASSERT_TRUE(s->WaitForText(ExitNotice, 2000)) << s->Screen();
+  s->Send("q");
+  EXPECT_EQ(s->WaitExit(), 0);
+}
+
+TEST_F(Wrenlet, CtrlCShowsCaretCAndEndsWith255) {
+  Start();
+  ASSERT_TRUE(WaitBar(1));
+  s->Send("\x03");
+  EXPECT_EQ(s->WaitExit(), 255);
+  ExpectRestored();
+  EXPECT_TRUE(s->Find("^C")) << s->Screen();
+}
+
+TEST_F(Wrenlet, ASmallTerminalAsksToBeEnlargedAndDropsKeys) {
+  Start(60, 20);
+  ASSERT_TRUE(s->WaitForText("Please enlarge this window to 80 x 25")) << s->Screen();
+  s->Send("E");  // typed at a screen the user cannot see
+  s->WaitQuiet(100);
+  s->Resize(80, 25);
+  ASSERT_TRUE(WaitBar(1)) << s->Screen();
+  EXPECT_EQ(s->Text(32, 4, 16), "  WrenLet Label ");
+  EXPECT_FALSE(s->Find(ExitNotice));
+  s->Send("\x1b[B");
+  EXPECT_TRUE(WaitBar(2));
+  // Too small again, then big enough: drawn again at once.
+  s->Resize(70, 25);
+  ASSERT_TRUE(s->WaitForText("Please enlarge this window"));
+  s->Resize(100, 30);
+  EXPECT_TRUE(WaitBar(2)) << s->Screen();
+}
+
+TEST_F(Wrenlet, SigtermAndSighupRestoreTheTerminal) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    Start();
+    ASSERT_TRUE(WaitBar(1));
+    s->Signal(sig);
+    EXPECT_EQ(s->WaitExit(), 128 + sig);
+    ExpectRestored();
+  }
+}
+
+}  // namespace
