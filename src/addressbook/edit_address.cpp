@@ -61,9 +61,9 @@ void EditAddress() {
     AskText(20, 8);
     n = ResponseNumber();
     if (n > AddressCount) {
+      CloseAddressFile(f);
       ShowInvalidResponse();
       ClearPage();
-      CloseAddressFile(f);
       LoadAddresses();
       return;
     }

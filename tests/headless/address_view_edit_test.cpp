@@ -1,0 +1,207 @@
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "address_fixture.h"
+
+using headless::Outcome;
+
+namespace {
+
+class AddressViewEdit : public AddressBook {
+ protected:
+  // Five addresses; the second has old characters behind every field.
+  void WriteBook() {
+    file = book::Header(5);
+    for (int n = 1; n <= 5; ++n)
+      file += n == 2 ? book::Record(Second, '~', 'R') : book::Record(book::Numbered(n));
+    m.WriteFile("ADDRESS.DAT", file);
+  }
+  const book::Address Second{"Bobby Long-Name", "7 Main St", "Dover", "Delaware", "19901", "302-555-0199"};
+  std::string file;
+};
+
+TEST_F(AddressViewEdit, ViewShowsNameStreetCityStateAndZipButNoPhone) {
+  WriteBook();
+  m.Key('V');
+  ASSERT_EQ(Menu(), Outcome::InputExhausted);
+  EXPECT_EQ(RowText(2), "View Address");
+  EXPECT_EQ(m.Fg(1, 2), 4);
+  EXPECT_EQ(RowText(3), "5 addresses");
+  EXPECT_TRUE(ScreenHas("Enter Record Number You"));
+
+  Again();
+  m.Key('V');
+  Answer("-3");  // ignored: asked again over the same page
+  Answer("2");
+  ASSERT_EQ(Menu(), Outcome::InputExhausted);
+  EXPECT_EQ(RowText(1), "");
+  EXPECT_EQ(RowText(2), "Bobby Long-Name");
+  EXPECT_EQ(RowText(3), "7 Main St");
+  EXPECT_EQ(RowText(4), "Dover  Delaware");
+  EXPECT_EQ(RowText(5), "           19901");
+  EXPECT_FALSE(ScreenHas("302-555"));
+  EXPECT_FALSE(ScreenHas("~"));
+  EXPECT_TRUE(ScreenHas("Wish To View"));  // the question again, over the address
+  EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), file);
+}
+
+TEST_F(AddressViewEdit, ViewEndsWithTheExitNoticeThenTheMenu) {
+  WriteBook();
+  m.Key('V');
+  Answer("5");
+  Answer("");  // no number: the end
+  ASSERT_EQ(Menu(), Outcome::InputExhausted);
+  EXPECT_TRUE(ScreenHas("     Your Response = ''  "));
+  EXPECT_TRUE(ScreenHas("Exiting"));
+  EXPECT_EQ(RowText(2), "N5");  // the last address stays under the notice
+}
+
+int OpenFiles() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// Numbers the view and the edit refuse: above the count, or naming an
+// address that is not in the file.  Nothing is shown or written, the file is
+// closed, the table keeps its unsaved addresses, and the menu comes back
+// after the notice.
+TEST_F(AddressViewEdit, RefusedNumbersShowTheInvalidNotice) {
+  struct Case {
+    const char* what;
+    bool saved;          // a book of two on disk
+    const char* number;  // typed
+    int countAfterEdit;  // the edit reloads only after a number above the count
+  } cases[] = {
+      {"above the count", true, "4", 2},
+      {"added, not saved", true, "3", 3},
+      {"no file, added", false, "1", 1},
+      {"no file, above the count", false, "2", 0},
+  };
+  for (const auto& c : cases) {
+    for (char op : {'V', 'E'}) {
+      const std::string what = std::string(c.what) + ", " + op;
+      std::string saved = book::NumberedBook(2);
+      auto script = [&](bool closeNotice) {
+        std::filesystem::remove("ADDRESS.DAT");
+        if (c.saved) m.WriteFile("ADDRESS.DAT", saved);
+        Again();
+        m.Key('A');
+        TypeAddress({"Unsaved", "", "", "", "", ""});
+        m.Key('N').Key('N').Key(op);
+        Answer(c.number);
+        if (closeNotice) m.Key(' ');
+      };
+
+      script(false);
+      int before = OpenFiles();
+      ASSERT_EQ(Menu(), Outcome::InputExhausted) << what;
+      EXPECT_EQ(OpenFiles(), before) << what;
+      std::string line = "      '" + std::string(c.number) + "' Invalid Response";
+      ASSERT_TRUE(ScreenHas(line)) << what;
+      EXPECT_EQ(m.Row(11).find(line), m.Row(11).find_first_not_of(' ') + 2) << what;  // top border on row 10
+      EXPECT_EQ(m.Bg(m.Row(11).find(line) + 1, 11), 4) << what;
+      EXPECT_FALSE(ScreenHas("Unsaved")) << what;
+      EXPECT_FALSE(ScreenHas("N1")) << what;
+      EXPECT_FALSE(ScreenHas("Name....")) << what;
+
+      script(true);
+      ASSERT_EQ(Menu(), Outcome::InputExhausted) << what;
+      EXPECT_TRUE(ScreenHas(" A = Add Record ")) << what;
+      EXPECT_EQ(AddressCount, op == 'V' ? (c.saved ? 3 : 1) : c.countAfterEdit) << what;
+      EXPECT_EQ(m.FileExists("ADDRESS.DAT"), c.saved) << what;
+      if (c.saved) EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), saved) << what;
+    }
+  }
+}
+
+TEST_F(AddressViewEdit, EditChangesFieldsInPlaceKeepingWhatLiesBehindThem) {
+  WriteBook();
+  m.Key('E');
+  ASSERT_EQ(Menu(), Outcome::InputExhausted);
+  EXPECT_EQ(m.Text(34, 3, 12), "Edit Address");
+  EXPECT_EQ(m.Text(34, 4, 11), "5 Addresses");
+  EXPECT_EQ(m.Fg(34, 3), 15);
+  EXPECT_EQ(m.Bg(34, 3), 2);
+  EXPECT_TRUE(ScreenHas("Enter Record Number to Edit - (0 to Quit)"));
+
+  // Each change is in the file before the next field is offered.
+  Again();
+  m.Key('E');
+  Answer("2");
+  m.Type("y").Key(13).Type("Al").Key(13);
+  ASSERT_EQ(Menu(), Outcome::InputExhausted);
+  EXPECT_EQ(RowText(2), "Name....Bobby Long-Name");
+  EXPECT_EQ(RowText(3), "Change it?   Y/N y");
+  EXPECT_EQ(RowText(4), "New Name? Al");
+  EXPECT_EQ(RowText(6), "Street....7 Main St");
+  EXPECT_EQ(RowText(7), "Change it?   Y/N");
+  std::string want = file;
+  std::string rec = book::Slice(want, 2);
+  book::Put(rec, book::Name, "Al");
+  EXPECT_EQ(book::Slice(m.ReadFile("ADDRESS.DAT"), 2), rec);
+
+  // The rest of the record; then 0 ends the edit.
+  Again();
+  m.Key('E');
+  Answer("2");
+  m.Type("Yes").Key(13).Type("Al").Key(13);             // Name
+  m.Type("n").Key(13);                                  // Street kept
+  m.Type("Y").Key(13).Type("Nome").Key(13);             // City
+  m.Type("q").Key(13);                                  // State kept
+  m.Type("y").Key(13).Type("123456789012345").Key(13);  // Zip, cut to 10
+  m.Type("y").Key(13).Key(13);                          // Phone emptied
+  Answer("0");
+  ASSERT_EQ(Menu(), Outcome::InputExhausted);
+  book::Put(rec, book::City, "Nome");
+  book::Put(rec, book::Zip, "1234567890");
+  book::Put(rec, book::Phone, "");
+  want.replace(2 * 137, 137, rec);
+  EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), want);
+  EXPECT_EQ(rec[0], 'R');
+  EXPECT_EQ(rec.substr(book::Name.Offset + 3, 13), "bby Long-Name");
+  // The reload writes its status at the top left of the cleared page.
+  EXPECT_EQ(RowText(1), "Reading 5 addresses.");
+  EXPECT_TRUE(ScreenHas("     Your Response = '0'  "));
+
+  // The end of the edit brought the table in line: the list, in the same
+  // menu, shows the change.
+  Again();
+  m.Key('E');
+  Answer("2");
+  m.Type("y").Key(13).Type("Zed").Key(13);
+  for (int i = 0; i < 5; ++i) m.Type("n").Key(13);
+  Answer("0");
+  m.Key(' ').Key('L');
+  ASSERT_EQ(Menu(), Outcome::InputExhausted);
+  EXPECT_EQ(RowText(2), "2 : Zed/7 Main St/Nome/Delaware/1234567890/");
+}
+
+TEST_F(AddressViewEdit, AnEmptyChangeAnswerKeepsTheFieldAndTakesOneMoreLine) {
+  WriteBook();
+  m.Key('E');
+  Answer("2");
+  m.Key(13);                  // empty answer: kept ...
+  m.Type("y").Key(13);        // ... and the next line goes with it
+  m.Type("y").Key(13).Type("Elm").Key(13);  // Street
+  ASSERT_EQ(Menu(), Outcome::InputExhausted);
+  std::string rec = book::Slice(file, 2);
+  book::Put(rec, book::Street, "Elm");
+  EXPECT_EQ(book::Slice(m.ReadFile("ADDRESS.DAT"), 2), rec);
+}
+
+TEST_F(AddressViewEdit, EditEndedAtOnceReloadsAndDropsUnsavedAddresses) {
+  WriteBook();
+  m.Key('A');
+  TypeAddress({"Unsaved", "", "", "", "", ""});
+  m.Key('N').Key('N').Key('E');
+  Answer("x");  // not a number: 0
+  ASSERT_EQ(Menu(), Outcome::InputExhausted);
+  EXPECT_EQ(AddressCount, 5);
+  EXPECT_EQ(RowText(1), "Reading 5 addresses.");
+  EXPECT_TRUE(ScreenHas("     Your Response = 'x'  "));
+  EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), file);
+}
+
+}  // namespace
