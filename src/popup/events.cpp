@@ -47,10 +47,11 @@ void MouseMoveTo(std::uint16_t x, std::uint16_t y) {
 
 void WaitButtonsUp() {
   while (LeftDown || RightDown) {
-    // The driver changes only when the user does something: sleep until a
-    // mouse report arrives instead of asking again and again.
-    if (!machine::MouseInputPending()) platform::WaitForInput(false, true);
+    // The stored state may be stale: a line read in between has taken the
+    // release report without anyone asking the driver.  Ask first, then
+    // sleep until a mouse report arrives instead of asking again and again.
     MouseState();
+    if ((LeftDown || RightDown) && !machine::MouseInputPending()) platform::WaitForInput(false, true);
   }
 }
 
