@@ -1,0 +1,71 @@
+#include "labels/free_style_entry.h"
+
+#include <cstdint>
+#include <string>
+
+#include "labels/read_label_line.h"
+#include "platform/console.h"
+#include "popup/frames.h"
+#include "popup/popup.h"
+
+namespace {
+
+void PutCharAt(int col, int row, std::uint8_t ch) {
+  PlaceCursor(col, row);
+  PutChar(ch);
+}
+
+// The inside, columns 16 to 50 and rows 3 to 18, is the text area of one
+// large label: sixteen rows of 35 columns.
+void DrawLargeLabelBorder() {
+  for (int row = 2; row <= 19; ++row) {
+    PutCharAt(15, row, 186);
+    PutCharAt(51, row, 186);
+  }
+  for (int col = 15; col <= 51; ++col) {
+    PutCharAt(col, 2, 205);
+    PutCharAt(col, 19, 205);
+  }
+  PutCharAt(15, 2, 201);
+  PutCharAt(15, 19, 200);
+  PutCharAt(51, 2, 187);
+  PutCharAt(51, 19, 188);
+}
+
+}  // namespace
+
+void EnterLargeFreeStyle() {
+  ClearPage();
+  SetForeground(14);
+  DrawLargeLabelBorder();
+
+  DrawFrame(4, 20, 62, 23);
+  SetForeground(15);
+  SetBackground(2);
+  PlaceCursor(9, 21);
+  PutText("Stay inside the Yellow Border for Print to fit");
+  PlaceCursor(9, 22);
+  PutText("          on 3 7/8\" X 2 7/8\" Label");
+  SetBackground(ScreenBg);
+
+  // The border is a guide only: a line still takes 60 characters and may run
+  // over the right border, which is not redrawn.
+  PlaceCursor(1, 3);
+  for (int k = 1; k <= 16; ++k) {
+    PutText("Input line " + std::to_string(k) + " ");
+    PlaceCursor(16, k + 2);
+    ReadLabelLine(k);
+  }
+}
+
+void EnterSmallFreeStyle() {
+  ClearPage();
+  // The brackets (columns 16 and 49) mark the 32 columns of a small label;
+  // a line still takes 60 characters.
+  for (int k = 1; k <= 4; ++k) {
+    PlaceCursor(2, k + 1);
+    PutText("Input line " + std::to_string(k) + "  [" + std::string(32, ' ') + "]");
+    PlaceCursor(17, k + 1);
+    ReadLabelLine(10 + k);
+  }
+}

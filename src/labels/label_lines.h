@@ -1,0 +1,12 @@
+// The sixteen text lines that hold what the next label prints.  The label
+// kinds share them (addresses in 1 to 8, large free style in 1 to 16, small
+// free style in 11 to 14), so entering one kind overwrites lines of another;
+// every kind is filled in full right before it prints.
+#pragma once
+
+#include "platform/pstring.h"
+
+constexpr int LabelLineCount = 16;
+
+// Lines 1 to 16; index 0 is unused so that line numbers read as they count.
+extern String60 LabelLines[LabelLineCount + 1];

@@ -1,0 +1,95 @@
+#include <string>
+
+#include "labels/copy_loop.h"
+#include "labels/print_layouts.h"
+#include "labels_fixture.h"
+#include "popup/popup.h"
+
+using headless::Outcome;
+using labels_test::Blanks;
+using labels_test::CountLines;
+using labels_test::LabelFixture;
+using labels_test::Lines;
+using labels_test::Times;
+
+namespace {
+
+class LabelPrint : public LabelFixture {
+ protected:
+  LabelPrint() {
+    for (int k = 1; k <= LabelLineCount; ++k) LabelLines[k] = "L" + std::to_string(k);
+  }
+};
+
+TEST_F(LabelPrint, EachLayoutLineByLine) {
+  struct Case {
+    const char* what;
+    void (*print)();
+    std::string want;
+  } cases[] = {
+      {"return block", PrintReturnBlock, Lines({"", "", "", "L1", "L2", "L3", "      L4", "", ""})},
+      {"to block", PrintToBlock,
+       Lines({"", "            L5", "            L6", "            L7", "                    L8", ""})},
+      {"feed", PrintFeed, "\r\n\r\n\r\n"},
+      {"small free style", PrintSmallFreeStyle, Lines({"", "L11", "L12", "L13", "L14", ""})},
+      {"large free style", PrintLargeFreeStyle,
+       Lines({"", "L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10", "L11", "L12", "L13", "L14", "L15",
+              "L16", ""})},
+      {"large address label", PrintLargeAddressLabel,
+       Lines({"", "", "", "L1", "L2", "L3", "      L4", "", "", "", "            L5", "            L6",
+              "            L7", "                    L8", "", "", "", ""})},
+  };
+  for (const auto& c : cases) {
+    headless::Machine fresh;
+    ASSERT_EQ(fresh.Run(c.print), Outcome::Returned) << c.what;
+    EXPECT_EQ(fresh.Printed(), c.want) << c.what;
+  }
+}
+
+TEST_F(LabelPrint, NothingIsTrimmedOrCut) {
+  LabelLines[8] = std::string(57, 'Z') + "   ";
+  LabelLines[1] = "  lead and trail  ";
+  LabelLines[4] = "";
+  m.Run([] {
+    PrintReturnBlock();
+    PrintToBlock();
+  });
+  const std::string printed = m.Printed();
+  const std::string line8 = Blanks(20) + std::string(57, 'Z') + "   \r\n";
+  EXPECT_EQ(line8.size(), 82u);
+  EXPECT_NE(printed.find("\r\n" + line8), std::string::npos);
+  EXPECT_NE(printed.find("\r\n  lead and trail  \r\n"), std::string::npos);
+  EXPECT_NE(printed.find("\r\n      \r\n"), std::string::npos);  // an empty zip still gets its six blanks
+  EXPECT_EQ(printed.find('\f'), std::string::npos);
+  EXPECT_EQ(CountLines(printed), 15);
+}
+
+TEST_F(LabelPrint, EmptyLinesStillTakeTheirPlace) {
+  for (auto& l : LabelLines) l = "";
+  m.Run(PrintLargeFreeStyle);
+  EXPECT_EQ(m.Printed(), Times(18, "\r\n"));
+}
+
+TEST_F(LabelPrint, CopyLoopRunsOnlyForOneOrMore) {
+  struct Case {
+    const char* answer;
+    int copies;
+  } cases[] = {{"3", 3}, {"1", 1}, {"0", 0}, {"-3", 0}, {"-32768", 0}, {"abc", 0}, {"", 0}, {"300", 300}};
+  for (const auto& c : cases) {
+    headless::Machine fresh;
+    Response = c.answer;
+    fresh.Run([] { PrintCopies(PrintSmallFreeStyle); });
+    EXPECT_EQ(fresh.Printed(), Times(c.copies, Lines({"", "L11", "L12", "L13", "L14", ""}))) << c.answer;
+  }
+}
+
+TEST_F(LabelPrint, TopQuantityEndsAfterItsLastCopy) {
+  Response = "32767";
+  int copies = 0;
+  static int* counter;
+  counter = &copies;
+  PrintCopies([] { ++*counter; });
+  EXPECT_EQ(copies, 32767);
+}
+
+}  // namespace
