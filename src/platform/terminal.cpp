@@ -138,6 +138,9 @@ struct Terminal::Impl {
 
   void InitColours() {
     if (!has_colors() || start_color() == ERR) return;
+    // Pair 0 keeps the user's colours: for what lies outside the screen and
+    // for the request to enlarge, and it spares a colour reset per frame.
+    use_default_colors();
     if (COLORS >= 16 && COLOR_PAIRS > 128) {
       Palette = Colours::Sixteen;
       for (int bg = 0; bg < 8; ++bg)
@@ -183,6 +186,8 @@ struct Terminal::Impl {
 
   void ShowCursor(bool visible) {
     if (CursorShown == int(visible)) return;
+    // A hidden cursor may stay wherever drawing left it.
+    leaveok(stdscr, visible ? FALSE : TRUE);
     curs_set(visible ? 1 : 0);
     CursorShown = visible;
   }
@@ -413,7 +418,6 @@ struct Terminal::Impl {
     noecho();
     nonl();
     typeahead(-1);  // we read the input; ncurses must not look at it
-    leaveok(stdscr, FALSE);
     InitColours();
     const char* ss = tigetstr("Ss");
     SetShape = ss && ss != reinterpret_cast<char*>(-1) ? ss : nullptr;

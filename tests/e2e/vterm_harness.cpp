@@ -136,6 +136,12 @@ Session::~Session() {
 
 void Session::Send(std::string_view bytes) { VtermCallbacks::Output(bytes.data(), bytes.size(), this); }
 
+void Session::Press(Key k) {
+  static constexpr VTermKey Keys[] = {VTERM_KEY_UP,    VTERM_KEY_DOWN,  VTERM_KEY_LEFT,
+                                      VTERM_KEY_RIGHT, VTERM_KEY_ENTER, VTERM_KEY_ESCAPE};
+  vterm_keyboard_key(vt_, Keys[static_cast<int>(k)], VTERM_MOD_NONE);
+}
+
 void Session::MouseMove(int col, int row) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "\x1b[<35;%d;%dM", col, row);
@@ -278,5 +284,7 @@ termios Session::Modes() const {
 double Session::MsSinceStart() const {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
 }
+
+double Session::LastOutputMs() const { return std::chrono::duration<double, std::milli>(lastOutput_ - start_).count(); }
 
 }  // namespace e2e

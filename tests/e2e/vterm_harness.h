@@ -41,6 +41,10 @@ class Session {
 
   // ---- input ----
   void Send(std::string_view bytes);
+  // A key as the terminal sends it in its current modes (cursor keys change
+  // with the application cursor mode a program may set).
+  enum class Key { Up, Down, Left, Right, Enter, Escape };
+  void Press(Key k);
   // SGR mouse reports at 1-based cells; button 0 left, 2 right.
   void MouseMove(int col, int row);
   void MousePress(int col, int row, int button = 0);
@@ -80,6 +84,7 @@ class Session {
 
   const std::string& Output() const { return output_; }
   double MsSinceStart() const;
+  double LastOutputMs() const;  // when the latest byte arrived, from the start
   pid_t Pid() const { return pid_; }
 
  private:
