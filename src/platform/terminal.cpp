@@ -321,10 +321,15 @@ struct Terminal::Impl {
     }
   }
 
+  struct Woke {
+    bool Any = false;        // the terminal or a signal had something
+    bool Delivered = false;  // input reached the machine
+  };
+
   // Waits at most timeoutNs (negative: no limit) for the terminal or a
-  // signal and takes in what came; true when input reached the decoder or a
-  // signal was handled.
-  bool WaitOnce(std::int64_t timeoutNs) {
+  // signal.  Input goes to the machine before a signal is acted on, so keys
+  // typed before a resize count at the size they were typed at.
+  Woke WaitOnce(std::int64_t timeoutNs) {
     if (auto d = Decoder.Deadline()) {
       std::int64_t untilEsc = std::max<std::int64_t>(0, (*d - NowMs()) * 1'000'000);
       if (timeoutNs < 0 || untilEsc < timeoutNs) timeoutNs = untilEsc;
@@ -332,14 +337,11 @@ struct Terminal::Impl {
     pollfd fds[2] = {{InFd, POLLIN, 0}, {SignalPipe[0], POLLIN, 0}};
     timespec ts{};
     if (timeoutNs >= 0) ts = {static_cast<time_t>(timeoutNs / 1'000'000'000), static_cast<long>(timeoutNs % 1'000'000'000)};
+    // n < 0: a signal interrupted the wait; its byte is in the pipe for the next one.
     int n = ppoll(fds, 2, timeoutNs >= 0 ? &ts : nullptr, nullptr);
-    if (n <= 0) return false;  // the time ran out, or a signal interrupted (its byte is in the pipe)
-    if (fds[1].revents & POLLIN) {
-      unsigned char sigs[16];
-      ssize_t got = read(SignalPipe[0], sigs, sizeof sigs);
-      for (ssize_t i = 0; i < got; ++i) OnSignalByte(sigs[i]);
-    }
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    Woke w;
+    w.Any = n > 0;
+    if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       char buf[4096];
       ssize_t got = read(InFd, buf, sizeof buf);
       if (got > 0) {
@@ -348,7 +350,13 @@ struct Terminal::Impl {
         Leave(128 + SIGHUP);  // the terminal has gone away
       }
     }
-    return true;
+    w.Delivered = Deliver();  // also settles a lone Esc whose time is up
+    if (n > 0 && (fds[1].revents & POLLIN)) {
+      unsigned char sigs[16];
+      ssize_t got = read(SignalPipe[0], sigs, sizeof sigs);
+      for (ssize_t i = 0; i < got; ++i) OnSignalByte(sigs[i]);
+    }
+    return w;
   }
 
   void WaitInput(int timeoutMs) {
@@ -356,17 +364,16 @@ struct Terminal::Impl {
     std::int64_t end = timeoutMs < 0 ? -1 : NowMs() + timeoutMs;
     for (;;) {
       std::int64_t left = end < 0 ? -1 : std::max<std::int64_t>(0, end - NowMs()) * 1'000'000;
-      bool woke = WaitOnce(left);
-      if (Deliver()) return;
-      if (end >= 0 && !woke && NowMs() >= end) return;
+      Woke w = WaitOnce(left);
+      if (w.Delivered) return;
+      if (end >= 0 && !w.Any && NowMs() >= end) return;
     }
   }
 
   void PollInput() {
     if (!Open) return;
-    while (WaitOnce(0)) {
+    while (WaitOnce(0).Any) {
     }
-    Deliver();
   }
 
   void SleepUntil(std::int64_t deadlineMs) {
@@ -382,7 +389,6 @@ struct Terminal::Impl {
       }
       // Keys typed meanwhile go into the keyboard buffer, as on the PC.
       WaitOnce((until - now) / std::chrono::nanoseconds(1));
-      Deliver();
     }
   }
 
