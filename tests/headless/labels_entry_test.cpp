@@ -94,7 +94,7 @@ TEST_F(LabelEntry, ALineKeepsSixtyCharactersAndTheRestIsDropped) {
       {"small free style", EnterSmallFreeStyle, 11},
   };
   for (const auto& c : cases) {
-    m.ClearScript();
+    Again();
     Answer({seventy, "next"});
     for (int i = 0; i < 14; ++i) m.Key(13);
     m.Run(c.screen);
@@ -202,7 +202,7 @@ TEST_F(LabelEntry, SmallFreeStyleFieldsAndOnlyLinesElevenToFourteen) {
   }
 
   // The cursor waits in the first cell inside the brackets.
-  m.ClearScript();
+  Again();
   Answer({"one"});
   m.Run(EnterSmallFreeStyle);
   EXPECT_EQ(m.CursorCol(), 17);
@@ -215,7 +215,7 @@ TEST_F(LabelEntry, LargeFreeStyleOverwritesTheAddressLines) {
     EnterReturnAddress();
     EnterToAddress();
   });
-  m.ClearScript();
+  Again();
   for (int k = 1; k <= 16; ++k) m.Key(13);
   m.Run(EnterLargeFreeStyle);
   for (int k = 1; k <= 16; ++k) EXPECT_EQ(LabelLines[k], "") << k;

@@ -58,6 +58,13 @@ class LabelFixture : public Headless {
     SoundOn = true;
     for (auto& line : LabelLines) line = "";
   }
+  // A fresh script after a run that ran out of input inside a dialog: that
+  // dialog never emptied its lines or put the box colour back.
+  void Again() {
+    m.ClearScript();
+    for (auto& line : PopupItems) line = "";
+    BoxBg = 2;
+  }
   // Each text typed as one console line, ended with Enter.
   void Answer(std::initializer_list<std::string> lines) {
     for (const auto& l : lines) m.Type(l).Key(13);

@@ -116,7 +116,7 @@ TEST_F(LabelsMenuTest, EveryFlowByEveryWayInPrintsItsLinesForThreeCopies) {
     for (int k = 1; k <= 4; ++k) {
       const char kind = static_cast<char>('A' + k - 1);
       const std::string what = std::string(way.what) + " " + kind;
-      m.ClearScript();
+      Again();
       const std::size_t printedBefore = m.Printed().size();
       const std::size_t jobsBefore = m.Jobs().size();
       way.open(m, k);
@@ -141,8 +141,7 @@ TEST_F(LabelsMenuTest, RefusedAndNegativeQuantitiesPrintNothing) {
     bool red;
   } cases[] = {{"0", true}, {"abc", true}, {"", true}, {"99999", true}, {"-3", false}};
   for (const auto& c : cases) {
-    m.ClearScript();
-    BoxBg = 2;
+    Again();
     m.Key('A');
     Enter('A');
     m.Type(c.typed).Key(13);
@@ -155,11 +154,10 @@ TEST_F(LabelsMenuTest, RefusedAndNegativeQuantitiesPrintNothing) {
     EXPECT_EQ(m.Text(BoxX + 2, BoxY + 6, static_cast<int>(echo.size())), echo) << c.typed;
 
     // Closed, the menu comes back and nothing has gone to the printer.
-    m.ClearScript();
+    Again();
     m.Key('D');
     Enter('D');
     m.Type(c.typed).Key(13).Key(13);
-    BoxBg = 2;
     ASSERT_EQ(Run(), Outcome::InputExhausted) << c.typed;
     ExpectMenuOn(1, c.typed);
     EXPECT_EQ(m.Printed(), "") << c.typed;
@@ -222,7 +220,7 @@ TEST_F(LabelsMenuTest, TheKeyThatClosesTheNoticeActsAsAMenuLetter) {
        [](headless::Machine& m) { m.Click(headless::Right); }, Case::Out},
   };
   for (const auto& c : cases) {
-    m.ClearScript();
+    Again();
     const std::size_t printedBefore = m.Printed().size();
     m.Key(c.byLine ? 13 : 'A');
     Enter('A');
@@ -266,7 +264,7 @@ TEST_F(LabelsMenuTest, WaysOut) {
       {"Q after moving to line 3", [](headless::Machine& m) { m.Extended(80).Extended(80).Key('Q'); }, 3},
   };
   for (const auto& c : cases) {
-    m.ClearScript();
+    Again();
     c.keys(m);
     ASSERT_EQ(Run(), Outcome::Returned) << c.what;
     EXPECT_EQ(LastKey, EvCancel) << c.what;

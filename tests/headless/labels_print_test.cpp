@@ -47,7 +47,8 @@ TEST_F(LabelPrint, EachLayoutLineByLine) {
 }
 
 TEST_F(LabelPrint, NothingIsTrimmedOrCut) {
-  LabelLines[8] = std::string(57, 'Z') + "   ";
+  const std::string zipWithBlanks = std::string(57, 'Z') + "   ";
+  LabelLines[8] = zipWithBlanks;
   LabelLines[1] = "  lead and trail  ";
   LabelLines[4] = "";
   m.Run([] {

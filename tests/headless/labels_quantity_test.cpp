@@ -62,7 +62,7 @@ TEST_F(LabelQuantity, QuestionBoxAtColumnFortySevenRowSeventeen) {
   EXPECT_EQ(m.Bg(77, 18), 0);  // shadow
 
   // The answer stops at 26 characters, the field's width.
-  m.ClearScript();
+  Again();
   m.Type(std::string(30, '7')).Key(13).Key(13);
   ASSERT_EQ(m.Run(AskQuantity), Outcome::Returned);
   EXPECT_EQ(Response, std::string(26, '7'));
@@ -111,9 +111,8 @@ TEST_F(LabelQuantity, WhichNoticeEachAnswerGets) {
   };
   for (bool sound : {true, false}) {
     for (const auto& c : cases) {
-      m.ClearScript();
+      Again();
       SoundOn = sound;
-      BoxBg = 2;  // an interrupted red notice leaves it red
       const std::size_t tonesBefore = m.Tones().size();
       m.Type(c.typed).Key(13);
       ASSERT_EQ(m.Run(AskQuantity), Outcome::InputExhausted) << c.typed;
@@ -148,7 +147,7 @@ TEST_F(LabelQuantity, LeavesTheAnswerTheClosingKeyAndAGreenBox) {
       {"-3", [](headless::Machine& m) { m.Key(27); }, 27},
   };
   for (const auto& c : cases) {
-    m.ClearScript();
+    Again();
     m.Type(c.typed).Key(13);
     c.close(m);
     ASSERT_EQ(m.Run(AskQuantity), Outcome::Returned) << c.typed;

@@ -1,0 +1,9 @@
+// Label lines filled from stored addresses instead of typed ones.
+#pragma once
+
+#include "addressbook/file/address_file.h"
+
+// Lines 1 to 4: the return address, city and state joined by one blank.
+void FillReturnLines(const AddressRecord& r);
+// Lines 5 to 8: the "To" address, city and state joined by two blanks.
+void FillToLines(const AddressRecord& r);
