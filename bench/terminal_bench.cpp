@@ -92,7 +92,8 @@ void TerminalRun(benchmark::State& state) {
   const Program& p = Programs[state.range(0)];
   state.SetLabel(p.Name);
   constexpr int QuietMs = 100;   // the end of a burst of output
-  constexpr int IdleMs = 300;    // the sample of processor time while waiting
+  constexpr int SettleMs = 300;  // start-up work in the background may still run
+  constexpr int IdleMs = 500;    // the sample of processor time while waiting
   Figures& f = Results.Rows[p.Name];
   for (auto _ : state) {
     e2e::Session s(p.Argv);
@@ -121,9 +122,14 @@ void TerminalRun(benchmark::State& state) {
     double moveMs = s.LastOutputMs() - sentAt;
     std::size_t moveBytes = s.Output().size() - frameBytes;
 
-    double cpu0 = CpuMs(s.Pid());
-    s.Pump(IdleMs);
-    double idle = (CpuMs(s.Pid()) - cpu0) * 1000.0 / IdleMs;
+    auto pumpFor = [&](double ms) {
+      double until = s.MsSinceStart() + ms;
+      while (s.MsSinceStart() < until) s.Pump(static_cast<int>(until - s.MsSinceStart()) + 1);
+    };
+    pumpFor(SettleMs);
+    double cpu0 = CpuMs(s.Pid()), t0 = s.MsSinceStart();
+    pumpFor(IdleMs);
+    double idle = (CpuMs(s.Pid()) - cpu0) * 1000.0 / (s.MsSinceStart() - t0);
 
     state.SetIterationTime(frameMs / 1000.0);
     ++f.Runs;

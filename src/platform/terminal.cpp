@@ -112,7 +112,8 @@ struct Terminal::Impl {
 
   // What the terminal shows now.
   std::uint64_t ShownGeneration = 0;
-  bool Dirty = true;  // draw even if the generation did not move
+  std::uint8_t Shown[machine::VideoBytes] = {};  // the video memory last drawn
+  bool Dirty = true;  // draw every cell, whatever changed
   bool TooSmall = false;
   int CursorShown = -1;  // -1 unknown, 0 hidden, 1 shown
   int ShapeShown = 0;    // DECSCUSR value sent, 0 none
@@ -243,13 +244,19 @@ struct Terminal::Impl {
     if (!Open) return;
     if (!Dirty && ShownGeneration == machine::VideoGeneration) return;
     ShownGeneration = machine::VideoGeneration;
+    bool all = Dirty;
     Dirty = false;
     if (TooSmall) {
       DrawEnlargeRequest();
       return;
     }
     for (int row = 0; row < machine::ScreenRows; ++row)
-      for (int col = 0; col < machine::ScreenCols; ++col) DrawCell(col, row);
+      for (int col = 0; col < machine::ScreenCols; ++col) {
+        int at = (row * machine::ScreenCols + col) * 2;
+        if (!all && Shown[at] == machine::VideoRam[at] && Shown[at + 1] == machine::VideoRam[at + 1]) continue;
+        DrawCell(col, row);
+      }
+    std::memcpy(Shown, machine::VideoRam, sizeof Shown);
     if (machine::CursorVisible()) {
       SendShape(machine::CursorIsBlock() ? 2 : 4);
       move(machine::Cursor.Row, machine::Cursor.Col);
