@@ -41,20 +41,24 @@ struct PString {
 
   // Appends when there is room; returns whether the character was kept.
   bool Append(char c) {
-    if (Len >= Max) return false;
+    if (size() >= Max) return false;
+    Len = static_cast<std::uint8_t>(size());
     Chars[Len++] = c;
     return true;
   }
   void PopBack() {
-    if (Len > 0) --Len;
+    if (size() > 0) Len = static_cast<std::uint8_t>(size() - 1);
   }
   void Clear() { Len = 0; }
 
-  std::size_t size() const { return Len; }
+  // A length byte read from a damaged file may claim more than Max; the text
+  // then ends at Max and never runs into the bytes behind it.  Len itself is
+  // kept as read, so an untouched record is written back as it was.
+  std::size_t size() const { return Len < Max ? Len : Max; }
   bool empty() const { return Len == 0; }
   static constexpr std::size_t capacity() { return Max; }
   char operator[](std::size_t i) const { return Chars[i]; }
-  std::string_view View() const { return {Chars, Len}; }
+  std::string_view View() const { return {Chars, size()}; }
   std::string Str() const { return std::string(View()); }
   operator std::string_view() const { return View(); }  // NOLINT
 

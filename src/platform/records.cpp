@@ -54,6 +54,10 @@ std::string FindFileAnyCase(std::string_view name) {
   return found;
 }
 
+RecordFile::~RecordFile() {
+  if (Fd >= 0) ::close(Fd);
+}
+
 TestedIo::TestedIo() : was_(Tested) { Tested = true; }
 TestedIo::~TestedIo() { Tested = was_; }
 

@@ -13,6 +13,13 @@ struct RecordFile {
   std::string Name;  // as opened, for messages
   std::size_t RecordSize = 0;
   long Position = 0;  // the next record read or written
+
+  RecordFile() = default;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  // A stop in the middle of an operation unwinds past its CloseRecords:
+  // the descriptor goes with the variable.
+  ~RecordFile();
 };
 
 void OpenRecords(RecordFile& f, std::string_view name, std::size_t recordSize);

@@ -95,8 +95,12 @@ TEST_F(AddressMenu, LettersLinesAndTheKeyThatClosedTheLastNotice) {
       case Viewing: EXPECT_EQ(RowText(2), "View Address") << c.what; break;
       default: break;
     }
-    if (c.want == Saved || c.want == MenuAgain) EXPECT_TRUE(ScreenHas(" Q = Quit ")) << c.what;
-    if (c.want == MenuAgain) EXPECT_FALSE(ScreenHas("View Address")) << c.what;
+    if (c.want == Saved || c.want == MenuAgain) {
+      EXPECT_TRUE(ScreenHas(" Q = Quit ")) << c.what;
+    }
+    if (c.want == MenuAgain) {
+      EXPECT_FALSE(ScreenHas("View Address")) << c.what;
+    }
   }
 }
 

@@ -111,7 +111,9 @@ TEST_F(AddressViewEdit, RefusedNumbersShowTheInvalidNotice) {
       EXPECT_TRUE(ScreenHas(" A = Add Record ")) << what;
       EXPECT_EQ(AddressCount, op == 'V' ? (c.saved ? 3 : 1) : c.countAfterEdit) << what;
       EXPECT_EQ(m.FileExists("ADDRESS.DAT"), c.saved) << what;
-      if (c.saved) EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), saved) << what;
+      if (c.saved) {
+        EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), saved) << what;
+      }
     }
   }
 }

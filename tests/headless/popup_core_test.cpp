@@ -233,7 +233,9 @@ TEST_F(PopupCore, NoticeCodesAreKeptAsRead) {
     ASSERT_EQ(m.Run([] { ShowNotice(-1, -1); }), Outcome::Returned) << c.what;
     EXPECT_EQ(LastKey, c.key) << c.what;
     EXPECT_EQ(machine::PendingKeyCount(), c.keysLeft) << c.what;
-    if (c.keysLeft) EXPECT_EQ(GetKey(), 59);
+    if (c.keysLeft) {
+      EXPECT_EQ(GetKey(), 59);
+    }
   }
 }
 

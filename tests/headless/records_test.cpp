@@ -64,7 +64,9 @@ TEST_F(Records, UntestedFailuresStopWithTheirNumber) {
     auto r = m.Run(c.body);
     EXPECT_EQ(r, Outcome::Stopped) << c.what;
     EXPECT_EQ(r.Code, c.code) << c.what;
-    if (c.message) EXPECT_EQ(r.Message, c.message);
+    if (c.message) {
+      EXPECT_EQ(r.Message, c.message);
+    }
   }
 }
 
