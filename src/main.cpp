@@ -8,6 +8,7 @@
 #include "platform/cups_printer.h"
 #include "platform/devices.h"
 #include "platform/runtime.h"
+#include "platform/speaker.h"
 #include "platform/terminal.h"
 #include "shell/main_menu.h"
 
@@ -24,6 +25,8 @@ int main() {
   }
   platform::InstallDisplay(&terminal);
   platform::InstallClock(&terminal);
+  platform::Speaker speaker;  // opens the sound output in the background
+  platform::InstallSound(&speaker);
 
   // Nothing is contacted here: the destination is chosen at the first line.
   std::unique_ptr<platform::PrinterDevice> printer = platform::OpenSystemPrinter();
