@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -119,6 +120,8 @@ struct Terminal::Impl {
   int ShapeShown = 0;    // DECSCUSR value sent, 0 none
 
   struct sigaction SavedActions[std::size(HandledSignals)];
+  sigset_t SavedMask;  // the signal mask as found
+  sigset_t WaitMask;   // the same with our signals let through, for ppoll
   std::terminate_handler SavedTerminate = nullptr;
 
   static Impl* Active;  // for the terminate handler
@@ -131,8 +134,9 @@ struct Terminal::Impl {
 
   short PairOf(int fg, int bg) const {
     if (Palette == Colours::Sixteen) return static_cast<short>(1 + fg + 16 * bg);
-    // Eight colours have 63 pairs for 64 combinations: black on black
-    // borrows grey on black, drawn blank.
+    // Eight colours have 63 pairs for 64 combinations: black (and dark
+    // grey, which is bold black here) on black borrows grey on black and is
+    // drawn blank.
     int p = (fg & 7) + 8 * bg;
     return static_cast<short>(p == 0 ? 7 : p);
   }
@@ -345,7 +349,7 @@ struct Terminal::Impl {
     timespec ts{};
     if (timeoutNs >= 0) ts = {static_cast<time_t>(timeoutNs / 1'000'000'000), static_cast<long>(timeoutNs % 1'000'000'000)};
     // n < 0: a signal interrupted the wait; its byte is in the pipe for the next one.
-    int n = ppoll(fds, 2, timeoutNs >= 0 ? &ts : nullptr, nullptr);
+    int n = ppoll(fds, 2, timeoutNs >= 0 ? &ts : nullptr, &WaitMask);
     Woke w;
     w.Any = n > 0;
     if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
@@ -443,6 +447,15 @@ struct Terminal::Impl {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     for (int sig : HandledSignals) sigaction(sig, &sa, nullptr);
+    // Our signals are let through only inside ppoll().  Threads started
+    // later (the sound output's) inherit the block, so a handler never runs
+    // on a thread whose file table may lack the pipe.
+    sigset_t ours;
+    sigemptyset(&ours);
+    for (int sig : HandledSignals) sigaddset(&ours, sig);
+    pthread_sigmask(SIG_BLOCK, &ours, &SavedMask);
+    WaitMask = SavedMask;
+    for (int sig : HandledSignals) sigdelset(&WaitMask, sig);
 
     Open = true;
     Active = this;
@@ -471,6 +484,8 @@ struct Terminal::Impl {
     endwin();  // normal screen, cursor, the terminal modes as they were
     delscreen(Screen);
     Screen = nullptr;
+    // A signal still pending lands in the pipe, then the old handlers return.
+    pthread_sigmask(SIG_SETMASK, &SavedMask, nullptr);
     for (std::size_t i = 0; i < std::size(HandledSignals); ++i) sigaction(HandledSignals[i], &SavedActions[i], nullptr);
     ClosePipe();
     if (Active == this) {
