@@ -1,15 +1,15 @@
 // The terminal side of WrenLet beside dialog's menu, both in the same
 // pseudo-terminal with libvterm as the terminal: the time from start to the
 // first full frame and the bytes it took, the bytes and time of one highlight
-// move (one Down), and the processor time used while waiting for a key.
+// move (one Down), and the processor time used while waiting for a key,
+// just after one and long after.
 // Reports figures; it never fails on them.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +36,7 @@ const Program Programs[] = {
 struct Figures {
   int Runs = 0;
   double FrameMs = 0, FrameBytes = 0, MoveMs = 0, MoveBytes = 0, IdleCpuMsPerS = 0;
+  double SteadyCpuMsPerS = -1;  // measured once, long after the last key
 };
 
 // Collected over the runs and printed side by side when the benchmarks are done.
@@ -57,28 +58,26 @@ struct Table {
     line("first frame, bytes", a.FrameBytes / a.Runs, b.FrameBytes / b.Runs, "%.0f");
     line("highlight move, ms", a.MoveMs / a.Runs, b.MoveMs / b.Runs, "%.2f");
     line("highlight move, bytes", a.MoveBytes / a.Runs, b.MoveBytes / b.Runs, "%.0f");
-    line("idle CPU, ms per s", a.IdleCpuMsPerS / a.Runs, b.IdleCpuMsPerS / b.Runs, "%.1f");
+    line("CPU just after a key, ms/s", a.IdleCpuMsPerS / a.Runs, b.IdleCpuMsPerS / b.Runs, "%.1f");
+    line("CPU idle 4 s on, ms/s", a.SteadyCpuMsPerS, b.SteadyCpuMsPerS, "%.1f");
     std::printf("(wrenlet's highlight move includes its 10 ms key click, which the frame waits for)\n");
     std::fflush(stdout);
   }
 };
 Table Results;
 
-// User plus system time of a process so far, in milliseconds.
+// Time on the processor of all of a process's threads so far, in
+// milliseconds, from the scheduler's nanosecond counts (the clock-tick counts
+// of /proc/PID/stat are too coarse for a half-second sample).
 double CpuMs(pid_t pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  auto close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream rest(stat.substr(close + 2));
-  std::string field;
-  double utime = 0, stime = 0;
-  // Fields from the state on: utime and stime are the 12th and 13th of them.
-  for (int i = 1; i <= 13 && rest >> field; ++i) {
-    if (i == 12) utime = std::stod(field);
-    if (i == 13) stime = std::stod(field);
+  double ns = 0;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream f(task.path() / "schedstat");
+    double run = 0;
+    if (f >> run) ns += run;
   }
-  return (utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return ns / 1e6;
 }
 
 bool Highlighted(const e2e::Session& s, const std::string& item, const e2e::Cell& selected) {
@@ -92,8 +91,11 @@ void TerminalRun(benchmark::State& state) {
   const Program& p = Programs[state.range(0)];
   state.SetLabel(p.Name);
   constexpr int QuietMs = 100;   // the end of a burst of output
-  constexpr int SettleMs = 300;  // start-up work in the background may still run
+  constexpr int SettleMs = 300;  // the output of the move is surely over
   constexpr int IdleMs = 500;    // the sample of processor time while waiting
+  // Long enough for work that winds down after a key (wrenlet keeps its
+  // sound output open for 3 s after the last tone) to have stopped.
+  constexpr int SteadyAfterMs = 4000;
   Figures& f = Results.Rows[p.Name];
   for (auto _ : state) {
     e2e::Session s(p.Argv);
@@ -130,6 +132,12 @@ void TerminalRun(benchmark::State& state) {
     double cpu0 = CpuMs(s.Pid()), t0 = s.MsSinceStart();
     pumpFor(IdleMs);
     double idle = (CpuMs(s.Pid()) - cpu0) * 1000.0 / (s.MsSinceStart() - t0);
+    if (f.SteadyCpuMsPerS < 0) {
+      pumpFor(SteadyAfterMs - SettleMs - IdleMs);
+      double c0 = CpuMs(s.Pid()), s0 = s.MsSinceStart();
+      pumpFor(1000);
+      f.SteadyCpuMsPerS = (CpuMs(s.Pid()) - c0) * 1000.0 / (s.MsSinceStart() - s0);
+    }
 
     state.SetIterationTime(frameMs / 1000.0);
     ++f.Runs;
@@ -143,7 +151,8 @@ void TerminalRun(benchmark::State& state) {
     state.counters["frame_bytes"] = f.FrameBytes / f.Runs;
     state.counters["move_bytes"] = f.MoveBytes / f.Runs;
     state.counters["move_ms"] = f.MoveMs / f.Runs;
-    state.counters["idle_cpu_ms_per_s"] = f.IdleCpuMsPerS / f.Runs;
+    state.counters["cpu_after_key_ms_per_s"] = f.IdleCpuMsPerS / f.Runs;
+    state.counters["cpu_idle_ms_per_s"] = f.SteadyCpuMsPerS;
   }
 }
 
