@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "platform/runtime.h"
 
@@ -15,6 +16,10 @@ namespace {
 
 bool Tested = false;
 int PendingError = 0;
+platform::FileStepHook StepHook;
+
+// The errno with which the test seam makes this step fail, 0 to go on.
+int Step(std::string_view op, std::string_view name) { return StepHook ? StepHook(op, name) : 0; }
 
 // Returns true when the operation may go ahead.
 bool MayRun() { return !(Tested && PendingError != 0); }
@@ -71,15 +76,19 @@ namespace platform {
 void ResetRecordErrors() {
   Tested = false;
   PendingError = 0;
+  StepHook = nullptr;
 }
+
+void SetFileStepHook(FileStepHook hook) { StepHook = std::move(hook); }
 }  // namespace platform
 
 static void OpenWith(RecordFile& f, std::string_view name, std::size_t recordSize, int flags) {
   if (!MayRun()) return;
   std::string path = FindFileAnyCase(name);
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  int injected = (flags & O_CREAT) ? Step("create", path) : 0;
+  int fd = injected ? -1 : ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) {
-    Fail(DosErrorFromErrno(errno, false), "of", name);
+    Fail(DosErrorFromErrno(injected ? injected : errno, false), "of", name);
     return;
   }
   if (f.Fd >= 0) ::close(f.Fd);
@@ -122,6 +131,7 @@ void ReadRecord(RecordFile& f, void* record) {
 void WriteRecord(RecordFile& f, const void* record) {
   if (!MayRun()) return;
   if (f.Fd < 0) return Fail(IoErr::FileNotOpen, "on", f.Name);
+  if (int injected = Step("write", f.Name)) return FailErrno(injected, false, f.Name);
   const auto* p = static_cast<const char*>(record);
   std::size_t done = 0;
   off_t at = static_cast<off_t>(f.Position) * static_cast<off_t>(f.RecordSize);
@@ -137,20 +147,26 @@ void WriteRecord(RecordFile& f, const void* record) {
 void FlushRecords(RecordFile& f) {
   if (!MayRun()) return;
   if (f.Fd < 0) return Fail(IoErr::FileNotOpen, "on", f.Name);
+  if (int injected = Step("flush", f.Name)) return FailErrno(injected, false, f.Name);
   if (::fsync(f.Fd) != 0) FailErrno(errno, false, f.Name);
 }
 
 void CloseRecords(RecordFile& f) {
   if (!MayRun()) return;
   if (f.Fd < 0) return Fail(IoErr::FileNotOpen, "of", f.Name);
+  int injected = Step("close", f.Name);
   int fd = f.Fd;
   f.Fd = -1;
-  if (::close(fd) != 0 && errno != EINTR) FailErrno(errno, false, f.Name);
+  // A close that fails still gives the descriptor back.
+  if (::close(fd) != 0 && errno != EINTR && !injected) injected = errno;
+  if (injected) FailErrno(injected, false, f.Name);
 }
 
 void EraseFile(std::string_view name) {
   if (!MayRun()) return;
   std::string path = FindFileAnyCase(name);
+  if (!Exists(path)) return Fail(IoErr::FileNotFound, "of", name);
+  if (int injected = Step("erase", path)) return FailErrno(injected, false, name);
   if (::unlink(path.c_str()) != 0) FailErrno(errno, false, name);
 }
 
@@ -161,5 +177,28 @@ void RenameFile(std::string_view oldName, std::string_view newName) {
   // DOS refuses to rename onto an existing name; rename(2) would replace it.
   if (Exists(FindFileAnyCase(newName))) return Fail(IoErr::AccessDenied, "on", newName);
   if (!Exists(from)) return Fail(IoErr::FileNotFound, "of", oldName);
+  if (int injected = Step("rename", from)) return FailErrno(injected, false, oldName);
   if (::rename(from.c_str(), to.c_str()) != 0) FailErrno(errno, false, oldName);
 }
+
+void ReplaceFile(std::string_view oldName, std::string_view newName) {
+  if (!MayRun()) return;
+  std::string from = FindFileAnyCase(oldName);
+  std::string to(newName);
+  if (!Exists(from)) return Fail(IoErr::FileNotFound, "of", oldName);
+  if (int injected = Step("replace", from)) return FailErrno(injected, false, oldName);
+  if (::rename(from.c_str(), to.c_str()) != 0) FailErrno(errno, false, oldName);
+}
+
+void SyncFolder() {
+  if (!MayRun()) return;
+  if (int injected = Step("sync", ".")) return FailErrno(injected, false, ".");
+  int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return FailErrno(errno, false, ".");
+  // EINVAL: a file system that keeps no folder to force; nothing to wait for.
+  int error = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+  ::close(fd);
+  if (error) FailErrno(error, false, ".");
+}
+
+bool FileFound(std::string_view name) { return Exists(FindFileAnyCase(name)); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,17 @@ void WriteRecord(RecordFile& f, const void* record);
 void FlushRecords(RecordFile& f);
 void CloseRecords(RecordFile& f);
 void EraseFile(std::string_view name);
+// As DOS does it: refuses a newName that exists in any case (error 5).
 void RenameFile(std::string_view oldName, std::string_view newName);
+// Renames oldName (found in any case) to newName exactly as given, replacing
+// a file of that name in one step: whoever looks finds the old newName or
+// the renamed file, never neither.
+void ReplaceFile(std::string_view oldName, std::string_view newName);
+// Forces the current folder's entries (files created, renamed, erased) to
+// the disk, as FlushRecords does for a file's records.
+void SyncFolder();
+// True when a file of that name exists in any case.
+bool FileFound(std::string_view name);
 
 // The error number of the last tested operation, 0 when it succeeded; clears it.
 int TakeIoError();
@@ -56,5 +67,15 @@ class TestedIo {
 std::string FindFileAnyCase(std::string_view name);
 
 namespace platform {
+// Clears a pending error, the tested state and the step hook.
 void ResetRecordErrors();
-}
+
+// Fault injection for tests: when set, called before every operation that
+// changes a file or the folder ("create", "write", "flush", "close",
+// "erase", "rename", "replace", "sync") with the name of the file it acts
+// on.  A result other than 0 is an errno value with which the operation
+// fails instead of running; a hook may also end the process there, like a
+// kill.
+using FileStepHook = std::function<int(std::string_view op, std::string_view name)>;
+void SetFileStepHook(FileStepHook hook);
+}  // namespace platform

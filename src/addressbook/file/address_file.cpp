@@ -29,6 +29,7 @@ void LoadAddresses() {
 }
 
 bool OpenAddressFile(RecordFile& f) {
+  RecoverAddressFiles();
   TestedIo tested;
   OpenRecords(f, AddressFileName, AddressRecordSize);
   return TakeIoError() == 0;

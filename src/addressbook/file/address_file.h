@@ -48,14 +48,21 @@ void LoadAddresses();
 
 // Writes the header and slots 1 to count as the new ADDRESS.DAT, keeping
 // the previous one as ADDRESS.BAK, with "Writing N address(es)." at the
-// cursor.  The new book is on disk before the old one is touched, so a save
-// that fails stops the program with both files as they were.
+// cursor.  The new book is on disk before the old one is touched.  A save
+// that fails stops the program; killed or failing at any step, it leaves
+// both files as they were or both as it makes them, once
+// RecoverAddressFiles has run.
 void SaveAddresses();
+
+// Finishes a save that was cut short after its new book was complete, and
+// drops one cut short before.  Every open of the book runs it first.  A
+// failure to finish stops the program and keeps the new book for next time.
+void RecoverAddressFiles();
 
 // ---- single records by number --------------------------------------------
 
-// Opens ADDRESS.DAT (any case of the name) for reading and writing; false,
-// with f left closed, when it cannot be opened.
+// Opens ADDRESS.DAT (any case of the name) for reading and writing, after
+// RecoverAddressFiles; false, with f left closed, when it cannot be opened.
 bool OpenAddressFile(RecordFile& f);
 // Reads record n into r; false when the file does not hold it whole (the
 // record was never saved).  Any other failure stops the program.
