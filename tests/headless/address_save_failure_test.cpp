@@ -1,6 +1,7 @@
 #include <sys/resource.h>
 
 #include <string>
+#include <vector>
 
 #include "address_fixture.h"
 
@@ -28,36 +29,35 @@ class FileSizeLimit {
   bool ok_ = false;
 };
 
+// The disk fills up at every record boundary of the new book and one byte
+// into every record.
 TEST_F(AddressSaveFailure, AFullDiskStopsTheSaveAndLeavesBothFilesAsTheyWere) {
   const std::string book = book::NumberedBook(5);
   const std::string backup = book::NumberedBook(1);
-  struct Case {
-    const char* what;
-    rlim_t limit;  // bytes the new file may reach
-  } cases[] = {
-      {"nothing written", 0},
-      {"cut inside the header", 60},
-      {"cut after three records", 3 * 137},
-      {"cut inside the last record", 6 * 137 - 1},
-  };
-  for (const auto& c : cases) {
+  std::vector<rlim_t> limits;  // bytes the new file may reach
+  for (rlim_t record = 0; record <= 5; ++record) {
+    limits.push_back(record * 137);
+    limits.push_back(record * 137 + 1);
+  }
+  for (rlim_t limit : limits) {
+    const std::string what = "a limit of " + std::to_string(limit) + " bytes";
     m.WriteFile("ADDRESS.DAT", book);
     m.WriteFile("ADDRESS.BAK", backup);
     Again();
     m.Key('S');
     headless::Result r;
     {
-      FileSizeLimit limit(c.limit);
-      ASSERT_TRUE(limit.Ok());
+      FileSizeLimit lower(limit);
+      ASSERT_TRUE(lower.Ok());
       r = Menu();
     }
-    EXPECT_EQ(r, Outcome::Stopped) << c.what;
-    EXPECT_EQ(r.Code, 101) << c.what;
-    EXPECT_EQ(r.Message, "Runtime error 101: disk write error on ADDRESS.DAT") << c.what;
-    EXPECT_TRUE(ScreenHas("Writing 5 address(es).")) << c.what;
-    EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), book) << c.what;
-    EXPECT_EQ(m.ReadFile("ADDRESS.BAK"), backup) << c.what;
-    EXPECT_FALSE(m.FileExists("ADDRESS.TMP")) << c.what;
+    EXPECT_EQ(r, Outcome::Stopped) << what;
+    EXPECT_EQ(r.Code, 101) << what;
+    EXPECT_EQ(r.Message, "Runtime error 101: disk write error on ADDRESS.DAT") << what;
+    EXPECT_TRUE(ScreenHas("Writing 5 address(es).")) << what;
+    EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), book) << what;
+    EXPECT_EQ(m.ReadFile("ADDRESS.BAK"), backup) << what;
+    for (const char* other : {"ADDRESS.TMP", "ADDRESS.NEW", "ADDRESS.1ST"}) EXPECT_FALSE(m.FileExists(other)) << what;
   }
 }
 
