@@ -2,13 +2,11 @@
 // put the terminal back before saying anything.
 #include <csignal>
 #include <cstdio>
-#include <memory>
 #include <string>
 
-#include "platform/cups_printer.h"
 #include "platform/devices.h"
+#include "platform/plugins.h"
 #include "platform/runtime.h"
-#include "platform/speaker.h"
 #include "platform/terminal.h"
 #include "shell/main_menu.h"
 
@@ -25,12 +23,15 @@ int main() {
   }
   platform::InstallDisplay(&terminal);
   platform::InstallClock(&terminal);
-  platform::Speaker speaker;  // opens the sound output in the background
+  // Loads the speaker and opens the sound output in the background; its
+  // threads keep the signal mask the terminal has just set.
+  platform::PluginSpeaker speaker;
   platform::InstallSound(&speaker);
 
-  // Nothing is contacted here: the destination is chosen at the first line.
-  std::unique_ptr<platform::PrinterDevice> printer = platform::OpenSystemPrinter();
-  platform::InstallPrinter(printer.get());
+  // Nothing is loaded or contacted here: the CUPS printer comes at the first
+  // line, and chooses its destination then.
+  platform::PluginPrinter printer;
+  platform::InstallPrinter(&printer);
 
   int code = 0;
   std::string message;

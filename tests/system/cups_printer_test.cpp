@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/cups_printer.h"
+#include "platform/cups/cups_printer.h"
 #include "platform/devices.h"
 #include "platform/printer.h"
 #include "platform/runtime.h"

@@ -23,7 +23,7 @@
 
 #include "platform/console.h"
 #include "platform/devices.h"
-#include "platform/speaker.h"
+#include "platform/sound/speaker.h"
 #include "popup/frames.h"
 #include "popup/popup.h"
 #include "shell/main_menu.h"

@@ -1,4 +1,4 @@
-#include "platform/cups_printer.h"
+#include "platform/cups/cups_printer.h"
 
 #include <cups/cups.h>
 #include <netdb.h>

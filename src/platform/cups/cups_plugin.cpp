@@ -1,0 +1,5 @@
+// The entry of libwrenlet-cups.so.
+#include "platform/cups/cups_printer.h"
+#include "platform/plugins.h"
+
+platform::PrinterDevice* wrenlet_cups_printer() { return platform::OpenSystemPrinter().release(); }

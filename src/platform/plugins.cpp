@@ -1,0 +1,98 @@
+#include "platform/plugins.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/runtime.h"
+
+namespace platform {
+namespace {
+
+// The folder of the running executable, with its trailing slash.
+bool ProgramFolder(std::string* folder, std::string* whyNot) {
+  char path[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof path) {
+    *whyNot = std::string("cannot find the program's own folder: ") +
+              (n < 0 ? std::strerror(errno) : "path too long");
+    return false;
+  }
+  std::string_view exe(path, static_cast<std::size_t>(n));
+  *folder = std::string(exe.substr(0, exe.rfind('/') + 1));
+  return true;
+}
+
+std::string LoaderError(const char* fallback) {
+  const char* text = ::dlerror();
+  return text && *text ? text : fallback;
+}
+
+}  // namespace
+
+void* LoadPluginSymbol(std::string_view file, const char* symbol, std::string* whyNot) {
+  std::string path;
+  if (!ProgramFolder(&path, whyNot)) return nullptr;
+  path += file;
+  // Every symbol now: a plugin whose libraries do not fit fails here, with
+  // the loader's reason, not at some later call.
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    *whyNot = LoaderError("cannot load the plugin");
+    return nullptr;
+  }
+  void* entry = ::dlsym(handle, symbol);
+  if (!entry) {
+    *whyNot = LoaderError("no entry in the plugin");
+    return nullptr;
+  }
+  return entry;
+}
+
+void PluginPrinter::Write(std::string_view bytes) {
+  if (!printer_) {
+    std::string whyNot;
+    auto* open = reinterpret_cast<decltype(&wrenlet_cups_printer)>(
+        LoadPluginSymbol(CupsPluginFile, "wrenlet_cups_printer", &whyNot));
+    if (!open) RunError(IoErr::DeviceWriteFault, "on printer LPT1 (" + whyNot + ")");
+    printer_.reset(open());
+  }
+  printer_->Write(bytes);
+}
+
+void PluginPrinter::EndJob() {
+  if (printer_) printer_->EndJob();
+}
+
+PluginSpeaker::PluginSpeaker() {
+  loader_ = std::thread([this] {
+    std::string whyNot;
+    auto* open = reinterpret_cast<decltype(&wrenlet_sound_speaker)>(
+        LoadPluginSymbol(SoundPluginFile, "wrenlet_sound_speaker", &whyNot));
+    if (!open) return;  // no sound on this installation: silence
+    try {
+      speaker_.reset(open());
+    } catch (...) {
+      return;  // no thread for the sound output: silence as well
+    }
+    ready_.store(speaker_.get(), std::memory_order_release);
+  });
+}
+
+PluginSpeaker::~PluginSpeaker() {
+  // Loading is local file work: this wait is short and always ends.
+  if (loader_.joinable()) loader_.join();
+  ready_.store(nullptr);
+  speaker_.reset();
+}
+
+void PluginSpeaker::SetTone(int hz) {
+  // Called from the program's one thread, so the speaker always sees its
+  // tones from a single caller, in order.
+  if (SoundDevice* s = ready_.load(std::memory_order_acquire)) s->SetTone(hz);
+}
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+// The printer and the speaker live in plugins beside the executable
+// (libwrenlet-cups.so, libwrenlet-sound.so), loaded at their first use.
+// libcups and SDL2 bring some seventy shared libraries with them; mapping
+// those before main() took most of the time to the first frame, and a run
+// that prints nothing never needs libcups at all.
+//
+// A plugin is only ever taken from the folder of the running executable,
+// never from a path in the environment or the current directory.  Plugins
+// are never unloaded: a sound thread stuck in a server that does not answer
+// may still be running their code when the program ends.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/devices.h"
+
+// Each plugin's one entry: a new device, owned by the caller.  Both sides of
+// the seam are built together, with one compiler and the same options.
+#define WRENLET_PLUGIN_ENTRY extern "C" __attribute__((visibility("default")))
+WRENLET_PLUGIN_ENTRY platform::PrinterDevice* wrenlet_cups_printer();
+WRENLET_PLUGIN_ENTRY platform::SoundDevice* wrenlet_sound_speaker();
+
+namespace platform {
+
+inline constexpr char CupsPluginFile[] = "libwrenlet-cups.so";
+inline constexpr char SoundPluginFile[] = "libwrenlet-sound.so";
+
+// Loads `file` from the executable's folder and finds `symbol` in it.
+// nullptr, with the loader's own reason in *whyNot, when either fails.
+void* LoadPluginSymbol(std::string_view file, const char* symbol, std::string* whyNot);
+
+// The CUPS printer, loaded at the first line printed.  A plugin that is
+// missing or does not load stops the program with a device write fault:
+// falling back to a file would hide that printing is broken.
+class PluginPrinter : public PrinterDevice {
+ public:
+  void Write(std::string_view bytes) override;
+  void EndJob() override;  // nothing to finish before the first line
+
+ private:
+  std::unique_ptr<PrinterDevice> printer_;
+};
+
+// The speaker, loaded on a background thread that starts with this object:
+// create it only once the terminal has set the signal mask every later
+// thread must inherit.  Tones set before the speaker is there are not heard,
+// as with any tone while the sound output opens; with no plugin the program
+// runs silently.
+class PluginSpeaker : public SoundDevice {
+ public:
+  PluginSpeaker();
+  ~PluginSpeaker() override;  // waits for the load, then stops the speaker
+  PluginSpeaker(const PluginSpeaker&) = delete;
+  PluginSpeaker& operator=(const PluginSpeaker&) = delete;
+
+  // Never blocks: a tone goes to the speaker once it is there, else nowhere.
+  void SetTone(int hz) override;
+
+ private:
+  std::unique_ptr<SoundDevice> speaker_;  // written by the loader only
+  std::atomic<SoundDevice*> ready_{nullptr};  // speaker_, once it may be used
+  std::thread loader_;
+};
+
+}  // namespace platform

@@ -1,0 +1,194 @@
+// The built program with its printer and speaker plugins: what it maps at
+// start, the plugins it loads from its own folder at first use, and what
+// happens when one is missing or broken.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/vterm_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/wrenlet-plugins-XXXXXX";
+    if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// The files the process has mapped now, one path a line.
+std::string Mapped(pid_t pid) { return ReadFile("/proc/" + std::to_string(pid) + "/maps"); }
+
+fs::path WorkingDir(pid_t pid) { return fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd"); }
+
+constexpr char Menu[] = "E = Exit Program";
+constexpr char Restored[] = "\x1b[?1049l";
+
+class Plugins : public ::testing::Test {
+ protected:
+  void Start(std::vector<std::string> argv) { s = std::make_unique<e2e::Session>(std::move(argv)); }
+
+  // A small free-style label of four lines, one copy, from the main menu.
+  void PrintSmallLabel() {
+    s->Send("L");
+    ASSERT_TRUE(s->WaitForText("D = 3 1/2 by 15/16 Free Style")) << s->Screen();
+    s->Send("D");
+    for (int k = 1; k <= 4; ++k) {
+      ASSERT_TRUE(s->WaitForText("Input line " + std::to_string(k))) << s->Screen();
+      s->Send("line " + std::to_string(k) + "\r");
+    }
+    ASSERT_TRUE(s->WaitForText("How many labels do you")) << s->Screen();
+    s->Send("1\r");
+    ASSERT_TRUE(s->WaitForText("Qty to print = 1")) << s->Screen();
+    s->Send(" ");
+  }
+
+  // What the program wrote after giving the terminal back.
+  std::string AfterRestore() const {
+    const std::string& out = s->Output();
+    auto at = out.rfind(Restored);
+    return at == std::string::npos ? std::string() : out.substr(at + sizeof Restored - 1);
+  }
+
+  // The screen shows `text` and nothing else (a long line wraps on it).
+  void ExpectOnly(const std::string& text) const {
+    std::string all;
+    for (int r = 1; r <= 25; ++r) all += s->Row(r);
+    auto at = all.find(text);
+    ASSERT_NE(at, std::string::npos) << s->Screen();
+    all.erase(at, text.size());
+    EXPECT_EQ(all.find_first_not_of(' '), std::string::npos) << s->Screen();
+  }
+
+  std::unique_ptr<e2e::Session> s;
+};
+
+TEST_F(Plugins, TheProgramStartsWithoutCupsOrSdl) {
+  // The dynamic loader lists what it would map at start, and stops there.
+  const std::string command = std::string("LD_TRACE_LOADED_OBJECTS=1 '") + WRENLET_BINARY + "'";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  ASSERT_TRUE(pipe);
+  std::string listed;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe.get())) listed.append(buf, n);
+  ASSERT_NE(listed.find("libncursesw"), std::string::npos) << listed;
+  for (const char* lib : {"libcups", "libSDL2", "libasound", "libpulse", "libgnutls"})
+    EXPECT_EQ(listed.find(lib), std::string::npos) << lib << " in\n" << listed;
+}
+
+// CUPS comes in at the first line printed, from the plugin beside the
+// program: its error (a chosen server that is not there) ends the run, after
+// the terminal is back.
+TEST_F(Plugins, TheFirstLinePrintedLoadsCups) {
+  TempDir dir;
+  const std::string socket = (dir.Path() / "missing.sock").string();
+  ::setenv("CUPS_SERVER", socket.c_str(), 1);
+  Start({WRENLET_BINARY});
+  ::unsetenv("CUPS_SERVER");
+  ASSERT_TRUE(s->WaitForText(Menu)) << s->Screen();
+  const fs::path cwd = WorkingDir(s->Pid());
+  EXPECT_EQ(Mapped(s->Pid()).find("libcups"), std::string::npos);
+
+  PrintSmallLabel();
+  ASSERT_EQ(s->WaitExit(10000), 160) << s->Screen();
+  const std::string message =
+      "Runtime error 160: device write fault on printer " + socket + " (No such file or directory)";
+  EXPECT_NE(AfterRestore().find(message), std::string::npos) << AfterRestore();
+  ExpectOnly(message);
+  EXPECT_FALSE(fs::exists(cwd / "LPT1.PRN"));
+}
+
+// The speaker comes in on its own, in the background: with SDL writing the
+// samples to a file, a key click after the output opened is in it.
+TEST_F(Plugins, TheSpeakerIsLoadedInTheBackground) {
+  TempDir dir;
+  const fs::path samples = dir.Path() / "speaker.raw";
+  Start({"env", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + samples.string(), WRENLET_BINARY});
+  ASSERT_TRUE(s->WaitForText(Menu)) << s->Screen();
+  ASSERT_TRUE(s->WaitFor([&] { return fs::exists(samples); })) << "the sound output never opened";
+  s->WaitQuiet(200);
+  s->Send("\x1b[B");  // the bar moves with a key click
+  s->WaitQuiet(300);
+  s->Send("E");
+  ASSERT_TRUE(s->WaitForText("Press Any Key")) << s->Screen();
+  s->Send("x");
+  ASSERT_EQ(s->WaitExit(), 0) << s->Screen();
+  ExpectOnly("");  // the sound stack said nothing on the terminal
+
+  const std::string pcm = ReadFile(samples);
+  EXPECT_NE(pcm.find_first_not_of('\0'), std::string::npos) << pcm.size() << " bytes, all silent";
+}
+
+// A copy of the program in a folder of its own, with whatever printer
+// plugin a case puts beside it and no speaker plugin.
+struct Broken {
+  const char* Name;
+  // Writes libwrenlet-cups.so into the folder, or nothing.
+  void (*Place)(const fs::path& plugin);
+  const char* Reason;  // what the loader says, after the plugin's path
+};
+
+const Broken BrokenCases[] = {
+    {"Missing", [](const fs::path&) {}, "cannot open shared object file: No such file or directory"},
+    {"NotAnObject", [](const fs::path& p) { std::ofstream(p) << std::string(4096, 'x'); }, "invalid ELF header"},
+    {"WithoutTheEntry", [](const fs::path& p) { fs::copy_file(WRENLET_SOUND_PLUGIN, p); },
+     "undefined symbol: wrenlet_cups_printer"},
+};
+
+class BrokenPrinterPlugin : public Plugins, public ::testing::WithParamInterface<Broken> {};
+
+TEST_P(BrokenPrinterPlugin, StopsTheRunNamingThePrinterAndTheReason) {
+  const Broken& c = GetParam();
+  TempDir dir;
+  const fs::path program = dir.Path() / "wrenlet";
+  fs::copy_file(WRENLET_BINARY, program);
+  c.Place(dir.Path() / "libwrenlet-cups.so");
+  const fs::path samples = dir.Path() / "speaker.raw";
+  Start({"env", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + samples.string(),
+         "LD_LIBRARY_PATH=" + fs::path(WRENLET_CUPS_PLUGIN).parent_path().string(), program.string()});
+  ASSERT_TRUE(s->WaitForText(Menu)) << s->Screen();
+  // A good plugin in the current folder and on the library path is not the
+  // program's own.
+  const fs::path cwd = WorkingDir(s->Pid());
+  fs::copy_file(WRENLET_CUPS_PLUGIN, cwd / "libwrenlet-cups.so");
+
+  PrintSmallLabel();
+  ASSERT_EQ(s->WaitExit(10000), 160) << s->Screen();
+  const std::string message = "Runtime error 160: device write fault on printer LPT1 (" +
+                              (dir.Path() / "libwrenlet-cups.so").string() + ": " + c.Reason + ")";
+  EXPECT_NE(AfterRestore().find(message), std::string::npos) << AfterRestore();
+  // Nothing else was said: no word about the missing speaker either.
+  ExpectOnly(message);
+  EXPECT_FALSE(fs::exists(cwd / "LPT1.PRN"));
+  EXPECT_FALSE(fs::exists(samples)) << "a speaker was opened without its plugin";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenPrinterPlugin, ::testing::ValuesIn(BrokenCases),
+                         [](const ::testing::TestParamInfo<Broken>& info) { return std::string(info.param.Name); });
+
+}  // namespace
