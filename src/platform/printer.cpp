@@ -1,6 +1,7 @@
 #include "platform/printer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,12 +32,20 @@ void FilePrinter::Write(std::string_view bytes) {
     if (fd_ < 0)
       RunError(IoErr::DeviceWriteFault, "on printer " + path_ + " (" + std::strerror(errno) + ")");
   }
+  std::size_t written = 0;
   while (!bytes.empty()) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      RunError(IoErr::DeviceWriteFault,
-               "on printer " + path_ + " (" + std::strerror(n < 0 ? errno : ENOSPC) + ")");
+    if (n <= 0) {
+      int err = n < 0 ? errno : ENOSPC;
+      // A full disk took only part of the line: that part is taken back, so
+      // the file ends with the last line printed whole, as paper would.
+      struct stat st;
+      if (written > 0 && ::fstat(fd_, &st) == 0 && st.st_size >= static_cast<off_t>(written))
+        (void)!::ftruncate(fd_, st.st_size - static_cast<off_t>(written));
+      RunError(IoErr::DeviceWriteFault, "on printer " + path_ + " (" + std::strerror(err) + ")");
+    }
+    written += static_cast<std::size_t>(n);
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }

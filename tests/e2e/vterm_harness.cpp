@@ -40,11 +40,23 @@ struct VtermCallbacks {
     auto* self = static_cast<Session*>(user);
     switch (prop) {
       case VTERM_PROP_CURSORVISIBLE: self->cursorVisible_ = val->boolean; break;
-      case VTERM_PROP_ALTSCREEN: self->altScreen_ = val->boolean; break;
+      case VTERM_PROP_ALTSCREEN:
+        if (self->altScreen_ && !val->boolean) ++self->altScreenExits_;
+        self->altScreen_ = val->boolean;
+        break;
+      case VTERM_PROP_TITLE:
+      case VTERM_PROP_ICONNAME:
+        ++self->titlesSet_;
+        self->title_ = val->string ? val->string : "";
+        break;
       case VTERM_PROP_MOUSE: self->mouseMode_ = val->number; break;
       case VTERM_PROP_CURSORSHAPE: self->cursorShape_ = val->number; break;
       default: break;
     }
+    return 1;
+  }
+  static int Bell(void* user) {
+    ++static_cast<Session*>(user)->bells_;
     return 1;
   }
 };
@@ -54,6 +66,7 @@ namespace {
 VTermScreenCallbacks ScreenCallbacks() {
   VTermScreenCallbacks cb{};
   cb.settermprop = VtermCallbacks::TermProp;
+  cb.bell = VtermCallbacks::Bell;
   return cb;
 }
 const VTermScreenCallbacks TheCallbacks = ScreenCallbacks();
@@ -84,7 +97,15 @@ int ColourIndex(const VTermColor& c, bool fg) {
 
 }  // namespace
 
-Session::Session(std::vector<std::string> argv, int cols, int rows) : cols_(cols), rows_(rows) {
+Session::Session(std::vector<std::string> argv, int cols, int rows) : Session(std::move(argv), [&] {
+  Options o;
+  o.Cols = cols;
+  o.Rows = rows;
+  return o;
+}()) {}
+
+Session::Session(std::vector<std::string> argv, const Options& options) : cols_(options.Cols), rows_(options.Rows) {
+  const int cols = cols_, rows = rows_;
   char tmpl[] = "/tmp/wrenlet-e2e-XXXXXX";
   if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
   dir_ = tmpl;
@@ -96,6 +117,7 @@ Session::Session(std::vector<std::string> argv, int cols, int rows) : cols_(cols
   vterm_screen_set_callbacks(screen_, &TheCallbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
+  if (options.Prepare) options.Prepare(dir_);
 
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());
@@ -116,6 +138,11 @@ Session::Session(std::vector<std::string> argv, int cols, int rows) : cols_(cols
     unsetenv("LINES");
     unsetenv("COLUMNS");
     unsetenv("TMUX");
+    for (const auto& [name, value] : options.Env) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+    if (options.InChild) options.InChild();
     execvp(args[0], args.data());
     _exit(127);
   }

@@ -30,11 +30,25 @@ struct Cell {
 // The terminal's palette index that shows PC colour 0..15.
 int AnsiOf(int pcColour);
 
+// What a test may change about the program's start.
+struct Options {
+  int Cols = 80, Rows = 25;
+  // Set (a value) or removed (no value) in the program's environment, after
+  // the harness's own settings.
+  std::vector<std::pair<std::string, std::optional<std::string>>> Env;
+  // Runs before the program starts, with its working directory, to lay out
+  // the files it will find there.
+  std::function<void(const std::string& dir)> Prepare;
+  // Runs in the child just before the program is executed (resource limits).
+  std::function<void()> InChild;
+};
+
 class Session {
  public:
   // Starts argv[0] (looked up on PATH) at cols x rows, TERM=xterm-256color,
   // a UTF-8 locale, in a fresh temporary directory.
   explicit Session(std::vector<std::string> argv, int cols = 80, int rows = 25);
+  Session(std::vector<std::string> argv, const Options& options);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -86,6 +100,14 @@ class Session {
   double MsSinceStart() const;
   double LastOutputMs() const;  // when the latest byte arrived, from the start
   pid_t Pid() const { return pid_; }
+  const std::string& Dir() const { return dir_; }  // the program's working directory
+
+  // What the program asked of the terminal beyond the screen: window titles
+  // set (any OSC 0/1/2), bells rung, and how often it left the alternate screen.
+  int TitlesSet() const { return titlesSet_; }
+  const std::string& Title() const { return title_; }
+  int Bells() const { return bells_; }
+  int AltScreenExits() const { return altScreenExits_; }
 
  private:
   friend struct VtermCallbacks;
@@ -105,6 +127,10 @@ class Session {
   bool altScreen_ = false;
   int mouseMode_ = 0;
   int cursorShape_ = 0;
+  int titlesSet_ = 0;
+  std::string title_;
+  int bells_ = 0;
+  int altScreenExits_ = 0;
 };
 
 }  // namespace e2e

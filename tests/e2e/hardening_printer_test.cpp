@@ -1,0 +1,148 @@
+// The file printer failing in the real program, with no CUPS server set up:
+// LPT1.PRN that cannot be opened, and a disk that fills in the middle of a
+// 300-label run.  Each ends in the run-time error stop: the terminal given
+// back first, then the one-line message, the error number as exit code, and
+// every line printed before the failure still in the file.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/hardening_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace hardening;
+
+const std::vector<std::string> Lines = {"Ada Sender",   "1 Return Road",   "Springfield IL", "62701",
+                                        "Bo Recipient", "22 Delivery Lane", "Shelbyville IL", "62565"};
+
+// One large address label as the printer receives it.
+std::string LargeLabel() {
+  std::vector<std::string> printed = {"",
+                                      "",
+                                      "",
+                                      Lines[0],
+                                      Lines[1],
+                                      Lines[2],
+                                      "      " + Lines[3],
+                                      "",
+                                      "",
+                                      "",
+                                      std::string(12, ' ') + Lines[4],
+                                      std::string(12, ' ') + Lines[5],
+                                      std::string(12, ' ') + Lines[6],
+                                      std::string(20, ' ') + Lines[7],
+                                      "",
+                                      "",
+                                      "",
+                                      ""};
+  std::string s;
+  for (const auto& l : printed) s += l + "\r\n";
+  return s;
+}
+
+// From the main menu to the printer notice of flow A, then a key starts the
+// copies.
+void PrintLargeLabels(e2e::Session& s, int quantity) {
+  ASSERT_TRUE(WaitBar(s, 1)) << s.Screen();
+  s.Send("L");
+  ASSERT_TRUE(WaitText(s, "A = 3 7/8 by 2 7/8 Address Label")) << s.Screen();
+  s.Send("A");
+  ASSERT_TRUE(WaitText(s, "Return Address-Enter Name")) << s.Screen();
+  std::string typed;
+  for (const auto& l : Lines) typed += l + "\r";
+  s.Send(typed);
+  ASSERT_TRUE(WaitText(s, "How many labels do you")) << s.Screen();
+  s.Send(std::to_string(quantity) + "\r");
+  ASSERT_TRUE(WaitText(s, "Qty to print = " + std::to_string(quantity))) << s.Screen();
+  s.Send(" ");
+}
+
+// The stop as the user sees it once the program has ended.
+void ExpectErrorStop(e2e::Session& s, int code, const std::string& message) {
+  auto exit = s.WaitExit(ExitWait);
+  ASSERT_TRUE(exit) << "the program did not end:\n" << s.Screen();
+  EXPECT_EQ(*exit, code);
+  ExpectRestored(s);
+  EXPECT_EQ(AfterRestore(s), message + "\n");
+  EXPECT_TRUE(s.Find(message)) << s.Screen();
+}
+
+// The printer fails at its first line: nothing of the label is anywhere,
+// and what LPT1.PRN was stays as it was.
+TEST(HardeningFilePrinter, LptFileThatCannotBeOpenedStopsAtTheFirstLine) {
+  struct Case {
+    const char* what;
+    const char* reason;
+    void (*prepare)(const std::string& dir);
+    void (*inChild)();
+    void (*expectAfter)(const fs::path& lpt);
+  };
+  const Case cases[] = {
+      {"a folder named LPT1.PRN", "Is a directory",
+       [](const std::string& dir) { fs::create_directory(fs::path(dir) / "LPT1.PRN"); }, nullptr,
+       [](const fs::path& lpt) {
+         EXPECT_TRUE(fs::is_directory(lpt));
+         EXPECT_TRUE(fs::is_empty(lpt));
+       }},
+      // Root writes to any file whatever its mode, so the program runs as an
+      // ordinary user for this one (it is one already when the tests are not
+      // run as root).
+      {"a read-only LPT1.PRN", "Permission denied",
+       [](const std::string& dir) {
+         fs::permissions(dir, fs::perms::all);
+         WriteFile(fs::path(dir) / "LPT1.PRN", "earlier\r\n");
+         fs::permissions(fs::path(dir) / "LPT1.PRN", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       [] {
+         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
+       },
+       [](const fs::path& lpt) { EXPECT_EQ(ReadFile(lpt), "earlier\r\n"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Options o;
+    WithoutCups(o);
+    o.Prepare = c.prepare;
+    o.InChild = c.inChild;
+    auto s = Start(o);
+    PrintLargeLabels(*s, 3);
+    ExpectErrorStop(*s, 160, std::string("Runtime error 160: device write fault on printer LPT1.PRN (") + c.reason + ")");
+    c.expectAfter(fs::path(s->Dir()) / "LPT1.PRN");
+    EXPECT_EQ(Listing(s->Dir()), std::vector<std::string>{"LPT1.PRN"});
+  }
+}
+
+// The disk fills while the copies go out (a file size limit stands in for
+// the full disk): the run stops at the line that does not fit, and every
+// line before it is in LPT1.PRN, whole and in order.
+TEST(HardeningFilePrinter, DiskFullInTheMiddleOfTheRunKeepsTheLinesPrinted) {
+  constexpr rlim_t Limit = 20000;  // some 70 labels of the 300, in the middle of a line
+  e2e::Options o;
+  WithoutCups(o);
+  o.InChild = [] {
+    rlimit r{Limit, Limit};
+    if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(125);
+  };
+  auto s = Start(o);
+  PrintLargeLabels(*s, 300);
+  ExpectErrorStop(*s, 160, "Runtime error 160: device write fault on printer LPT1.PRN (File too large)");
+
+  const std::string label = LargeLabel();
+  std::string all;
+  for (int i = 0; i < 300; ++i) all += label;
+  std::string printed = ReadFile(fs::path(s->Dir()) / "LPT1.PRN");
+  ASSERT_LE(printed.size(), Limit);
+  ASSERT_GT(printed.size(), Limit - 100) << "the run stopped long before the disk was full";
+  EXPECT_EQ(all.compare(0, printed.size(), printed), 0) << "LPT1.PRN is not what was printed";
+  // The line that did not fit is not there in part.
+  EXPECT_EQ(printed.substr(printed.size() - 2), "\r\n");
+  EXPECT_EQ(Listing(s->Dir()), std::vector<std::string>{"LPT1.PRN"});
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// What the hardening tests share: starting the built program with a chosen
+// environment and files, reading the main menu's bar, an ADDRESS.DAT made
+// byte by byte, the check that the terminal was given back, and what the
+// program wrote after it had done so.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/vterm_harness.h"
+
+namespace hardening {
+
+constexpr char ExitNotice[] = "Press Any Key or Click Mouse";
+
+// Hang guards: far above what any step takes, even under a sanitizer on a
+// loaded machine.  Waits end as soon as their condition holds.
+constexpr int ScreenWait = 15000;
+constexpr int ExitWait = 30000;
+
+inline std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + p.string());
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> Listing(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// One address as it lies on disk: every field a length byte and its full
+// width of characters.  The bytes behind each value and the reserved byte
+// are filled with a pattern, so a record that is rewritten instead of kept
+// shows.
+struct Address {
+  std::string Name, Street, City, State, Zip, Phone;
+};
+
+inline void PutField(std::string& rec, const std::string& value, std::size_t width, char filler) {
+  if (value.size() > width) throw std::logic_error("field too long: " + value);
+  rec.push_back(static_cast<char>(value.size()));
+  rec += value;
+  rec.append(width - value.size(), filler);
+}
+
+inline std::string AddressBook(const std::vector<Address>& addresses) {
+  constexpr std::size_t RecordSize = 137;
+  std::string file(RecordSize, '\0');
+  file[1] = static_cast<char>(addresses.size());
+  for (std::size_t i = 3; i < RecordSize; ++i) file[i] = static_cast<char>(0xE0 + i % 16);
+  for (const Address& a : addresses) {
+    std::string rec(1, '\x5A');
+    PutField(rec, a.Name, 30, '\xB1');
+    PutField(rec, a.Street, 30, '\xB2');
+    PutField(rec, a.City, 30, '\xB1');
+    PutField(rec, a.State, 15, '\xB2');
+    PutField(rec, a.Zip, 10, '\xB1');
+    PutField(rec, a.Phone, 15, '\xB2');
+    if (rec.size() != RecordSize) throw std::logic_error("record is not 137 bytes");
+    file += rec;
+  }
+  return file;
+}
+
+// The environment of a machine where no CUPS server is set up: nothing in
+// the environment names one, and neither a client.conf nor lpoptions is
+// found.  The printer then writes to LPT1.PRN.
+inline void WithoutCups(e2e::Options& o) {
+  o.Env.push_back({"CUPS_SERVER", std::nullopt});
+  o.Env.push_back({"LPDEST", std::nullopt});
+  o.Env.push_back({"PRINTER", std::nullopt});
+  o.Env.push_back({"CUPS_SERVERROOT", "/nonexistent/wrenlet-tests"});
+  o.Env.push_back({"HOME", "/nonexistent/wrenlet-tests"});
+}
+
+inline std::unique_ptr<e2e::Session> Start(e2e::Options o = {}) {
+  return std::make_unique<e2e::Session>(std::vector<std::string>{WRENLET_BINARY}, o);
+}
+
+// The main menu line (1 to 4) under the bar, 0 when no line has it.
+inline int BarLine(const e2e::Session& s) {
+  for (int line = 1; line <= 4; ++line) {
+    e2e::Cell left = s.At(30, 10 + line), right = s.At(49, 10 + line);
+    if (left.Fg == e2e::AnsiOf(13) && left.Bg == e2e::AnsiOf(0) && right.Fg == e2e::AnsiOf(13) &&
+        right.Bg == e2e::AnsiOf(0) && s.Text(29, 10, 1) == "╔")
+      return line;
+  }
+  return 0;
+}
+
+inline bool WaitBar(e2e::Session& s, int line) {
+  return s.WaitFor([&] { return BarLine(s) == line; }, ScreenWait);
+}
+
+inline bool WaitText(e2e::Session& s, std::string_view text) { return s.WaitForText(text, ScreenWait); }
+
+inline std::size_t Count(const std::string& haystack, std::string_view needle) {
+  std::size_t n = 0;
+  for (auto at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+  return n;
+}
+
+// Everything the program changed in the terminal is back as it was: the
+// normal screen, a visible cursor, no mouse reports, the line discipline.
+inline void ExpectRestored(const e2e::Session& s) {
+  EXPECT_FALSE(s.AltScreen());
+  EXPECT_TRUE(s.CursorVisible());
+  EXPECT_EQ(s.MouseMode(), VTERM_PROP_MOUSE_NONE);
+  const std::string& out = s.Output();
+  auto on = out.rfind("\x1b[?1003h"), off = out.rfind("\x1b[?1003l");
+  EXPECT_NE(off, std::string::npos);
+  if (on != std::string::npos) {
+    EXPECT_GT(off, on);
+  }
+  EXPECT_GT(out.rfind("\x1b[?1049l"), out.rfind("\x1b[?1049h"));
+  termios t = s.Modes();
+  EXPECT_TRUE(t.c_lflag & ICANON);
+  EXPECT_TRUE(t.c_lflag & ECHO);
+  EXPECT_TRUE(t.c_lflag & ISIG);
+  EXPECT_TRUE(t.c_iflag & ICRNL);
+}
+
+// What reached the terminal after the program had left the alternate screen
+// and switched the mouse reports off, less the terminal modes that finish
+// the giving back (escape sequences), with the line discipline's CR LF
+// turned back into the program's LF.
+inline std::string AfterRestore(const e2e::Session& s) {
+  const std::string& out = s.Output();
+  std::size_t from = 0;
+  for (const char* seq : {"\x1b[?1049l", "\x1b[?1003l", "\x1b[?1006l"}) {
+    auto at = out.rfind(seq);
+    if (at == std::string::npos) return "(the terminal was never given back)";
+    from = std::max(from, at + std::string_view(seq).size());
+  }
+  std::string text;
+  for (std::size_t i = from; i < out.size(); ++i) {
+    if (out[i] == '\x1b' && i + 1 < out.size() && (out[i + 1] == '[' || out[i + 1] == '>' || out[i + 1] == '=')) {
+      std::size_t j = i + 1;
+      if (out[j] == '[') {
+        ++j;
+        while (j < out.size() && !(out[j] >= 0x40 && out[j] <= 0x7E)) ++j;
+      }
+      i = j;
+      continue;
+    }
+    if (out[i] == '\r') continue;
+    text.push_back(out[i]);
+  }
+  return text;
+}
+
+}  // namespace hardening
