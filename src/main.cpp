@@ -10,6 +10,36 @@
 #include "platform/terminal.h"
 #include "shell/main_menu.h"
 
+namespace {
+
+// The terminal as the program's display, starting the speaker's load right
+// after the first frame: SDL2 maps dozens of libraries, and doing that while
+// the frame is drawn made the frame late.
+class SoundAfterFirstFrame final : public platform::Display {
+ public:
+  SoundAfterFirstFrame(platform::Display& display, platform::PluginSpeaker& speaker)
+      : display_(display), speaker_(speaker) {}
+
+  void Present() override {
+    display_.Present();
+    if (!loading_) {
+      loading_ = true;
+      speaker_.StartLoading();
+    }
+  }
+  void WaitInput(int timeoutMs) override { display_.WaitInput(timeoutMs); }
+  void PollInput() override { display_.PollInput(); }
+  bool HasMouse() const override { return display_.HasMouse(); }
+  void Restore() override { display_.Restore(); }
+
+ private:
+  platform::Display& display_;
+  platform::PluginSpeaker& speaker_;
+  bool loading_ = false;
+};
+
+}  // namespace
+
 int main() {
   // A failed write must come back as an error number, not kill the program.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -21,12 +51,13 @@ int main() {
     std::fprintf(stderr, "wrenlet: %s\n", whyNot.c_str());
     return 1;
   }
-  platform::InstallDisplay(&terminal);
   platform::InstallClock(&terminal);
-  // Loads the speaker and opens the sound output in the background; its
+  // The speaker loads in the background once the first frame is out; its
   // threads keep the signal mask the terminal has just set.
   platform::PluginSpeaker speaker;
   platform::InstallSound(&speaker);
+  SoundAfterFirstFrame display(terminal, speaker);
+  platform::InstallDisplay(&display);
 
   // Nothing is loaded or contacted here: the CUPS printer comes at the first
   // line, and chooses its destination then.

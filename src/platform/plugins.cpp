@@ -67,8 +67,9 @@ void PluginPrinter::EndJob() {
   if (printer_) printer_->EndJob();
 }
 
-PluginSpeaker::PluginSpeaker() {
-  loader_ = std::thread([this] {
+void PluginSpeaker::StartLoading() {
+  if (loader_.joinable()) return;
+  auto load = [this] {
     std::string whyNot;
     auto* open = reinterpret_cast<decltype(&wrenlet_sound_speaker)>(
         LoadPluginSymbol(SoundPluginFile, "wrenlet_sound_speaker", &whyNot));
@@ -79,7 +80,12 @@ PluginSpeaker::PluginSpeaker() {
       return;  // no thread for the sound output: silence as well
     }
     ready_.store(speaker_.get(), std::memory_order_release);
-  });
+  };
+  try {
+    loader_ = std::thread(load);
+  } catch (...) {
+    // No thread to spare: the program runs silently.
+  }
 }
 
 PluginSpeaker::~PluginSpeaker() {

@@ -45,17 +45,21 @@ class PluginPrinter : public PrinterDevice {
   std::unique_ptr<PrinterDevice> printer_;
 };
 
-// The speaker, loaded on a background thread that starts with this object:
-// create it only once the terminal has set the signal mask every later
-// thread must inherit.  Tones set before the speaker is there are not heard,
-// as with any tone while the sound output opens; with no plugin the program
-// runs silently.
+// The speaker, loaded on a background thread.  Tones set before the speaker
+// is there are not heard, as with any tone while the sound output opens;
+// with no plugin the program runs silently.
 class PluginSpeaker : public SoundDevice {
  public:
-  PluginSpeaker();
+  PluginSpeaker() = default;
   ~PluginSpeaker() override;  // waits for the load, then stops the speaker
   PluginSpeaker(const PluginSpeaker&) = delete;
   PluginSpeaker& operator=(const PluginSpeaker&) = delete;
+
+  // Starts the load, once.  Call it only after the terminal has set the
+  // signal mask every later thread must inherit, and best after the first
+  // frame: the dozens of libraries SDL2 maps slow down a frame drawn
+  // meanwhile.
+  void StartLoading();
 
   // Never blocks: a tone goes to the speaker once it is there, else nowhere.
   void SetTone(int hz) override;
