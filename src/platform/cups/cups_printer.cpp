@@ -102,7 +102,10 @@ void CupsPrinter::Write(std::string_view bytes) {
   }
   if (jobId_ == 0) StartJob();
   if (bytes.empty()) return;
-  if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE)
+  // A flush of libcups' buffer that times out or breaks is not passed on:
+  // the call still says "continue", the bytes are gone, and every later
+  // line waits the whole time-out again.  Only the connection's error tells.
+  if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE || httpError(http_) != 0)
     Fail(TransportReason());
 }
 
@@ -278,7 +281,8 @@ void CupsPrinter::Disconnect() {
 
 std::string CupsPrinter::TransportReason() const {
   int err = http_ ? httpError(http_) : 0;
-  if (err == ETIMEDOUT) return NoAnswer();
+  // A wait the time-out callback gave up on leaves EWOULDBLOCK.
+  if (err == ETIMEDOUT || err == EWOULDBLOCK) return NoAnswer();
   if (cupsLastError() >= IPP_STATUS_REDIRECTION_OTHER_SITE) {
     const char* text = cupsLastErrorString();
     if (text && *text) return text;
