@@ -1,0 +1,135 @@
+// SIGHUP and SIGTERM while the program waits in each kind of wait it has:
+// a menu, a text entry box and the console's line input, the latter also
+// with ADDRESS.DAT open for an edit.  Each ends with the terminal given back,
+// exit code 128 + the signal, no message, and the address book exactly as
+// the user last left it, with no other file beside it.
+#include <signal.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "e2e/hardening_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace hardening;
+
+const std::vector<Address> Book = {
+    {"Ann Archer", "1 Arrow Street", "Ashton", "AL", "35004", "205-555-0101"},
+    {"Ben Baker", "22 Bread Lane", "Bakersfield", "CA", "93301", "661-555-0102"},
+    {"Cy Cooper", "333 Barrel Road", "Cooperstown", "NY", "13326", "607-555-0103"},
+};
+
+// The book after Ann's name has been changed to "Zed": the length byte and
+// the new characters, the old ones behind them as they were.
+std::string BookWithZed() {
+  std::string bytes = AddressBook(Book);
+  std::size_t name = 137 * 1 + 1;
+  bytes[name] = 3;
+  bytes.replace(name + 1, 3, "Zed");
+  return bytes;
+}
+
+struct Wait {
+  const char* what;
+  std::function<void(e2e::Session&)> reach;
+  std::function<std::string()> bookAfter;
+};
+
+void Menu(e2e::Session& s) { ASSERT_TRUE(WaitBar(s, 1)) << s.Screen(); }
+
+void AddressMenu(e2e::Session& s) {
+  Menu(s);
+  s.Send("D");
+  ASSERT_TRUE(WaitText(s, "Reading 3 addresses.")) << s.Screen();
+  ASSERT_TRUE(WaitText(s, "Q = Quit")) << s.Screen();
+}
+
+// Types text and waits until the program has echoed it.
+void Type(e2e::Session& s, const std::string& text) {
+  s.Send(text);
+  ASSERT_TRUE(WaitText(s, text)) << s.Screen();
+}
+
+const Wait Waits[] = {
+    {"the main menu", Menu, [] { return AddressBook(Book); }},
+    {"the Address Data menu", AddressMenu, [] { return AddressBook(Book); }},
+    {"the record number box of View, the book open",
+     [](e2e::Session& s) {
+       AddressMenu(s);
+       s.Send("V");
+       ASSERT_TRUE(WaitText(s, "Enter Record Number You")) << s.Screen();
+       Type(s, "12");
+     },
+     [] { return AddressBook(Book); }},
+    {"the quantity box",
+     [](e2e::Session& s) {
+       Menu(s);
+       s.Send("L");
+       ASSERT_TRUE(WaitText(s, "A = 3 7/8 by 2 7/8 Address Label")) << s.Screen();
+       s.Send("A");
+       ASSERT_TRUE(WaitText(s, "Return Address-Enter Name")) << s.Screen();
+       s.Send("a\rb\rc\rd\re\rf\rg\rh\r");
+       ASSERT_TRUE(WaitText(s, "How many labels do you")) << s.Screen();
+       Type(s, "25");
+     },
+     [] { return AddressBook(Book); }},
+    {"a line of the large free-style label",
+     [](e2e::Session& s) {
+       Menu(s);
+       s.Send("L");
+       ASSERT_TRUE(WaitText(s, "C = 3 7/8 by 2 7/8 Free Style")) << s.Screen();
+       s.Send("C");
+       ASSERT_TRUE(WaitText(s, "Input line 1")) << s.Screen();
+       Type(s, "half a li");
+     },
+     [] { return AddressBook(Book); }},
+    {"the name line of Add Record, an address half typed",
+     [](e2e::Session& s) {
+       AddressMenu(s);
+       s.Send("A");
+       ASSERT_TRUE(WaitText(s, "Name    :")) << s.Screen();
+       Type(s, "Dee Half");
+     },
+     [] { return AddressBook(Book); }},
+    {"the second question of Edit, the first change written, the book open",
+     [](e2e::Session& s) {
+       AddressMenu(s);
+       s.Send("E");
+       ASSERT_TRUE(WaitText(s, "Enter Record Number to Edit")) << s.Screen();
+       s.Send("1\r");
+       ASSERT_TRUE(WaitText(s, "Name....Ann Archer")) << s.Screen();
+       s.Send("y\r");
+       ASSERT_TRUE(WaitText(s, "New Name?")) << s.Screen();
+       s.Send("Zed\r");
+       ASSERT_TRUE(WaitText(s, "Street....1 Arrow Street")) << s.Screen();
+       Type(s, "no way");
+     },
+     BookWithZed},
+};
+
+TEST(HardeningSignals, HangupAndTerminateInEveryKindOfWaitLeaveTerminalAndBookWhole) {
+  for (const Wait& w : Waits) {
+    for (int sig : {SIGHUP, SIGTERM}) {
+      SCOPED_TRACE(std::string(w.what) + ", " + strsignal(sig));
+      e2e::Options o;
+      WithoutCups(o);
+      o.Prepare = [](const std::string& dir) { WriteFile(fs::path(dir) / "ADDRESS.DAT", AddressBook(Book)); };
+      auto s = Start(o);
+      w.reach(*s);
+      if (testing::Test::HasFatalFailure()) return;
+      s->Signal(sig);
+      auto exit = s->WaitExit(ExitWait);
+      ASSERT_TRUE(exit) << "the program did not end:\n" << s->Screen();
+      EXPECT_EQ(*exit, 128 + sig);
+      ExpectRestored(*s);
+      EXPECT_EQ(AfterRestore(*s), "");
+      EXPECT_EQ(ReadFile(fs::path(s->Dir()) / "ADDRESS.DAT"), w.bookAfter());
+      EXPECT_EQ(Listing(s->Dir()), std::vector<std::string>{"ADDRESS.DAT"});
+    }
+  }
+}
+
+}  // namespace
