@@ -178,16 +178,6 @@ class BreakingProxy {
         break;
       }
       if (fds[0].revents) break;
-      if (fds[1].revents & POLLIN) {
-        Pair p;
-        p.Client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        p.Server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un a = Address(target_);
-        if (p.Client >= 0 && p.Server >= 0 && ::connect(p.Server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
-          pairs.push_back(p);
-        else
-          drop(p);
-      }
       for (std::size_t i = 0; i < pairs.size(); ++i) {
         Pair& p = pairs[i];
         const pollfd& c = fds[2 + 2 * i];
@@ -203,6 +193,17 @@ class BreakingProxy {
         if (!ok) drop(p);
       }
       std::erase_if(pairs, [](const Pair& p) { return p.Client < 0; });
+      // Only now: the pairs above are those the poll was asked about.
+      if (fds[1].revents & POLLIN) {
+        Pair p;
+        p.Client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        p.Server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un a = Address(target_);
+        if (p.Client >= 0 && p.Server >= 0 && ::connect(p.Server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+          pairs.push_back(p);
+        else
+          drop(p);
+      }
     }
     for (Pair& p : pairs) drop(p);
   }
