@@ -48,8 +48,11 @@ fuzz: deps $(FUZZ)/CMakeCache.txt
 
 test: test-plain test-asan fuzz
 
-bench: build
-	./$(BUILD)/bench/wrenlet_bench
+# One table: each figure beside its peer's (dialog in the same pseudo-terminal,
+# plain write() for printing), the ratio and the target.
+bench: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target wrenlet_bench
+	./tools/bench-table.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZ)

@@ -1,17 +1,24 @@
 // Printing the largest quantity run, 32767 large labels of 18 lines, into a
 // file: through the program's printer stream (PrintLine and the FilePrinter
-// that stands in for a missing CUPS destination) beside the bare write() per
-// line that any line printer stream costs at least.
+// that stands in for a missing CUPS destination), and through the whole
+// program in its pseudo-terminal, each beside the bare write() per line of
+// the same bytes that any line printer stream costs at least.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench_table.h"
+#include "e2e/vterm_harness.h"
 #include "platform/devices.h"
 #include "platform/printer.h"
 
@@ -43,6 +50,20 @@ class ScratchFile {
   std::filesystem::path dir_;
 };
 
+// Milliseconds of each side's fastest run, for the closing table: the
+// least that the work costs, whatever else ran on the machine meanwhile.
+double FilePrinterMs = -1, PlainWriteMs = -1;
+
+void ReportRatio() {
+  if (FilePrinterMs < 0 || PlainWriteMs < 0) return;
+  bench::Report({60, "print 32767 large labels (best of 7), ms", FilePrinterMs, "write() a line", PlainWriteMs,
+                 bench::Target::AtMostPeerTimes(1.2), "%.0f"});
+}
+
+double Since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
 void SetCounters(benchmark::State& state) {
   const double bytes = double(Labels) * LinesPerLabel * (LineLength + 2);
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
@@ -52,40 +73,125 @@ void SetCounters(benchmark::State& state) {
 void BM_PrintLargeLabelsToFilePrinter(benchmark::State& state) {
   const auto lines = LabelLines();
   ScratchFile file;
+  double ms = 1e300;
   for (auto _ : state) {
     state.PauseTiming();
     file.Clear();
     platform::FilePrinter printer(file.Path());
     platform::InstallPrinter(&printer);
     state.ResumeTiming();
+    auto t0 = std::chrono::steady_clock::now();
     for (int copy = 0; copy < Labels; ++copy)
       for (const auto& l : lines) PrintLine(l);
     printer.EndJob();
+    ms = std::min(ms, Since(t0));
     state.PauseTiming();
     platform::InstallPrinter(nullptr);
     state.ResumeTiming();
   }
   SetCounters(state);
+  FilePrinterMs = ms;
+  ReportRatio();
 }
-BENCHMARK(BM_PrintLargeLabelsToFilePrinter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintLargeLabelsToFilePrinter)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 // The peer: one write() per line with its CR LF, nothing else in between.
 void BM_PrintLargeLabelsPlainWrite(benchmark::State& state) {
   std::vector<std::string> lines;
   for (const auto& l : LabelLines()) lines.push_back(l + "\r\n");
   ScratchFile file;
+  double ms = 1e300;
   for (auto _ : state) {
     state.PauseTiming();
     file.Clear();
     state.ResumeTiming();
+    auto t0 = std::chrono::steady_clock::now();
     int fd = ::open(file.Path().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     for (int copy = 0; copy < Labels; ++copy)
       for (const auto& l : lines)
         if (::write(fd, l.data(), l.size()) != static_cast<ssize_t>(l.size())) state.SkipWithError("write failed");
     ::close(fd);
+    ms = std::min(ms, Since(t0));
   }
   SetCounters(state);
+  PlainWriteMs = ms;
+  ReportRatio();
 }
-BENCHMARK(BM_PrintLargeLabelsPlainWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintLargeLabelsPlainWrite)->Iterations(7)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Writes each line of `printed` (CR LF ended) with one write(); milliseconds.
+double PlainWrites(const std::string& printed, const std::string& path) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < printed.size();) {
+    std::size_t end = printed.find("\r\n", at);
+    end = end == std::string::npos ? printed.size() : end + 2;
+    lines.push_back(printed.substr(at, end - at));
+    at = end;
+  }
+  auto t0 = std::chrono::steady_clock::now();
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  for (const auto& l : lines)
+    if (::write(fd, l.data(), l.size()) != static_cast<ssize_t>(l.size())) break;
+  ::close(fd);
+  return Since(t0);
+}
+
+// The real program, no CUPS server set up: flow A with 32767 copies, timed
+// from the key that closes the printer notice to the Labels menu coming
+// back.  The peer writes the bytes the program left in LPT1.PRN.  The
+// fastest runs are compared.
+void BM_PrintLargeLabelsInTheProgram(benchmark::State& state) {
+  double ms = 1e300, plain = 1e300;
+  ScratchFile scratch;
+  for (auto _ : state) {
+    e2e::Options o;
+    for (const char* name : {"CUPS_SERVER", "LPDEST", "PRINTER"}) o.Env.push_back({name, std::nullopt});
+    o.Env.push_back({"CUPS_SERVERROOT", "/nonexistent/wrenlet-bench"});
+    o.Env.push_back({"HOME", "/nonexistent/wrenlet-bench"});
+    e2e::Session s({WRENLET_BINARY}, o);
+    auto step = [&](const char* keys, const char* then) {
+      s.Send(keys);
+      if (!s.WaitForText(then, 10000)) state.SkipWithError((std::string("no ") + then + ":\n" + s.Screen()).c_str());
+    };
+    if (!s.WaitForText("E = Exit Program", 10000)) {
+      state.SkipWithError("no main menu");
+      break;
+    }
+    step("L", "A = 3 7/8 by 2 7/8 Address Label");
+    step("A", "Return Address-Enter Name");
+    std::string line(LineLength / 2, 'x');
+    std::string typed;
+    for (int i = 0; i < 8; ++i) typed += line + "\r";
+    step(typed.c_str(), "How many labels do you");
+    step("32767\r", "Qty to print = 32767");
+    s.WaitQuiet(50);
+    auto t0 = std::chrono::steady_clock::now();
+    s.Send(" ");
+    if (!s.WaitFor([&] { return !s.Find("Qty to print").has_value() && s.Find("A = 3 7/8 by 2 7/8 Address Label"); },
+                   120000)) {
+      state.SkipWithError("the run did not end");
+      break;
+    }
+    double run = Since(t0);
+    ms = std::min(ms, run);
+    state.SetIterationTime(run / 1000.0);
+    std::ifstream in(s.Dir() + "/LPT1.PRN", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    scratch.Clear();
+    plain = std::min(plain, PlainWrites(bytes.str(), scratch.Path()));
+    state.counters["bytes"] = static_cast<double>(bytes.str().size());
+  }
+  if (state.iterations() > 0 && plain < 1e300) {
+    state.counters["plain_ms"] = plain;
+    bench::Report({61, "program prints 32767 labels (best of 3), ms", ms, "write() a line", plain,
+                   bench::Target::AtMostPeerTimes(1.2), "%.0f"});
+  }
+}
+BENCHMARK(BM_PrintLargeLabelsInTheProgram)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,18 +1,25 @@
 // The terminal side of WrenLet beside dialog's menu, both in the same
 // pseudo-terminal with libvterm as the terminal: the time from start to the
 // first full frame and the bytes it took, the bytes and time of one highlight
-// move (one Down), and the processor time used while waiting for a key,
-// just after one and long after.
+// move (one Down), the time from a lone Esc to the first change on the
+// screen, the processor time just after a key, and, over two windows of 5 s
+// of waiting in the menu, the context switches and the processor time; then
+// the peak memory.
 // Reports figures; it never fails on them.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench_table.h"
 #include "e2e/vterm_harness.h"
 
 namespace {
@@ -33,38 +40,63 @@ const Program Programs[] = {
      "2  b"},
 };
 
+// Every run's figures; the medians are reported side by side once both
+// programs have run (a median, so that a run slowed by something else on
+// the machine does not move the figure).
 struct Figures {
-  int Runs = 0;
-  double FrameMs = 0, FrameBytes = 0, MoveMs = 0, MoveBytes = 0, IdleCpuMsPerS = 0;
+  std::vector<double> FrameMs, FrameBytes, MoveMs, MoveBytes, IdleCpuMsPerS, EscMs;
   double SteadyCpuMsPerS = -1;  // measured once, long after the last key
+  bool Idled = false;
+  double EarlySwitches = 0, EarlyThreadsEnded = 0, EarlyCpuMs = 0;
+  double IdleSwitches = 0, IdleCpuMs = 0, IdleBytes = 0, PeakKiB = 0;
 };
+std::map<std::string, Figures> Results;
 
-// Collected over the runs and printed side by side when the benchmarks are done.
-struct Table {
-  std::map<std::string, Figures> Rows;
-  ~Table() {
-    auto w = Rows.find("wrenlet"), d = Rows.find("dialog");
-    if (w == Rows.end() || d == Rows.end()) return;
-    const Figures &a = w->second, &b = d->second;
-    std::printf("\n%-26s %10s %10s %8s\n", "per run (mean)", "wrenlet", "dialog", "ratio");
-    auto line = [](const char* what, double x, double y, const char* fmt) {
-      char xs[32], ys[32];
-      std::snprintf(xs, sizeof xs, fmt, x);
-      std::snprintf(ys, sizeof ys, fmt, y);
-      if (y > 0) std::printf("%-26s %10s %10s %8.2f\n", what, xs, ys, x / y);
-      else std::printf("%-26s %10s %10s %8s\n", what, xs, ys, "-");
-    };
-    line("first frame, ms", a.FrameMs / a.Runs, b.FrameMs / b.Runs, "%.1f");
-    line("first frame, bytes", a.FrameBytes / a.Runs, b.FrameBytes / b.Runs, "%.0f");
-    line("highlight move, ms", a.MoveMs / a.Runs, b.MoveMs / b.Runs, "%.2f");
-    line("highlight move, bytes", a.MoveBytes / a.Runs, b.MoveBytes / b.Runs, "%.0f");
-    line("CPU just after a key, ms/s", a.IdleCpuMsPerS / a.Runs, b.IdleCpuMsPerS / b.Runs, "%.1f");
-    line("CPU idle 4 s on, ms/s", a.SteadyCpuMsPerS, b.SteadyCpuMsPerS, "%.1f");
-    std::printf("(wrenlet's highlight move includes its 10 ms key click, which the frame waits for)\n");
-    std::fflush(stdout);
-  }
-};
-Table Results;
+// A row once both programs have its figure.
+void ReportBeside(int order, const char* metric, const char* format, bench::Target aim,
+                  std::optional<double> (*figure)(const Figures&)) {
+  auto w = Results.find("wrenlet"), d = Results.find("dialog");
+  if (w == Results.end() || d == Results.end()) return;
+  auto ours = figure(w->second), theirs = figure(d->second);
+  if (ours && theirs) bench::Report({order, metric, *ours, "dialog", *theirs, aim, format});
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+template <std::vector<double> Figures::*Field>
+std::optional<double> PerRun(const Figures& f) {
+  if ((f.*Field).empty()) return std::nullopt;
+  return Median(f.*Field);
+}
+template <double Figures::*Field>
+std::optional<double> OfIdle(const Figures& f) {
+  if (!f.Idled) return std::nullopt;
+  return f.*Field;
+}
+
+void ReportAll() {
+  using bench::Target;
+  ReportBeside(10, "first frame, ms", "%.1f", Target::AtMostPeer(), PerRun<&Figures::FrameMs>);
+  ReportBeside(11, "first frame, bytes", "%.0f", Target::AtMost(1500), PerRun<&Figures::FrameBytes>);
+  ReportBeside(20, "highlight move, bytes", "%.0f", Target::AtMost(50), PerRun<&Figures::MoveBytes>);
+  ReportBeside(21, "highlight move, ms (wrenlet: 10 ms click)", "%.1f", Target::None(), PerRun<&Figures::MoveMs>);
+  ReportBeside(30, "Esc to first screen change, ms", "%.1f", Target::AtMost(30), PerRun<&Figures::EscMs>);
+  ReportBeside(40, "idle 0.5-5.5 s: context switches", "%.0f", Target::None(), OfIdle<&Figures::EarlySwitches>);
+  ReportBeside(41, "idle 0.5-5.5 s: threads ended", "%.0f", Target::None(), OfIdle<&Figures::EarlyThreadsEnded>);
+  ReportBeside(42, "idle 0.5-5.5 s: CPU (utime+stime), ms", "%.0f", Target::None(), OfIdle<&Figures::EarlyCpuMs>);
+  ReportBeside(43, "idle 5.5-10.5 s: context switches", "%.0f", Target::AtMost(0), OfIdle<&Figures::IdleSwitches>);
+  ReportBeside(44, "idle 5.5-10.5 s: CPU (utime+stime), ms", "%.0f", Target::AtMost(0), OfIdle<&Figures::IdleCpuMs>);
+  ReportBeside(45, "idle 10 s: bytes written", "%.0f", Target::AtMost(0), OfIdle<&Figures::IdleBytes>);
+  ReportBeside(46, "CPU just after a key, ms/s", "%.1f", Target::None(), PerRun<&Figures::IdleCpuMsPerS>);
+  ReportBeside(47, "CPU idle 4 s on, ms/s", "%.1f", Target::None(), [](const Figures& f) {
+    return f.SteadyCpuMsPerS >= 0 ? std::optional<double>(f.SteadyCpuMsPerS) : std::nullopt;
+  });
+  ReportBeside(50, "peak memory (VmHWM), KiB", "%.0f", Target::AtMostPeerTimes(2), OfIdle<&Figures::PeakKiB>);
+}
 
 // Time on the processor of all of a process's threads so far, in
 // milliseconds, from the scheduler's nanosecond counts (the clock-tick counts
@@ -80,6 +112,35 @@ double CpuMs(pid_t pid) {
   return ns / 1e6;
 }
 
+// utime + stime of the whole process (its ended threads included), in
+// clock ticks, from /proc/PID/stat.
+long CpuTicks(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  auto close = all.rfind(')');  // the command name may hold blanks
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(all.substr(close + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; rest >> field; ++i) {  // field 3 is the state
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) {
+      stime = std::stol(field);
+      break;
+    }
+  }
+  return utime + stime;
+}
+
+// A number from /proc/PID/status ("VmHWM:", "voluntary_ctxt_switches:").
+long StatusField(const std::filesystem::path& status, const std::string& name) {
+  std::ifstream f(status);
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind(name, 0) == 0) return std::stol(line.substr(name.size()));
+  return -1;
+}
+
 bool Highlighted(const e2e::Session& s, const std::string& item, const e2e::Cell& selected) {
   auto at = s.Find(item);
   if (!at) return false;
@@ -87,6 +148,20 @@ bool Highlighted(const e2e::Session& s, const std::string& item, const e2e::Cell
   return c.Fg == selected.Fg && c.Bg == selected.Bg;
 }
 
+bool WaitFrame(e2e::Session& s, const Program& p) {
+  return s.WaitFor([&] {
+    for (const auto& t : p.FrameTexts)
+      if (!s.Find(t)) return false;
+    return true;
+  });
+}
+
+void PumpFor(e2e::Session& s, double ms) {
+  double until = s.MsSinceStart() + ms;
+  while (s.MsSinceStart() < until) s.Pump(static_cast<int>(until - s.MsSinceStart()) + 1);
+}
+
+// Start, first frame, one highlight move and the processor time after it.
 void TerminalRun(benchmark::State& state) {
   const Program& p = Programs[state.range(0)];
   state.SetLabel(p.Name);
@@ -96,15 +171,10 @@ void TerminalRun(benchmark::State& state) {
   // Long enough for work that winds down after a key (wrenlet keeps its
   // sound output open for 3 s after the last tone) to have stopped.
   constexpr int SteadyAfterMs = 4000;
-  Figures& f = Results.Rows[p.Name];
+  Figures& f = Results[p.Name];
   for (auto _ : state) {
     e2e::Session s(p.Argv);
-    bool framed = s.WaitFor([&] {
-      for (const auto& t : p.FrameTexts)
-        if (!s.Find(t)) return false;
-      return true;
-    });
-    if (!framed) {
+    if (!WaitFrame(s, p)) {
       state.SkipWithError((std::string(p.Name) + " showed no menu:\n" + s.Screen()).c_str());
       break;
     }
@@ -124,44 +194,150 @@ void TerminalRun(benchmark::State& state) {
     double moveMs = s.LastOutputMs() - sentAt;
     std::size_t moveBytes = s.Output().size() - frameBytes;
 
-    auto pumpFor = [&](double ms) {
-      double until = s.MsSinceStart() + ms;
-      while (s.MsSinceStart() < until) s.Pump(static_cast<int>(until - s.MsSinceStart()) + 1);
-    };
-    pumpFor(SettleMs);
+    PumpFor(s, SettleMs);
     double cpu0 = CpuMs(s.Pid()), t0 = s.MsSinceStart();
-    pumpFor(IdleMs);
+    PumpFor(s, IdleMs);
     double idle = (CpuMs(s.Pid()) - cpu0) * 1000.0 / (s.MsSinceStart() - t0);
     if (f.SteadyCpuMsPerS < 0) {
-      pumpFor(SteadyAfterMs - SettleMs - IdleMs);
+      PumpFor(s, SteadyAfterMs - SettleMs - IdleMs);
       double c0 = CpuMs(s.Pid()), s0 = s.MsSinceStart();
-      pumpFor(1000);
+      PumpFor(s, 1000);
       f.SteadyCpuMsPerS = (CpuMs(s.Pid()) - c0) * 1000.0 / (s.MsSinceStart() - s0);
     }
 
     state.SetIterationTime(frameMs / 1000.0);
-    ++f.Runs;
-    f.FrameMs += frameMs;
-    f.FrameBytes += static_cast<double>(frameBytes);
-    f.MoveMs += moveMs;
-    f.MoveBytes += static_cast<double>(moveBytes);
-    f.IdleCpuMsPerS += idle;
+    f.FrameMs.push_back(frameMs);
+    f.FrameBytes.push_back(static_cast<double>(frameBytes));
+    f.MoveMs.push_back(moveMs);
+    f.MoveBytes.push_back(static_cast<double>(moveBytes));
+    f.IdleCpuMsPerS.push_back(idle);
   }
-  if (f.Runs > 0) {
-    state.counters["frame_bytes"] = f.FrameBytes / f.Runs;
-    state.counters["move_bytes"] = f.MoveBytes / f.Runs;
-    state.counters["move_ms"] = f.MoveMs / f.Runs;
-    state.counters["cpu_after_key_ms_per_s"] = f.IdleCpuMsPerS / f.Runs;
+  if (!f.FrameMs.empty()) {
+    state.counters["frame_bytes"] = Median(f.FrameBytes);
+    state.counters["move_bytes"] = Median(f.MoveBytes);
+    state.counters["move_ms"] = Median(f.MoveMs);
+    state.counters["cpu_after_key_ms_per_s"] = Median(f.IdleCpuMsPerS);
     state.counters["cpu_idle_ms_per_s"] = f.SteadyCpuMsPerS;
   }
+  ReportAll();
 }
 
 BENCHMARK(TerminalRun)
     ->ArgName("program")
     ->Arg(0)
     ->Arg(1)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A lone Esc in the menu (wrenlet leaves its menu for the exit notice,
+// dialog ends): the time until the screen first shows a change, for dialog
+// until it first writes.  Both must wait a little to know that no escape
+// sequence follows.
+void TerminalEsc(benchmark::State& state) {
+  const Program& p = Programs[state.range(0)];
+  state.SetLabel(p.Name);
+  Figures& f = Results[p.Name];
+  for (auto _ : state) {
+    e2e::Session s(p.Argv);
+    if (!WaitFrame(s, p)) {
+      state.SkipWithError((std::string(p.Name) + " showed no menu").c_str());
+      break;
+    }
+    s.WaitQuiet(100);
+    const std::string before = s.Screen();
+    const std::size_t written = s.Output().size();
+    double sentAt = s.MsSinceStart();
+    s.Press(e2e::Session::Key::Escape);
+    // dialog draws on the normal screen and only ends on Esc, leaving its
+    // box there: its answer is the first byte it writes, the end's modes.
+    if (!s.WaitFor([&] { return s.Screen() != before || (p.Name == std::string("dialog") && s.Output().size() > written); })) {
+      state.SkipWithError((std::string(p.Name) + ": nothing changed after Esc").c_str());
+      break;
+    }
+    double ms = s.MsSinceStart() - sentAt;
+    state.SetIterationTime(ms / 1000.0);
+    f.EscMs.push_back(ms);
+  }
+  if (!f.EscMs.empty()) state.counters["esc_ms"] = Median(f.EscMs);
+  ReportAll();
+}
+
+BENCHMARK(TerminalEsc)
+    ->ArgName("program")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// Waiting in the menu: two windows of 5 s, the first from 0.5 s after the
+// first frame (what start-up leaves running winds down in it), the second
+// right after it.  A program that waits on its input for real neither wakes
+// nor uses the processor.  Peak memory is read at the end.
+struct IdleWindow {
+  long Switches = 0;  // of the threads alive at its end
+  int ThreadsEnded = 0;
+  double CpuMs = 0;   // the whole process, ended threads included
+  double Bytes = 0;
+};
+
+std::map<std::string, long> SwitchesByThread(pid_t pid) {
+  std::map<std::string, long> n;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec))
+    n[task.path().filename().string()] = StatusField(task.path() / "status", "voluntary_ctxt_switches:") +
+                                         StatusField(task.path() / "status", "nonvoluntary_ctxt_switches:");
+  return n;
+}
+
+IdleWindow Idle(e2e::Session& s, double ms) {
+  auto before = SwitchesByThread(s.Pid());
+  long ticks = CpuTicks(s.Pid());
+  std::size_t bytes = s.Output().size();
+  PumpFor(s, ms);
+  auto after = SwitchesByThread(s.Pid());
+  IdleWindow w;
+  for (const auto& [tid, n] : after) w.Switches += n - (before.count(tid) ? before[tid] : 0);
+  for (const auto& [tid, n] : before) w.ThreadsEnded += after.count(tid) ? 0 : 1;
+  w.CpuMs = static_cast<double>(CpuTicks(s.Pid()) - ticks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  w.Bytes = static_cast<double>(s.Output().size() - bytes);
+  return w;
+}
+
+void TerminalIdle(benchmark::State& state) {
+  const Program& p = Programs[state.range(0)];
+  state.SetLabel(p.Name);
+  Figures& f = Results[p.Name];
+  for (auto _ : state) {
+    e2e::Session s(p.Argv);
+    if (!WaitFrame(s, p)) {
+      state.SkipWithError((std::string(p.Name) + " showed no menu").c_str());
+      break;
+    }
+    s.WaitQuiet(100);
+    PumpFor(s, 500);
+    IdleWindow early = Idle(s, 5000), later = Idle(s, 5000);
+    f.EarlySwitches = static_cast<double>(early.Switches);
+    f.EarlyThreadsEnded = early.ThreadsEnded;
+    f.EarlyCpuMs = early.CpuMs;
+    f.IdleSwitches = static_cast<double>(later.Switches);
+    f.IdleCpuMs = later.CpuMs;
+    f.IdleBytes = early.Bytes + later.Bytes;
+    f.PeakKiB = static_cast<double>(StatusField("/proc/" + std::to_string(s.Pid()) + "/status", "VmHWM:"));
+    f.Idled = true;
+    state.SetIterationTime(10.0);
+  }
+  if (f.Idled) {
+    state.counters["early_switches"] = f.EarlySwitches;
+    state.counters["early_cpu_ms"] = f.EarlyCpuMs;
+    state.counters["idle_switches"] = f.IdleSwitches;
+    state.counters["idle_cpu_ms"] = f.IdleCpuMs;
+    state.counters["peak_kib"] = f.PeakKiB;
+  }
+  ReportAll();
+}
+
+BENCHMARK(TerminalIdle)->ArgName("program")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
