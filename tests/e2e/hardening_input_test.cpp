@@ -56,8 +56,9 @@ TEST(HardeningInput, PasteIntoTheMainMenuOfTextThePcCannotTypeIsIgnored) {
   const std::size_t written = s->Output().size();
   s->Send(Foreign(4000));
   s->Press(e2e::Session::Key::Down);
+  // Input is taken in order: once the bar has moved, every character of the
+  // paste has been dealt with.
   ASSERT_TRUE(WaitBar(*s, 2)) << s->Screen();
-  s->WaitQuiet(100);
   // The bar moved and nothing else: no character of the paste reached the
   // menu, which would have closed it and drawn it again.
   EXPECT_EQ(s->Screen(), before);
