@@ -3,6 +3,7 @@
 // 300-label run.  Each ends in the run-time error stop: the terminal given
 // back first, then the one-line message, the error number as exit code, and
 // every line printed before the failure still in the file.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,6 +117,32 @@ TEST(HardeningFilePrinter, LptFileThatCannotBeOpenedStopsAtTheFirstLine) {
     c.expectAfter(fs::path(s->Dir()) / "LPT1.PRN");
     EXPECT_EQ(Listing(s->Dir()), std::vector<std::string>{"LPT1.PRN"});
   }
+}
+
+// The message is the program's standard error, not its screen output: sent
+// elsewhere, it is all there, and the terminal gets none of it.
+TEST(HardeningFilePrinter, TheStopMessageGoesToStandardError) {
+  char where[] = "/tmp/wrenlet-stderr-XXXXXX";
+  int fd = mkstemp(where);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::string path = where;
+  e2e::Options o;
+  WithoutCups(o);
+  o.Prepare = [](const std::string& dir) { fs::create_directory(fs::path(dir) / "LPT1.PRN"); };
+  o.InChild = [path] {
+    int err = open(path.c_str(), O_WRONLY | O_TRUNC);
+    if (err < 0 || dup2(err, 2) < 0) _exit(125);
+  };
+  auto s = Start(o);
+  PrintLargeLabels(*s, 1);
+  auto exit = s->WaitExit(ExitWait);
+  ASSERT_TRUE(exit) << s->Screen();
+  EXPECT_EQ(*exit, 160);
+  ExpectRestored(*s);
+  EXPECT_EQ(AfterRestore(*s), "");
+  EXPECT_EQ(ReadFile(path), "Runtime error 160: device write fault on printer LPT1.PRN (Is a directory)\n");
+  fs::remove(path);
 }
 
 // The disk fills while the copies go out (a file size limit stands in for
