@@ -30,8 +30,10 @@ struct InputEvent {
 class InputDecoder {
  public:
   // A lone Esc is only an Esc when nothing follows it this quickly; a
-  // terminal sends the rest of a sequence in the same write.
-  static constexpr int EscapeDelayMs = 25;
+  // terminal sends the rest of a sequence in the same write.  Kept short so
+  // that Esc, with the menu's 10 ms key click after it, closes a box within
+  // 30 ms.
+  static constexpr int EscapeDelayMs = 15;
   // A sequence cut short (its introducer seen, no final byte yet) is given
   // longer before it is thrown away: only a slow link splits one.
   static constexpr int SequenceTimeoutMs = 250;
