@@ -11,8 +11,7 @@ static_assert(sizeof(TitleYearMark) - 1 == 7);
 static_assert(sizeof(ExitYearMark) - 1 == 13);
 static_assert(sizeof(AuthorCredit) - 1 == 21);
 
-void StartUp() {
-  PopupInit();
+void SetShellColours() {
   ScreenBg = 1;
   ScreenFg = 15;
   BarFg = 13;
@@ -20,6 +19,11 @@ void StartUp() {
   BoxBg = 2;
   ItemFg = 0;
   FrameFg = 14;
+}
+
+void StartUp() {
+  PopupInit();
+  SetShellColours();
   ClearPage();
   DrawTitle();
   MenuChoice = 1;

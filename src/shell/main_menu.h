@@ -11,6 +11,8 @@ inline constexpr char AuthorCredit[] = " by WrenLet Software ";
 // title and the main menu.  Never returns; the program ends by ProgramExit.
 [[noreturn]] void StartUp();
 
+// The shell's colour scheme over the toolkit's defaults, set at start-up.
+void SetShellColours();
 void DrawTitle();
 [[noreturn]] void MainMenu();
 [[noreturn]] void ExitProgram();

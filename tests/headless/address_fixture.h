@@ -11,6 +11,7 @@
 #include "addressbook/address_menu.h"
 #include "addressbook/file/address_file.h"
 #include "fixture.h"
+#include "shell/main_menu.h"
 #include "platform/console.h"
 
 namespace book {
@@ -77,13 +78,7 @@ class AddressBook : public Headless {
   AddressBook() {
     // A failed write past the file-size limit must come back as an error.
     std::signal(SIGXFSZ, SIG_IGN);
-    ScreenBg = 1;
-    ScreenFg = 15;
-    BarFg = 13;
-    BarBg = 0;
-    BoxBg = 2;
-    ItemFg = 0;
-    FrameFg = 14;
+    SetShellColours();
     SoundOn = true;
     for (auto& slot : AddressTable) slot = AddressRecord{};
     AddressCount = 0;

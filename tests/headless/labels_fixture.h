@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "shell/main_menu.h"
 #include "labels/label_lines.h"
 
 namespace labels_test {
@@ -48,13 +49,7 @@ inline int CountLines(const std::string& printed) {
 class LabelFixture : public Headless {
  protected:
   LabelFixture() {
-    ScreenBg = 1;
-    ScreenFg = 15;
-    BarFg = 13;
-    BarBg = 0;
-    BoxBg = 2;
-    ItemFg = 0;
-    FrameFg = 14;
+    SetShellColours();
     SoundOn = true;
     for (auto& line : LabelLines) line = "";
   }

@@ -21,13 +21,7 @@ class SetUpMenu : public Headless {
  protected:
   SetUpMenu() {
     // The shell's scheme, as the program runs the menu.
-    ScreenBg = 1;
-    ScreenFg = 15;
-    BarFg = 13;
-    BarBg = 0;
-    BoxBg = 2;
-    ItemFg = 0;
-    FrameFg = 14;
+    SetShellColours();
     ClearPage();
   }
   headless::Result Run() { return m.Run([] { SettingsMenu(); }); }
