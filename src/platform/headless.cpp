@@ -42,9 +42,10 @@ Machine::~Machine() {
   platform::InstallSound(nullptr);
   platform::InstallClock(nullptr);
   platform::InstallPrinter(nullptr);
-  if (!oldCwd_.empty() && ::chdir(oldCwd_.c_str()) != 0) {
-  }
+  // Back to where the test started; if that folder is gone there is nothing
+  // better to do than stay, and the temporary folder goes either way.
   std::error_code ec;
+  if (!oldCwd_.empty()) std::filesystem::current_path(oldCwd_, ec);
   std::filesystem::remove_all(dir_, ec);
 }
 
