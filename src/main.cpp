@@ -29,7 +29,6 @@ class SoundAfterFirstFrame final : public platform::Display {
   }
   void WaitInput(int timeoutMs) override { display_.WaitInput(timeoutMs); }
   void PollInput() override { display_.PollInput(); }
-  bool HasMouse() const override { return display_.HasMouse(); }
   void Restore() override { display_.Restore(); }
 
  private:

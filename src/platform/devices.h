@@ -21,7 +21,6 @@ class Display {
   virtual void WaitInput(int timeoutMs) = 0;
   // Delivers whatever input has already arrived, without blocking.
   virtual void PollInput() {}
-  virtual bool HasMouse() const { return false; }
   // Leaves the terminal as it was found.  Safe to call more than once.
   virtual void Restore() {}
 };

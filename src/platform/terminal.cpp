@@ -514,7 +514,6 @@ bool Terminal::Open(std::string* whyNot) { return impl_->OpenTerminal(whyNot); }
 void Terminal::Present() { impl_->Present(); }
 void Terminal::WaitInput(int timeoutMs) { impl_->WaitInput(timeoutMs); }
 void Terminal::PollInput() { impl_->PollInput(); }
-bool Terminal::HasMouse() const { return impl_->Mouse; }
 void Terminal::Restore() { impl_->Restore(); }
 std::int64_t Terminal::NowMs() { return impl_->NowMs(); }
 void Terminal::SleepUntil(std::int64_t deadlineMs) { impl_->SleepUntil(deadlineMs); }

@@ -26,7 +26,6 @@ class Terminal : public Display, public Clock {
   void Present() override;
   void WaitInput(int timeoutMs) override;
   void PollInput() override;
-  bool HasMouse() const override;
   void Restore() override;
 
   std::int64_t NowMs() override;
