@@ -131,7 +131,8 @@ void DeliverKey(std::uint8_t ch, std::uint8_t scan) {
     M.Break = true;
     return;
   }
-  if (M.Keys.size() + 2 > KeyBufferLimit) return;
+  // An extended key takes two codes and goes in whole or not at all.
+  if (M.Keys.size() + (ch == 0 ? 2 : 1) > KeyBufferLimit) return;
   M.Keys.push_back(ch);
   if (ch == 0) M.Keys.push_back(scan);
 }

@@ -168,6 +168,19 @@ TEST_F(Console, ExtendedKeyIsZeroThenScanCode) {
   EXPECT_FALSE(KeyWaiting());
 }
 
+TEST_F(Console, KeyBufferHoldsExactly8192CodesAndNoHalfKey) {
+  m.TypeAhead(std::string(8191, 'a'));
+  machine::DeliverKey(0, 59);  // two codes, one place left: dropped whole
+  EXPECT_EQ(machine::PendingKeyCount(), 8191);
+  machine::DeliverKey('b');  // one code still fits
+  EXPECT_EQ(machine::PendingKeyCount(), 8192);
+  machine::DeliverKey('c');
+  EXPECT_EQ(machine::PendingKeyCount(), 8192);
+  for (int i = 0; i < 8191; ++i) ASSERT_EQ(GetKey(), 'a');
+  EXPECT_EQ(GetKey(), 'b');
+  EXPECT_FALSE(KeyWaiting());
+}
+
 TEST_F(Console, BreakKeyShowsCaretCAndEndsWith255) {
   PlaceCursor(1, 3);
   m.Type("ab").Break().Type("never");
