@@ -281,6 +281,43 @@ TEST_F(LabelRecords, RefusalNoticeBoxes) {
   EXPECT_EQ(m.Bg(71, 13), 0);
 }
 
+TEST_F(LabelRecords, EveryRefusalBuzzesOnceWithSoundOnAndNeverWithSoundOff) {
+  using Melody = std::vector<std::pair<int, std::int64_t>>;
+  struct Case {
+    const char* what;
+    void (*op)();
+    std::vector<std::string> answers;
+  } cases[] = {
+      {"echo, return", PrintLargeFromRecords, {"9"}},
+      {"echo, To", PrintLargeFromRecords, {"2", "6"}},
+      {"zero, return", PrintLargeFromRecords, {"0"}},
+      {"zero, To", PrintLargeFromRecords, {"1", "abc"}},
+      {"negative, return", PrintLargeFromRecords, {"-4"}},
+      {"small, too large", PrintSmallFromRecord, {"6"}},
+      {"small, zero", PrintSmallFromRecord, {"0"}},
+  };
+  for (bool sound : {true, false}) {
+    for (const auto& c : cases) {
+      const std::string what = std::string(c.what) + (sound ? ", sound on" : ", sound off");
+      Again();
+      SoundOn = sound;
+      const std::size_t tonesBefore = m.Tones().size();
+      for (const auto& a : c.answers) Answer(a);
+      ASSERT_EQ(m.Run(c.op), Outcome::InputExhausted) << what;
+      // The red notice is up either way.
+      EXPECT_EQ(BoxY, 10) << what;
+      EXPECT_EQ(m.Bg(BoxX, BoxY), 4) << what;
+      // Each tone and silence, timed from the first one heard.
+      Melody heard;
+      const auto& tones = m.Tones();
+      for (std::size_t i = tonesBefore; i < tones.size(); ++i)
+        heard.push_back({tones[i].Hz, tones[i].AtMs - tones[tonesBefore].AtMs});
+      EXPECT_EQ(heard, sound ? (Melody{{120, 0}, {0, 200}}) : Melody{}) << what;
+    }
+  }
+  EXPECT_EQ(m.Printed(), "");
+}
+
 TEST_F(LabelRecords, ManyRefusalsInARowLeaveNoFileOpen) {
   const int filesBefore = OpenFiles();
   for (int round = 0; round < 10; ++round) {
