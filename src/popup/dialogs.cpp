@@ -18,7 +18,9 @@ void AskYesNo(int x, int y) {
 
 void AskText(int x, int y) {
   MeasureItems();
-  ++PopupCount;
+  // The field takes the line after the last prompt; with all 46 lines
+  // filled there is none after it, and the field replaces line 46.
+  if (PopupCount < MaxItems) ++PopupCount;
   PopupItems[PopupCount] = " ";
   OpenBox(x, y);
   SetForeground(ItemFg);

@@ -288,3 +288,18 @@ TEST(ResponseNumberSyntax, Table) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DialogsLimits, TextEntryUnderFortySixLinesStaysInsideTheItemLines) {
+  headless::Machine m;
+  PopupInit();
+  for (int i = 1; i <= MaxItems; ++i) PopupItems[i] = "x";
+  Response = "untouched";
+  m.Type("7").Key(13);
+  ASSERT_EQ(m.Run([] { AskText(1, 1); }), headless::Outcome::Returned);
+  EXPECT_EQ(PopupCount, 0);
+  EXPECT_EQ(Response.View(), "7");
+}
+
+}  // namespace
