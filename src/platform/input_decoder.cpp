@@ -234,6 +234,28 @@ void InputDecoder::Typed(char32_t cp) {
   events_.push_back(InputEvent::Key(static_cast<std::uint8_t>(code)));
 }
 
+// The finals that CSI and SS3 share: the arrows (lower case from rxvt with
+// a modifier), Home, End and F1 to F4.
+bool InputDecoder::CursorOrFunctionKey(std::uint8_t final) {
+  switch (final) {
+    case 'A':
+    case 'a': Extended(Up); return true;
+    case 'B':
+    case 'b': Extended(Down); return true;
+    case 'C':
+    case 'c': Extended(Right); return true;
+    case 'D':
+    case 'd': Extended(Left); return true;
+    case 'H': Extended(Home); return true;
+    case 'F': Extended(End); return true;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': Extended(static_cast<std::uint8_t>(F1 + (final - 'P'))); return true;
+    default: return false;
+  }
+}
+
 void InputDecoder::EndCsi(std::uint8_t final) {
   std::string seq = std::move(seq_);
   Reset();
@@ -243,22 +265,9 @@ void InputDecoder::EndCsi(std::uint8_t final) {
   }
   if (HasPrivateMarker(seq)) return;  // replies to queries, never keys
   std::vector<int> p = Params(seq);
+  if (CursorOrFunctionKey(final)) return;  // xterm F1-F4 with modifiers, rxvt's shifted arrows
   switch (final) {
-    case 'A':
-    case 'a': Extended(Up); return;  // lower case: rxvt with Shift
-    case 'B':
-    case 'b': Extended(Down); return;
-    case 'C':
-    case 'c': Extended(Right); return;
-    case 'D':
-    case 'd': Extended(Left); return;
-    case 'H': Extended(Home); return;
-    case 'F': Extended(End); return;
     case 'Z': Extended(ShiftTab); return;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S': Extended(static_cast<std::uint8_t>(F1 + (final - 'P'))); return;  // xterm F1-F4 with modifiers
     case 'M':
       if (seq.empty()) {
         state_ = State::X10Mouse;  // three raw bytes follow
@@ -274,21 +283,8 @@ void InputDecoder::EndCsi(std::uint8_t final) {
 
 void InputDecoder::EndSs3(std::uint8_t final) {
   Reset();
+  if (CursorOrFunctionKey(final)) return;  // rxvt's lower case: with Ctrl
   switch (final) {
-    case 'A':
-    case 'a': Extended(Up); return;  // lower case: rxvt with Ctrl
-    case 'B':
-    case 'b': Extended(Down); return;
-    case 'C':
-    case 'c': Extended(Right); return;
-    case 'D':
-    case 'd': Extended(Left); return;
-    case 'H': Extended(Home); return;
-    case 'F': Extended(End); return;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S': Extended(static_cast<std::uint8_t>(F1 + (final - 'P'))); return;
     case 'M': events_.push_back(InputEvent::Key(13)); return;  // keypad Enter
     case 'X': events_.push_back(InputEvent::Key('=')); return;
     default:

@@ -64,6 +64,7 @@ class InputDecoder {
   void Byte(std::uint8_t b);
   void Ground(std::uint8_t b);
   void Settle();  // the clock ran out on a pending Esc or sequence
+  bool CursorOrFunctionKey(std::uint8_t final);
   void EndCsi(std::uint8_t final);
   void EndSs3(std::uint8_t final);
   void Tilde(int code);

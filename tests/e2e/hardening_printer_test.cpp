@@ -19,51 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace hardening;
 
-const std::vector<std::string> Lines = {"Ada Sender",   "1 Return Road",   "Springfield IL", "62701",
-                                        "Bo Recipient", "22 Delivery Lane", "Shelbyville IL", "62565"};
-
-// One large address label as the printer receives it.
-std::string LargeLabel() {
-  std::vector<std::string> printed = {"",
-                                      "",
-                                      "",
-                                      Lines[0],
-                                      Lines[1],
-                                      Lines[2],
-                                      "      " + Lines[3],
-                                      "",
-                                      "",
-                                      "",
-                                      std::string(12, ' ') + Lines[4],
-                                      std::string(12, ' ') + Lines[5],
-                                      std::string(12, ' ') + Lines[6],
-                                      std::string(20, ' ') + Lines[7],
-                                      "",
-                                      "",
-                                      "",
-                                      ""};
-  std::string s;
-  for (const auto& l : printed) s += l + "\r\n";
-  return s;
-}
-
-// From the main menu to the printer notice of flow A, then a key starts the
-// copies.
-void PrintLargeLabels(e2e::Session& s, int quantity) {
-  ASSERT_TRUE(WaitBar(s, 1)) << s.Screen();
-  s.Send("L");
-  ASSERT_TRUE(WaitText(s, "A = 3 7/8 by 2 7/8 Address Label")) << s.Screen();
-  s.Send("A");
-  ASSERT_TRUE(WaitText(s, "Return Address-Enter Name")) << s.Screen();
-  std::string typed;
-  for (const auto& l : Lines) typed += l + "\r";
-  s.Send(typed);
-  ASSERT_TRUE(WaitText(s, "How many labels do you")) << s.Screen();
-  s.Send(std::to_string(quantity) + "\r");
-  ASSERT_TRUE(WaitText(s, "Qty to print = " + std::to_string(quantity))) << s.Screen();
-  s.Send(" ");
-}
-
 // The stop as the user sees it once the program has ended.
 void ExpectErrorStop(e2e::Session& s, int code, const std::string& message) {
   auto exit = s.WaitExit(ExitWait);
@@ -160,7 +115,7 @@ TEST(HardeningFilePrinter, DiskFullInTheMiddleOfTheRunKeepsTheLinesPrinted) {
   PrintLargeLabels(*s, 300);
   ExpectErrorStop(*s, 160, "Runtime error 160: device write fault on printer LPT1.PRN (File too large)");
 
-  const std::string label = LargeLabel();
+  const std::string label = LargeLabels(1);
   std::string all;
   for (int i = 0; i < 300; ++i) all += label;
   std::string printed = ReadFile(fs::path(s->Dir()) / "LPT1.PRN");

@@ -121,6 +121,42 @@ inline std::size_t Count(const std::string& haystack, std::string_view needle) {
   return n;
 }
 
+// The eight lines typed for a large address label, and what the printer
+// receives for copies of it.
+inline const std::vector<std::string> Lines = {"Ada Sender",   "1 Return Road",   "Springfield IL", "62701",
+                                               "Bo Recipient", "22 Delivery Lane", "Shelbyville IL", "62565"};
+
+inline std::string LargeLabels(int copies) {
+  std::vector<std::string> printed = {"", "", "", Lines[0], Lines[1], Lines[2], "      " + Lines[3], "", "", "",
+                                      std::string(12, ' ') + Lines[4], std::string(12, ' ') + Lines[5],
+                                      std::string(12, ' ') + Lines[6], std::string(20, ' ') + Lines[7], "", "",
+                                      "", ""};
+  std::string one;
+  for (const auto& l : printed) one += l + "\r\n";
+  std::string all;
+  for (int i = 0; i < copies; ++i) all += one;
+  return all;
+}
+
+// Flow A from the main menu (the first run) or from the Labels menu (any
+// later one) up to the printer notice; a key then starts the copies.
+inline void PrintLargeLabels(e2e::Session& s, int quantity, bool fromMainMenu = true) {
+  if (fromMainMenu) {
+    ASSERT_TRUE(WaitBar(s, 1)) << s.Screen();
+    s.Send("L");
+  }
+  ASSERT_TRUE(WaitText(s, "A = 3 7/8 by 2 7/8 Address Label")) << s.Screen();
+  s.Send("A");
+  ASSERT_TRUE(WaitText(s, "Return Address-Enter Name")) << s.Screen();
+  std::string typed;
+  for (const auto& l : Lines) typed += l + "\r";
+  s.Send(typed);
+  ASSERT_TRUE(WaitText(s, "How many labels do you")) << s.Screen();
+  s.Send(std::to_string(quantity) + "\r");
+  ASSERT_TRUE(WaitText(s, "Qty to print = " + std::to_string(quantity))) << s.Screen();
+  s.Send(" ");
+}
+
 // Everything the program changed in the terminal is back as it was: the
 // normal screen, a visible cursor, no mouse reports, the line discipline.
 inline void ExpectRestored(const e2e::Session& s) {
