@@ -22,6 +22,8 @@
 #include "platform/devices.h"
 #include "platform/printer.h"
 
+using namespace platform;
+
 namespace {
 
 constexpr int Labels = 32767;

@@ -5,13 +5,15 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/keys.h"
+#include "shell/program_state.h"
+#include "support/headless.h"
+
+using namespace platform;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static headless::Machine* m = new headless::Machine(false);
-  platform::ResetConsole();
-  machine::Reset();
+  shell::ResetProgramState();
   m->ClearScript();
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] == 0 && i + 1 < size) {
@@ -20,14 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       m->Key(data[i]);
     }
   }
-  m->Key(13);
+  m->Key(key::Enter);
   std::string s;
   m->Run([&] {
     for (;;) {
       ReadText(s, 255);
       if (s.size() > 126) std::abort();
       for (char c : s)
-        if (static_cast<std::uint8_t>(c) < 32) std::abort();
+        if (static_cast<std::uint8_t>(c) < key::Space) std::abort();
       SkipLine();
     }
   });

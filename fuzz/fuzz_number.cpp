@@ -6,6 +6,8 @@
 
 #include "popup/dialogs.h"
 
+using namespace popup;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   std::int16_t n = ParseNumber(text);

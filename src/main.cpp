@@ -66,8 +66,8 @@ int main() {
   int code = 0;
   std::string message;
   try {
-    StartUp();
-  } catch (const ProgramExit& e) {
+    shell::StartUp();
+  } catch (const platform::ProgramExit& e) {
     code = e.Code;
     message = e.Message;
   }
@@ -75,7 +75,7 @@ int main() {
   // after a normal end; after a stop, the first error is the one to report.
   try {
     platform::CurrentPrinter().EndJob();
-  } catch (const ProgramExit& e) {
+  } catch (const platform::ProgramExit& e) {
     if (code == 0) {
       code = e.Code;
       message = e.Message;
@@ -84,6 +84,6 @@ int main() {
   terminal.Restore();
   platform::InstallDisplay(nullptr);
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
-  else if (code == BreakExitCode) std::fputs("^C\n", stderr);
+  else if (code == platform::BreakExitCode) std::fputs("^C\n", stderr);
   return code;
 }

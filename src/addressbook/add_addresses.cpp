@@ -7,6 +7,11 @@
 #include "popup/popup.h"
 #include "shell/cues/cues.h"
 
+namespace addressbook {
+
+using namespace platform;
+using namespace popup;
+
 namespace {
 
 // Reads the rest of the typed line into a field, cut to its size; what the
@@ -48,9 +53,11 @@ void AddAddresses() {
     AskYesNo(40, 15);
   } while (Response != "N");
 
-  if (SoundOn) SaveChime();
+  if (SoundOn) shell::SaveChime();
   PopupItems[1] = "DO YOU WISH TO SAVE YOUR ADDRESSES?";
   PopupItems[2] = "             (Y/N)";
   AskYesNo(40, 15);
   if (Response == "Y") SaveAddresses();
 }
+
+}  // namespace addressbook

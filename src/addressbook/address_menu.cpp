@@ -3,19 +3,16 @@
 #include "addressbook/file/address_file.h"
 #include "labels/from_records.h"
 #include "platform/console.h"
-#include "popup/events.h"
 #include "popup/frames.h"
+#include "popup/menus.h"
 #include "popup/popup.h"
 
+namespace addressbook {
+
+using namespace platform;
+using namespace popup;
+
 namespace {
-
-void Quit() { LastKey = EvCancel; }
-
-struct MenuLine {
-  const char* Text;
-  std::uint8_t Letter;
-  void (*Run)();
-};
 
 constexpr MenuLine Lines[] = {
     {" A = Add Record ", 'A', AddAddresses},
@@ -23,17 +20,10 @@ constexpr MenuLine Lines[] = {
     {" V = View Record ", 'V', ViewAddress},
     {" E = Edit Record ", 'E', EditAddress},
     {" S = Save Record ", 'S', SaveAddresses},
-    {" P = Print 3 7/8 X 2 7/8 label using Record ", 'P', PrintLargeFromRecords},
-    {" R = pRint 3 1/2 X 15/16 label using Record ", 'R', PrintSmallFromRecord},
-    {" Q = Quit ", 'Q', Quit},
+    {" P = Print 3 7/8 X 2 7/8 label using Record ", 'P', labels::PrintLargeFromRecords},
+    {" R = pRint 3 1/2 X 15/16 label using Record ", 'R', labels::PrintSmallFromRecord},
+    {" Q = Quit ", 'Q', QuitMenu},
 };
-constexpr int LineCount = sizeof Lines / sizeof Lines[0];
-
-void RunLetter(std::uint8_t key) {
-  if (key == 27) return Quit();
-  for (const MenuLine& line : Lines)
-    if (line.Letter == key) return line.Run();
-}
 
 }  // namespace
 
@@ -45,14 +35,7 @@ void AddressDataMenu() {
   PutText("Reading - ");
   LoadAddresses();
   MenuChoice = 1;
-  do {
-    for (int i = 0; i < LineCount; ++i) PopupItems[i + 1] = Lines[i].Text;
-    ShowMenu(-1, 9);
-    if ((LastKey == 13 || LastKey == EvSelect) && MenuChoice >= 1 && MenuChoice <= LineCount)
-      Lines[MenuChoice - 1].Run();
-    // The key that closed the last dialog, the menu's own or an operation's,
-    // is read as a letter too.
-    LastKey = UpCase(LastKey);
-    RunLetter(LastKey);
-  } while (LastKey != EvCancel);
+  RunMenu(Lines, -1, 9);
 }
+
+}  // namespace addressbook

@@ -2,6 +2,8 @@
 // addresses, and printing labels from them.
 #pragma once
 
+namespace addressbook {
+
 // Loads the book and runs the menu until it is quit; returns with LastKey
 // at EvCancel.
 void AddressDataMenu();
@@ -12,3 +14,5 @@ void AddAddresses();
 void ListAddresses();
 void ViewAddress();
 void EditAddress();
+
+}  // namespace addressbook

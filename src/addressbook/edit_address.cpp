@@ -6,6 +6,11 @@
 #include "popup/popup.h"
 #include "shell/cues/cues.h"
 
+namespace addressbook {
+
+using namespace platform;
+using namespace popup;
+
 namespace {
 
 // Offers one field for change.  A change goes into the file, the whole
@@ -62,7 +67,7 @@ void EditAddress() {
     n = ResponseNumber();
     if (n > AddressCount) {
       CloseAddressFile(f);
-      ShowInvalidResponse();
+      shell::ShowInvalidResponse();
       ClearPage();
       LoadAddresses();
       return;
@@ -72,7 +77,7 @@ void EditAddress() {
       // table keeps its unsaved addresses: there was nothing to reload.
       if (!open || !ReadAddressRecord(f, n, r)) {
         CloseAddressFile(f);
-        ShowInvalidResponse();
+        shell::ShowInvalidResponse();
         ClearPage();
         return;
       }
@@ -82,5 +87,7 @@ void EditAddress() {
   ClearPage();
   CloseAddressFile(f);
   LoadAddresses();
-  ShowExiting();
+  shell::ShowExiting();
 }
+
+}  // namespace addressbook

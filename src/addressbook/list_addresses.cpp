@@ -4,6 +4,11 @@
 #include "popup/dialogs.h"
 #include "popup/popup.h"
 
+namespace addressbook {
+
+using namespace platform;
+using namespace popup;
+
 namespace {
 
 constexpr int PageStep = 17;
@@ -48,3 +53,5 @@ void ListAddresses() {
     if (Response == "N") return;
   }
 }
+
+}  // namespace addressbook

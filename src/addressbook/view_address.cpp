@@ -5,6 +5,11 @@
 #include "popup/popup.h"
 #include "shell/cues/cues.h"
 
+namespace addressbook {
+
+using namespace platform;
+using namespace popup;
+
 namespace {
 
 void ShowAddress(const AddressRecord& r) {
@@ -52,12 +57,14 @@ void ViewAddress() {
     n = ResponseNumber();
     if (n > AddressCount || (n >= 1 && !(open && ReadAddressRecord(f, n, r)))) {
       CloseAddressFile(f);
-      ShowInvalidResponse();
+      shell::ShowInvalidResponse();
       ClearPage();
       return;
     }
     if (n >= 1) ShowAddress(r);
   } while (n != 0);
   CloseAddressFile(f);
-  ShowExiting();
+  shell::ShowExiting();
 }
+
+}  // namespace addressbook

@@ -4,6 +4,11 @@
 #include "platform/console.h"
 #include "popup/popup.h"
 
+namespace labels {
+
+using namespace platform;
+using namespace popup;
+
 namespace {
 
 // Equal lengths on purpose: the typed text lines up in column 36.
@@ -41,3 +46,5 @@ void EnterToAddress() {
     ReadLabelLine(4 + k);
   }
 }
+
+}  // namespace labels

@@ -4,6 +4,10 @@
 
 #include "popup/dialogs.h"
 
+namespace labels {
+
+using namespace popup;
+
 void PrintCopies(void (*oneCopy)()) {
   const std::int16_t n = ResponseNumber();
   if (n < 1) return;
@@ -14,3 +18,5 @@ void PrintCopies(void (*oneCopy)()) {
     if (copy == n) break;
   }
 }
+
+}  // namespace labels

@@ -1,43 +1,24 @@
 #include "labels/free_style_entry.h"
 
-#include <cstdint>
 #include <string>
 
 #include "labels/read_label_line.h"
 #include "platform/console.h"
+#include "popup/border.h"
 #include "popup/frames.h"
 #include "popup/popup.h"
 
-namespace {
+namespace labels {
 
-void PutCharAt(int col, int row, std::uint8_t ch) {
-  PlaceCursor(col, row);
-  PutChar(ch);
-}
-
-// The inside, columns 16 to 50 and rows 3 to 18, is the text area of one
-// large label: sixteen rows of 35 columns.
-void DrawLargeLabelBorder() {
-  for (int row = 2; row <= 19; ++row) {
-    PutCharAt(15, row, 186);
-    PutCharAt(51, row, 186);
-  }
-  for (int col = 15; col <= 51; ++col) {
-    PutCharAt(col, 2, 205);
-    PutCharAt(col, 19, 205);
-  }
-  PutCharAt(15, 2, 201);
-  PutCharAt(15, 19, 200);
-  PutCharAt(51, 2, 187);
-  PutCharAt(51, 19, 188);
-}
-
-}  // namespace
+using namespace platform;
+using namespace popup;
 
 void EnterLargeFreeStyle() {
   ClearPage();
   SetForeground(14);
-  DrawLargeLabelBorder();
+  // The inside, columns 16 to 50 and rows 3 to 18, is the text area of one
+  // large label: sixteen rows of 35 columns.
+  DrawDoubleBorder(15, 2, 51, 19);
 
   DrawFrame(4, 20, 62, 23);
   SetForeground(15);
@@ -69,3 +50,5 @@ void EnterSmallFreeStyle() {
     ReadLabelLine(10 + k);
   }
 }
+
+}  // namespace labels

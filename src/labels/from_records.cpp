@@ -1,6 +1,7 @@
 #include "labels/from_records.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "addressbook/file/address_file.h"
@@ -15,16 +16,33 @@
 #include "popup/popup.h"
 #include "shell/cues/cues.h"
 
+namespace labels {
+
+using namespace platform;
+using namespace popup;
+using addressbook::AddressCount;
+using addressbook::AddressRecord;
+using addressbook::CloseAddressFile;
+
 namespace {
+
+// Asks for a record number in a text-entry box centred across the page at
+// row y.  The answer stays in Response for the notices that echo it.
+std::int16_t AskRecordNumber(std::initializer_list<const char*> prompt, int y) {
+  int k = 0;
+  for (const char* line : prompt) PopupItems[++k] = line;
+  AskText(-1, y);
+  return ResponseNumber();
+}
 
 // The count is the only check the menu can make; the file may still not
 // hold the record: no book saved yet, or an address added since the last
 // save.  Such a number is read at once and refused with the answer that
 // named it still in Response, and the file is closed on the way out.
 bool ReadOrRefuse(RecordFile& f, bool open, std::int16_t n, AddressRecord& r) {
-  if (open && ReadAddressRecord(f, n, r)) return true;
+  if (open && addressbook::ReadAddressRecord(f, n, r)) return true;
   CloseAddressFile(f);
-  ShowInvalidResponse();
+  shell::ShowInvalidResponse();
   return false;
 }
 
@@ -46,20 +64,15 @@ bool RefuseLargeNumber(RecordFile& f, std::int16_t n, std::string_view echoLead)
 
 void PrintLargeFromRecords() {
   RecordFile f;
-  const bool open = OpenAddressFile(f);
+  const bool open = addressbook::OpenAddressFile(f);
 
-  PopupItems[1] = "           RETURN ADDRESS";
-  PopupItems[2] = "Enter Record Number for Return Address";
-  AskText(-1, 5);
-  const std::int16_t r = ResponseNumber();
+  const std::int16_t r =
+      AskRecordNumber({"           RETURN ADDRESS", "Enter Record Number for Return Address"}, 5);
   if (RefuseLargeNumber(f, r, "   '")) return;
   AddressRecord from;
   if (!ReadOrRefuse(f, open, r, from)) return;
 
-  PopupItems[1] = "            TO ADDRESS";
-  PopupItems[2] = "Enter Record Number For \"To\" Address";
-  AskText(-1, 8);
-  const std::int16_t t = ResponseNumber();
+  const std::int16_t t = AskRecordNumber({"            TO ADDRESS", "Enter Record Number For \"To\" Address"}, 8);
   if (RefuseLargeNumber(f, t, "  '")) return;
   AddressRecord to;
   if (!ReadOrRefuse(f, open, t, to)) return;
@@ -74,14 +87,12 @@ void PrintLargeFromRecords() {
 
 void PrintSmallFromRecord() {
   RecordFile f;
-  const bool open = OpenAddressFile(f);
+  const bool open = addressbook::OpenAddressFile(f);
 
-  PopupItems[1] = "Enter Record Number For Address";
-  AskText(-1, 5);
-  const std::int16_t n = ResponseNumber();
+  const std::int16_t n = AskRecordNumber({"Enter Record Number For Address"}, 5);
   if (n < 1 || n > AddressCount) {
     CloseAddressFile(f);
-    ShowInvalidResponse();
+    shell::ShowInvalidResponse();
     return;
   }
   AddressRecord to;
@@ -94,3 +105,5 @@ void PrintSmallFromRecord() {
   AskQuantity();
   PrintCopies(PrintToBlock);
 }
+
+}  // namespace labels

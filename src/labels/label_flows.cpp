@@ -7,6 +7,10 @@
 #include "labels/quantity.h"
 #include "popup/popup.h"
 
+namespace labels {
+
+using namespace popup;
+
 void LargeAddressFlow() {
   EnterReturnAddress();
   EnterToAddress();
@@ -32,3 +36,5 @@ void SmallFreeStyleFlow() {
   AskQuantity();
   PrintCopies(PrintSmallFreeStyle);
 }
+
+}  // namespace labels

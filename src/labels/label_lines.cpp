@@ -1,5 +1,13 @@
 #include "labels/label_lines.h"
 
-// Never cleared: a line keeps its text until an entry screen or a record
-// overwrites it.
-String60 LabelLines[LabelLineCount + 1];
+namespace labels {
+
+// Never cleared while the program runs: a line keeps its text until an entry
+// screen or a record overwrites it.
+platform::String60 LabelLines[LabelLineCount + 1];
+
+void ResetState() {
+  for (auto& line : LabelLines) line = platform::String60{};
+}
+
+}  // namespace labels

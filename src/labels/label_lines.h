@@ -6,7 +6,14 @@
 
 #include "platform/pstring.h"
 
+namespace labels {
+
 constexpr int LabelLineCount = 16;
 
 // Lines 1 to 16; index 0 is unused so that line numbers read as they count.
-extern String60 LabelLines[LabelLineCount + 1];
+extern platform::String60 LabelLines[LabelLineCount + 1];
+
+// Empties every line, as at the start of the program.
+void ResetState();
+
+}  // namespace labels

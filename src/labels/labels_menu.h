@@ -1,4 +1,8 @@
 // The Labels menu: typed-in labels of the four kinds.
 #pragma once
 
+namespace labels {
+
 void LabelsMenu();
+
+}  // namespace labels

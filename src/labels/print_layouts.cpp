@@ -5,6 +5,10 @@
 #include "labels/label_lines.h"
 #include "platform/printer.h"
 
+namespace labels {
+
+using namespace platform;
+
 namespace {
 
 void PrintIndented(int blanks, int k) { PrintLine(std::string(blanks, ' ') + LabelLines[k].Str()); }
@@ -56,3 +60,5 @@ void PrintLargeAddressLabel() {
   PrintToBlock();
   PrintFeed();
 }
+
+}  // namespace labels

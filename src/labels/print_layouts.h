@@ -4,6 +4,8 @@
 // are, never trimmed or cut to the label's width.
 #pragma once
 
+namespace labels {
+
 // Nine lines: the return address of a large address label (Lines 1 to 4).
 void PrintReturnBlock();
 // Six lines: the "To" address (Lines 5 to 8); alone it is a small address
@@ -18,3 +20,5 @@ void PrintLargeFreeStyle();
 
 // One copy of a large address label: 9 + 6 + 3 = 18 lines.
 void PrintLargeAddressLabel();
+
+}  // namespace labels

@@ -6,10 +6,14 @@
 #include "popup/popup.h"
 #include "shell/cues/cues.h"
 
+namespace labels {
+
+using namespace popup;
+
 namespace {
 
 void ShowPrinterNotice() {
-  if (SoundOn) PrinterChime();
+  if (SoundOn) shell::PrinterChime();
   PopupItems[1] = "  Please make sure the Printer  ";
   PopupItems[2] = "         is turned on";
   PopupItems[3] = "             and";
@@ -23,8 +27,6 @@ void ShowPrinterNotice() {
 }
 
 void ShowInvalidQuantity() {
-  if (SoundOn) ErrorBuzz();
-  BoxBg = 4;
   PopupItems[1] = "        Invalid Response  ";
   PopupItems[2] = " ";
   PopupItems[3] = "         You typed 0 or";
@@ -36,8 +38,7 @@ void ShowInvalidQuantity() {
   PopupItems[7] = "";
   PopupItems[8] = "        Click Mouse or";
   PopupItems[9] = " Press Any Key To Continue... ";
-  ShowNotice(-1, 5);
-  BoxBg = 2;
+  shell::ShowRefusal(-1, 5);
 }
 
 }  // namespace
@@ -54,3 +55,5 @@ void AskQuantity() {
     ShowInvalidQuantity();
   }
 }
+
+}  // namespace labels

@@ -3,7 +3,11 @@
 
 #include "addressbook/file/address_file.h"
 
+namespace labels {
+
 // Lines 1 to 4: the return address, city and state joined by one blank.
-void FillReturnLines(const AddressRecord& r);
+void FillReturnLines(const addressbook::AddressRecord& r);
 // Lines 5 to 8: the "To" address, city and state joined by two blanks.
-void FillToLines(const AddressRecord& r);
+void FillToLines(const addressbook::AddressRecord& r);
+
+}  // namespace labels

@@ -6,6 +6,11 @@
 #include "platform/console.h"
 #include "popup/popup.h"
 
+namespace labels {
+
+using namespace platform;
+using namespace popup;
+
 namespace {
 
 void Row(int blanks, int k) {
@@ -42,3 +47,5 @@ void ShowSmallPreview() {
   ToRows();
   NewLine();
 }
+
+}  // namespace labels

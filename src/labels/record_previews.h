@@ -4,8 +4,12 @@
 // exact layout.
 #pragma once
 
+namespace labels {
+
 // Twelve rows: the return address (Lines 1 to 4) and the "To" address
 // (Lines 5 to 8).
 void ShowLargePreview();
 // Six rows: the "To" address alone.
 void ShowSmallPreview();
+
+}  // namespace labels

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/devices.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
 
@@ -54,12 +55,12 @@ void Beep() {
 void Emit(std::uint8_t ch) {
   ++machine::VideoGeneration;
   switch (ch) {
-    case 13: Cursor.Col = Console.Left - 1; return;
-    case 10: LineFeed(); return;
-    case 8:
+    case ctl::CarriageReturn: Cursor.Col = Console.Left - 1; return;
+    case ctl::LineFeed: LineFeed(); return;
+    case ctl::Backspace:
       if (Cursor.Col > Console.Left - 1) --Cursor.Col;
       return;
-    case 7: Beep(); return;
+    case ctl::Bell: Beep(); return;
     default: break;
   }
   // A parked cursor lies below the screen: what is written there is not seen.
@@ -75,9 +76,9 @@ void Emit(std::uint8_t ch) {
 }
 
 void Wipe() {
-  Emit(8);
+  Emit(ctl::Backspace);
   Emit(' ');
-  Emit(8);
+  Emit(ctl::Backspace);
 }
 
 // The DOS line editor: reads one typed line with echo at the cursor.
@@ -85,22 +86,22 @@ void ReadLine() {
   std::string line;
   for (;;) {
     std::uint8_t k = GetKey();
-    if (k >= 32) {
+    if (k >= key::Space) {
       if (line.size() < LineLimit) {
         line.push_back(static_cast<char>(k));
         Emit(k);
       }
-    } else if (k == 8 || k == 19) {
+    } else if (k == key::Backspace || k == key::CtrlS) {
       if (!line.empty()) {
         line.pop_back();
         Wipe();
       }
-    } else if (k == 27 || k == 1) {
+    } else if (k == key::Esc || k == key::CtrlA) {
       while (!line.empty()) {
         line.pop_back();
         Wipe();
       }
-    } else if (k == 4 || k == 6) {
+    } else if (k == key::CtrlD || k == key::CtrlF) {
       // Copy back from the previous line at the same place: one character,
       // or all the rest.
       do {
@@ -108,10 +109,10 @@ void ReadLine() {
         char c = Input.Previous[line.size()];
         line.push_back(c);
         Emit(static_cast<std::uint8_t>(c));
-      } while (k == 6);
-    } else if (k == 13) {
-      Emit(13);
-      Emit(10);
+      } while (k == key::CtrlF);
+    } else if (k == key::Enter) {
+      Emit(ctl::CarriageReturn);
+      Emit(ctl::LineFeed);
       break;
     }
   }
@@ -128,8 +129,8 @@ void CheckBreak() {
   if (!machine::BreakPending()) return;
   Emit('^');
   Emit('C');
-  Emit(13);
-  Emit(10);
+  Emit(ctl::CarriageReturn);
+  Emit(ctl::LineFeed);
   CurrentDisplay().Present();
   throw ProgramExit{BreakExitCode, {}};
 }
@@ -153,10 +154,6 @@ void ResetConsole() {
   Input = LineInput{};
 }
 
-}  // namespace platform
-
-using platform::Console;
-using machine::Cursor;
 
 void SetWindow(int left, int top, int right, int bottom) {
   if (left < 1 || top < 1 || right > machine::ScreenCols || bottom > machine::ScreenRows || left > right || top > bottom)
@@ -171,7 +168,7 @@ void SetWindow(int left, int top, int right, int bottom) {
 }
 
 void ClearWindow() {
-  platform::CheckBreak();
+  CheckBreak();
   for (int row = Console.Top; row <= Console.Bottom; ++row)
     for (int col = Console.Left; col <= Console.Right; ++col) {
       machine::CellChar(col - 1, row - 1) = ' ';
@@ -202,42 +199,42 @@ void SetBackground(int colour) {
 }
 
 void PutChar(std::uint8_t ch) {
-  platform::CheckBreak();
-  platform::Emit(ch);
+  CheckBreak();
+  Emit(ch);
 }
 
 void PutText(std::string_view s) {
-  platform::CheckBreak();
-  for (char c : s) platform::Emit(static_cast<std::uint8_t>(c));
+  CheckBreak();
+  for (char c : s) Emit(static_cast<std::uint8_t>(c));
 }
 
 void PutNumber(long n) { PutText(std::to_string(n)); }
 
 void NewLine() {
-  platform::CheckBreak();
-  platform::Emit(13);
-  platform::Emit(10);
+  CheckBreak();
+  Emit(ctl::CarriageReturn);
+  Emit(ctl::LineFeed);
 }
 
 void ReadText(std::string& s, std::size_t max) {
-  platform::CheckBreak();
-  if (!platform::LinePending()) platform::ReadLine();
+  CheckBreak();
+  if (!LinePending()) ReadLine();
   s.clear();
-  auto& in = platform::Input;
+  auto& in = Input;
   while (in.Pos < in.Pending.size() && in.Pending[in.Pos] != '\r' && s.size() < max) s.push_back(in.Pending[in.Pos++]);
 }
 
 std::uint8_t ReadChar() {
-  platform::CheckBreak();
-  if (!platform::LinePending()) platform::ReadLine();
-  return static_cast<std::uint8_t>(platform::Input.Pending[platform::Input.Pos++]);
+  CheckBreak();
+  if (!LinePending()) ReadLine();
+  return static_cast<std::uint8_t>(Input.Pending[Input.Pos++]);
 }
 
 void SkipLine() {
-  platform::CheckBreak();
-  auto& in = platform::Input;
+  CheckBreak();
+  auto& in = Input;
   for (;;) {
-    if (!platform::LinePending()) platform::ReadLine();
+    if (!LinePending()) ReadLine();
     while (in.Pos < in.Pending.size()) {
       if (in.Pending[in.Pos++] == '\r') {
         if (in.Pos < in.Pending.size() && in.Pending[in.Pos] == '\n') ++in.Pos;
@@ -248,28 +245,30 @@ void SkipLine() {
 }
 
 bool KeyWaiting() {
-  platform::CurrentDisplay().PollInput();
-  platform::CheckBreak();
+  CurrentDisplay().PollInput();
+  CheckBreak();
   return machine::KeysPending();
 }
 
 std::uint8_t GetKey() {
-  platform::CheckBreak();
-  if (!machine::KeysPending()) platform::WaitForInput(true, false);
+  CheckBreak();
+  if (!machine::KeysPending()) WaitForInput(true, false);
   return machine::TakeKeyCode();
 }
 
 void ToneOn(int hz) {
   if (hz < 19) return;
-  platform::CurrentSound().SetTone(hz);
+  CurrentSound().SetTone(hz);
 }
 
-void ToneOff() { platform::CurrentSound().SetTone(0); }
+void ToneOff() { CurrentSound().SetTone(0); }
 
 void Pause(unsigned ms) {
   if (ms == 0) return;
   ms = std::min(ms, 65535u);
-  auto& clock = platform::CurrentClock();
-  platform::CurrentDisplay().Present();
+  auto& clock = CurrentClock();
+  CurrentDisplay().Present();
   clock.SleepUntil(clock.NowMs() + ms);
 }
+
+}  // namespace platform

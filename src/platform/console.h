@@ -9,6 +9,8 @@
 
 #include "platform/pstring.h"
 
+namespace platform {
+
 // ---- output ----
 void SetWindow(int left, int top, int right, int bottom);
 void ClearWindow();
@@ -42,8 +44,6 @@ std::uint8_t GetKey();
 void ToneOn(int hz);
 void ToneOff();
 void Pause(unsigned ms);
-
-namespace platform {
 
 // The console state the toolkit and the tests look at.
 struct ConsoleState {

@@ -10,15 +10,15 @@
 
 #include "platform/runtime.h"
 
+namespace platform {
+
 void PrintLine(std::string_view s) {
   std::string line;
   line.reserve(s.size() + 2);
   line.append(s);
   line.append("\r\n");
-  platform::CurrentPrinter().Write(line);
+  CurrentPrinter().Write(line);
 }
-
-namespace platform {
 
 FilePrinter::FilePrinter(std::string path) : path_(std::move(path)) {}
 

@@ -7,9 +7,9 @@
 
 #include "platform/devices.h"
 
-void PrintLine(std::string_view s);
-
 namespace platform {
+
+void PrintLine(std::string_view s);
 
 // Appends the stream to a file in the current directory (LPT1.PRN when no
 // printer queue is there), line by line at once, so nothing printed is lost.

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+
 template <std::size_t Max>
 struct PString {
   static_assert(Max >= 1 && Max <= 255, "a length byte counts at most 255");
@@ -73,3 +75,5 @@ using String76 = PString<76>;
 using String80 = PString<80>;
 
 static_assert(sizeof(String30) == 31 && sizeof(String15) == 16 && sizeof(String10) == 11);
+
+}  // namespace platform

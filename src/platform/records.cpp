@@ -12,11 +12,12 @@
 
 #include "platform/runtime.h"
 
+namespace platform {
 namespace {
 
 bool Tested = false;
 int PendingError = 0;
-platform::FileStepHook StepHook;
+FileStepHook StepHook;
 
 // The errno with which the test seam makes this step fail, 0 to go on.
 int Step(std::string_view op, std::string_view name) { return StepHook ? StepHook(op, name) : 0; }
@@ -72,7 +73,6 @@ int TakeIoError() {
   return e;
 }
 
-namespace platform {
 void ResetRecordErrors() {
   Tested = false;
   PendingError = 0;
@@ -80,9 +80,10 @@ void ResetRecordErrors() {
 }
 
 void SetFileStepHook(FileStepHook hook) { StepHook = std::move(hook); }
-}  // namespace platform
 
-static void OpenWith(RecordFile& f, std::string_view name, std::size_t recordSize, int flags) {
+namespace {
+
+void OpenWith(RecordFile& f, std::string_view name, std::size_t recordSize, int flags) {
   if (!MayRun()) return;
   std::string path = FindFileAnyCase(name);
   int injected = (flags & O_CREAT) ? Step("create", path) : 0;
@@ -97,6 +98,8 @@ static void OpenWith(RecordFile& f, std::string_view name, std::size_t recordSiz
   f.RecordSize = recordSize;
   f.Position = 0;
 }
+
+}  // namespace
 
 void OpenRecords(RecordFile& f, std::string_view name, std::size_t recordSize) {
   OpenWith(f, name, recordSize, O_RDWR);
@@ -170,17 +173,6 @@ void EraseFile(std::string_view name) {
   if (::unlink(path.c_str()) != 0) FailErrno(errno, false, name);
 }
 
-void RenameFile(std::string_view oldName, std::string_view newName) {
-  if (!MayRun()) return;
-  std::string from = FindFileAnyCase(oldName);
-  std::string to(newName);
-  // DOS refuses to rename onto an existing name; rename(2) would replace it.
-  if (Exists(FindFileAnyCase(newName))) return Fail(IoErr::AccessDenied, "on", newName);
-  if (!Exists(from)) return Fail(IoErr::FileNotFound, "of", oldName);
-  if (int injected = Step("rename", from)) return FailErrno(injected, false, oldName);
-  if (::rename(from.c_str(), to.c_str()) != 0) FailErrno(errno, false, oldName);
-}
-
 void ReplaceFile(std::string_view oldName, std::string_view newName) {
   if (!MayRun()) return;
   std::string from = FindFileAnyCase(oldName);
@@ -202,3 +194,5 @@ void SyncFolder() {
 }
 
 bool FileFound(std::string_view name) { return Exists(FindFileAnyCase(name)); }
+
+}  // namespace platform

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+
 struct RecordFile {
   int Fd = -1;
   std::string Name;  // as opened, for messages
@@ -32,8 +34,6 @@ void WriteRecord(RecordFile& f, const void* record);
 void FlushRecords(RecordFile& f);
 void CloseRecords(RecordFile& f);
 void EraseFile(std::string_view name);
-// As DOS does it: refuses a newName that exists in any case (error 5).
-void RenameFile(std::string_view oldName, std::string_view newName);
 // Renames oldName (found in any case) to newName exactly as given, replacing
 // a file of that name in one step: whoever looks finds the old newName or
 // the renamed file, never neither.
@@ -66,7 +66,6 @@ class TestedIo {
 // itself when it exists or nothing matches.
 std::string FindFileAnyCase(std::string_view name);
 
-namespace platform {
 // Clears a pending error, the tested state and the step hook.
 void ResetRecordErrors();
 
@@ -78,4 +77,5 @@ void ResetRecordErrors();
 // kill.
 using FileStepHook = std::function<int(std::string_view op, std::string_view name)>;
 void SetFileStepHook(FileStepHook hook);
+
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+namespace platform {
+
 std::string_view IoErrorText(int code) {
   switch (code) {
     case IoErr::FileNotFound: return "file not found";
@@ -41,3 +43,5 @@ void RunError(int code, std::string_view what) {
   if (!what.empty()) msg += " " + std::string(what);
   throw ProgramExit{code, msg};
 }
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+
 struct ProgramExit {
   int Code;
   std::string Message;  // empty for a normal end and for the break key
@@ -39,3 +41,5 @@ int DosErrorFromErrno(int err, bool reading);
 
 // The break key's exit code.
 constexpr int BreakExitCode = 255;
+
+}  // namespace platform

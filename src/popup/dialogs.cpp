@@ -1,8 +1,13 @@
 #include "popup/dialogs.h"
 
 #include "platform/console.h"
+#include "platform/keys.h"
 #include "popup/events.h"
 #include "popup/popup.h"
+
+namespace popup {
+
+using namespace platform;
 
 void AskYesNo(int x, int y) {
   FlushInput();
@@ -32,13 +37,15 @@ void AskText(int x, int y) {
 String80 EntryField(int x, int y, int maxLen) {
   String80 text;
   LastKey = 0;
-  while (LastKey != 13 && LastKey != 27) {
+  while (LastKey != key::Enter && LastKey != key::Esc) {
     PlaceCursor(x + static_cast<int>(text.size()), y);
     LastKey = ReadEvent();
-    if (LastKey == EvSelect) LastKey = 13;
-    if (LastKey == EvCancel) LastKey = 27;
-    if (LastKey >= 32 && LastKey <= 128 && static_cast<int>(text.size()) < maxLen) text.Append(static_cast<char>(LastKey));
-    if (LastKey == 8) {
+    if (LastKey == EvSelect) LastKey = key::Enter;
+    if (LastKey == EvCancel) LastKey = key::Esc;
+    // Text is what the keyboard types: the printable codes up to 128.
+    if (LastKey >= key::Space && LastKey <= 128 && static_cast<int>(text.size()) < maxLen)
+      text.Append(static_cast<char>(LastKey));
+    if (LastKey == key::Backspace) {
       PlaceCursor(x, y);
       for (int i = 0; i < maxLen; ++i) PutChar(' ');
       text.PopBack();
@@ -82,3 +89,5 @@ std::int16_t ParseNumber(std::string_view s) {
 }
 
 std::int16_t ResponseNumber() { return ParseNumber(Response); }
+
+}  // namespace popup

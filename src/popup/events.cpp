@@ -4,6 +4,10 @@
 #include "platform/machine.h"
 #include "popup/popup.h"
 
+namespace popup {
+
+using namespace platform;
+
 std::uint16_t MouseX = 0, MouseY = 0;
 bool LeftDown = false, RightDown = false;
 
@@ -51,7 +55,7 @@ void WaitButtonsUp() {
     // release report without anyone asking the driver.  Ask first, then
     // sleep until a mouse report arrives instead of asking again and again.
     MouseState();
-    if ((LeftDown || RightDown) && !machine::MouseInputPending()) platform::WaitForInput(false, true);
+    if ((LeftDown || RightDown) && !machine::MouseInputPending()) WaitForInput(false, true);
   }
 }
 
@@ -74,7 +78,7 @@ std::uint8_t ReadEvent() {
       if (LeftDown || RightDown || moved || key) break;
       // Nothing to report: block until the next key or mouse report, where
       // the DOS program would spin.
-      if (!machine::MouseInputPending()) platform::WaitForInput(true, true);
+      if (!machine::MouseInputPending()) WaitForInput(true, true);
     }
     if (LeftDown) code = EvSelect;
     if (RightDown) code = EvCancel;
@@ -87,5 +91,7 @@ std::uint8_t ReadEvent() {
 void FlushInput() {
   if (MousePresent()) WaitButtonsUp();
   while (KeyWaiting()) LastKey = GetKey();
-  LastKey = 126;
+  LastKey = FlushedKey;
 }
+
+}  // namespace popup

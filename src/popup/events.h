@@ -5,12 +5,17 @@
 
 #include <cstdint>
 
-constexpr std::uint8_t EvRight = 170;
-constexpr std::uint8_t EvLeft = 171;
-constexpr std::uint8_t EvDown = 172;
-constexpr std::uint8_t EvUp = 173;
-constexpr std::uint8_t EvSelect = 174;
-constexpr std::uint8_t EvCancel = 175;
+#include "platform/keys.h"
+
+namespace popup {
+
+// The event codes the toolkit hands its callers beside ordinary keys.
+using platform::EvCancel;
+using platform::EvDown;
+using platform::EvLeft;
+using platform::EvRight;
+using platform::EvSelect;
+using platform::EvUp;
 
 extern std::uint16_t MouseX, MouseY;
 extern bool LeftDown, RightDown;
@@ -23,3 +28,5 @@ void MouseState();
 void MouseMoveTo(std::uint16_t x, std::uint16_t y);
 void MouseHide();
 void MouseCall(std::uint16_t& ax, std::uint16_t& bx, std::uint16_t& cx, std::uint16_t& dx);
+
+}  // namespace popup

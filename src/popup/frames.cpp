@@ -1,7 +1,12 @@
 #include "popup/frames.h"
 
 #include "platform/console.h"
+#include "popup/border.h"
 #include "popup/popup.h"
+
+namespace popup {
+
+using namespace platform;
 
 void DrawFrame(int x1, int y1, int x2, int y2) {
   SetBackground(ShadowColor);
@@ -12,20 +17,7 @@ void DrawFrame(int x1, int y1, int x2, int y2) {
   ClearWindow();
   SetWindow(1, 1, 80, 25);
   SetForeground(FrameFg);
-  PlaceCursor(x1, y1);
-  PutChar(201);
-  for (int col = x1 + 1; col <= x2 - 1; ++col) PutChar(205);
-  PutChar(187);
-  for (int row = y1 + 1; row <= y2 - 1; ++row) {
-    PlaceCursor(x1, row);
-    PutChar(186);
-    PlaceCursor(x2, row);
-    PutChar(186);
-  }
-  PlaceCursor(x1, y2);
-  PutChar(200);
-  for (int col = x1 + 1; col <= x2 - 1; ++col) PutChar(205);
-  PutChar(188);
+  DrawDoubleBorder(x1, y1, x2, y2);
   SetForeground(ShadowColor);
   SetBackground(ShadowColor);
   PlaceCursor(x2, y2 + 1);
@@ -43,3 +35,5 @@ void ConfirmTune() {
   Pause(80);
   ToneOff();
 }
+
+}  // namespace popup

@@ -2,5 +2,9 @@
 // that confirms a setting.
 #pragma once
 
+namespace popup {
+
 void DrawFrame(int x1, int y1, int x2, int y2);
 void ConfirmTune();
+
+}  // namespace popup

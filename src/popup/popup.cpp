@@ -5,9 +5,25 @@
 #include <new>
 
 #include "platform/console.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
+#include "popup/border.h"
 #include "popup/events.h"
+
+namespace popup {
+
+using namespace platform;
+
+namespace {
+
+// The toolkit's own colours, before the shell sets its scheme.
+struct Colours {
+  std::uint8_t ScreenFg, ScreenBg, ItemFg, BoxBg, BarFg, BarBg, FrameFg, ShadowColor;
+};
+constexpr Colours StartColours{15, 1, 15, 2, 0, 15, 0, 0};
+
+}  // namespace
 
 String76 PopupItems[MaxItems + 1];
 std::uint8_t PopupCount = 0;
@@ -19,7 +35,9 @@ String80 Response;
 bool SoundOn = true;
 std::uint8_t ScreenDepth = 0;
 
-std::uint8_t ScreenFg = 15, ScreenBg = 1, ItemFg = 15, BoxBg = 2, BarFg = 0, BarBg = 15, FrameFg = 0, ShadowColor = 0;
+std::uint8_t ScreenFg = StartColours.ScreenFg, ScreenBg = StartColours.ScreenBg, ItemFg = StartColours.ItemFg,
+             BoxBg = StartColours.BoxBg, BarFg = StartColours.BarFg, BarBg = StartColours.BarBg,
+             FrameFg = StartColours.FrameFg, ShadowColor = StartColours.ShadowColor;
 
 namespace {
 
@@ -59,23 +77,42 @@ bool MonoMode() {
   return (r.ax & 0xFF) == 7;
 }
 
-}  // namespace
+void SetColours(const Colours& c) {
+  ScreenFg = c.ScreenFg, ScreenBg = c.ScreenBg, ItemFg = c.ItemFg, BoxBg = c.BoxBg;
+  BarFg = c.BarFg, BarBg = c.BarBg, FrameFg = c.FrameFg, ShadowColor = c.ShadowColor;
+}
 
-void PopupInit() {
+// Everything PopupInit and a reset agree on: no box, no answer, no mouse
+// movement, the toolkit's colours.
+void SetStartValues() {
   PopupCount = 0;
   PopupWidth = 0;
   SoundOn = true;
-  DropSavedScreens();
-  ScreenFg = 15, ScreenBg = 1, ItemFg = 15, BoxBg = 2, BarFg = 0, BarBg = 15, FrameFg = 0, ShadowColor = 0;
-  SetForeground(ScreenFg);
-  SetBackground(ScreenBg);
-  EmptyItems();
+  SetColours(StartColours);
   MenuChoice = 0;
   LastKey = 0;
   Response.Clear();
   BoxX = BoxY = 0;
   MouseX = MouseY = 0;
   LeftDown = RightDown = false;
+}
+
+}  // namespace
+
+void ResetState() {
+  DropSavedScreens();
+  for (auto& line : PopupItems) line = String76{};
+  Response = String80{};
+  SetStartValues();
+  RestoreSegment = machine::ColorSegment;
+}
+
+void PopupInit() {
+  DropSavedScreens();
+  SetStartValues();
+  SetForeground(ScreenFg);
+  SetBackground(ScreenBg);
+  EmptyItems();
   if (MousePresent()) MouseHide();
   ClearWindow();
 }
@@ -101,7 +138,9 @@ void SaveScreen() {
   if (ScreenDepth < MaxScreens) {
     ++ScreenDepth;
   } else {
-    ScreenStack[ScreenDepth].reset();  // the oldest copy at level 10 is lost
+    // Full: the newest copy takes level 10, and the screen that level held
+    // (the one before the newest box) can no longer be restored.
+    ScreenStack[ScreenDepth].reset();
   }
   auto* level = new (std::nothrow) SavedScreen;
   if (!level) RunError(IoErr::OutOfMemory, "saving the screen");
@@ -129,20 +168,7 @@ void DrawListBox(int x, int y, int width, int count) {
   ClearWindow();
   SetWindow(1, 1, 80, 25);
   SetForeground(FrameFg);
-  PlaceCursor(BoxX, BoxY);
-  PutChar(201);
-  for (int i = 0; i < width + 2; ++i) PutChar(205);
-  PutChar(187);
-  for (int i = 1; i <= count; ++i) {
-    PlaceCursor(BoxX, BoxY + i);
-    PutChar(186);
-    PlaceCursor(BoxX + width + 3, BoxY + i);
-    PutChar(186);
-  }
-  PlaceCursor(BoxX, BoxY + count + 1);
-  PutChar(200);
-  for (int i = 0; i < width + 2; ++i) PutChar(205);
-  PutChar(188);
+  DrawDoubleBorder(BoxX, BoxY, BoxX + width + 3, BoxY + count + 1);
   HideCursor();
 }
 
@@ -217,20 +243,20 @@ void ShowMenu(int x, int y) {
     LastKey = UpCase(ReadEvent());
     if (LastKey != EvRight && LastKey != EvLeft) KeyClick();
     WriteBarRow(ItemFg, BoxBg);
-    if (LastKey == 0) {
+    if (LastKey == key::Extended) {
       LastKey = GetKey();
       switch (LastKey) {
-        case 72: LastKey = EvUp; break;
-        case 80: LastKey = EvDown; break;
-        case 77: LastKey = EvRight; break;
-        case 75: LastKey = EvLeft; break;
+        case scan::Up: LastKey = EvUp; break;
+        case scan::Down: LastKey = EvDown; break;
+        case scan::Right: LastKey = EvRight; break;
+        case scan::Left: LastKey = EvLeft; break;
         default: break;
       }
     }
     if (LastKey == EvDown) ++MenuChoice;
     if (LastKey == EvUp) --MenuChoice;
-    if (LastKey == EvSelect) LastKey = 13;
-    if (LastKey == EvCancel) LastKey = 27;
+    if (LastKey == EvSelect) LastKey = key::Enter;
+    if (LastKey == EvCancel) LastKey = key::Esc;
     if (MenuChoice > PopupCount) MenuChoice = 1;
     if (MenuChoice == 0) MenuChoice = PopupCount;
   } while (LastKey == EvDown || LastKey == EvUp || LastKey == EvRight || LastKey == EvLeft);
@@ -246,6 +272,14 @@ void ShowNotice(int x, int y) {
   CloseBox();
 }
 
+void ShowNoticeIn(std::uint8_t boxColour, int x, int y) {
+  struct GreenAgain {
+    ~GreenAgain() { BoxBg = StartColours.BoxBg; }
+  } greenAgain;
+  BoxBg = boxColour;
+  ShowNotice(x, y);
+}
+
 void CloseDown() {
   DropSavedScreens();
   SetForeground(15);
@@ -254,3 +288,5 @@ void CloseDown() {
   ClearWindow();
   EndProgram(0);
 }
+
+}  // namespace popup

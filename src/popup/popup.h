@@ -7,21 +7,29 @@
 
 #include "platform/pstring.h"
 
+namespace popup {
+
 constexpr int MaxItems = 46;
 constexpr int MaxScreens = 10;
 
+// ---- the shared state callers and dialogs talk through --------------------
+
 // Lines 1 to 46; index 0 is unused so that line numbers read as they count.
-extern String76 PopupItems[MaxItems + 1];
+extern platform::String76 PopupItems[MaxItems + 1];
 extern std::uint8_t PopupCount;
 extern std::int16_t PopupWidth;
 extern std::int16_t BoxX, BoxY;
 extern std::uint8_t MenuChoice;
 extern std::uint8_t LastKey;
-extern String80 Response;
+extern platform::String80 Response;
 extern bool SoundOn;
 extern std::uint8_t ScreenDepth;
 
 extern std::uint8_t ScreenFg, ScreenBg, ItemFg, BoxBg, BarFg, BarBg, FrameFg, ShadowColor;
+
+// Puts every piece of the toolkit's state, the mouse's included, back where
+// the program starts, and frees the saved screens.
+void ResetState();
 
 struct SavedScreen {
   std::uint8_t Cells[4000];
@@ -41,6 +49,9 @@ void CloseBox();
 void ClearPage();
 void ShowMenu(int x, int y);
 void ShowNotice(int x, int y);
+// A notice on a box of another colour; boxes are green (BoxBg 2) again
+// afterwards, however the notice ends.
+void ShowNoticeIn(std::uint8_t boxColour, int x, int y);
 void KeyClick();
 void HideCursor();
 void CursorBig();
@@ -49,3 +60,5 @@ void CursorNormal();
 
 // Only the letters a to z change.
 inline std::uint8_t UpCase(std::uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c; }
+
+}  // namespace popup

@@ -3,13 +3,30 @@
 #include "addressbook/address_menu.h"
 #include "labels/labels_menu.h"
 #include "platform/console.h"
-#include "popup/events.h"
+#include "platform/glyphs.h"
+#include "popup/menus.h"
 #include "popup/popup.h"
 #include "shell/settings.h"
+
+namespace shell {
+
+using namespace platform;
+using namespace popup;
 
 static_assert(sizeof(TitleYearMark) - 1 == 7);
 static_assert(sizeof(ExitYearMark) - 1 == 13);
 static_assert(sizeof(AuthorCredit) - 1 == 21);
+
+namespace {
+
+constexpr MenuLine MainLines[] = {
+    {" L = Labels ", 'L', labels::LabelsMenu},
+    {" D = Address Data ", 'D', addressbook::AddressDataMenu},
+    {" S = Set Up ", 'S', SettingsMenu},
+    {" E = Exit Program ", 'E', ExitProgram},
+};
+
+}  // namespace
 
 void SetShellColours() {
   ScreenBg = 1;
@@ -41,24 +58,24 @@ void DrawTitle() {
   SetForeground(2);
   for (int row = 3; row <= 6; ++row) {
     PlaceCursor(24, row);
-    PutChar(221);
+    PutChar(glyph::LeftHalfBlock);
     PlaceCursor(57, row);
-    PutChar(222);
+    PutChar(glyph::RightHalfBlock);
   }
   for (int col = 24; col <= 57; ++col) {
     PlaceCursor(col, 3);
-    PutChar(220);
+    PutChar(glyph::LowerHalfBlock);
     PlaceCursor(col, 6);
-    PutChar(219);
+    PutChar(glyph::FullBlock);
   }
   SetForeground(0);
   for (int row = 4; row <= 7; ++row) {
     PlaceCursor(58, row);
-    PutChar(219);
+    PutChar(glyph::FullBlock);
   }
   for (int col = 25; col <= 57; ++col) {
     PlaceCursor(col, 7);
-    PutChar(219);
+    PutChar(glyph::FullBlock);
   }
 }
 
@@ -73,32 +90,9 @@ void MenuChirp() {
 }
 
 void MainMenu() {
-  for (;;) {
-    PopupItems[1] = " L = Labels ";
-    PopupItems[2] = " D = Address Data ";
-    PopupItems[3] = " S = Set Up ";
-    PopupItems[4] = " E = Exit Program ";
-    ShowMenu(-1, 10);
-    MenuChirp();
-    if (LastKey == 13 || LastKey == EvSelect) {
-      switch (MenuChoice) {
-        case 1: LabelsMenu(); break;
-        case 2: AddressDataMenu(); break;
-        case 3: SettingsMenu(); break;
-        case 4: ExitProgram();
-        default: break;
-      }
-    }
-    LastKey = UpCase(LastKey);
-    switch (LastKey) {
-      case 'L': LabelsMenu(); break;
-      case 'D': AddressDataMenu(); break;
-      case 'S': SettingsMenu(); break;
-      case 'E':
-      case 27: ExitProgram();
-      default: break;
-    }
-  }
+  // The exit line is the only way out: the EvCancel a submenu leaves behind
+  // when it is quit only brings this menu back.
+  for (;;) RunMenu(MainLines, -1, 10, MenuChirp);
 }
 
 void ExitProgram() {
@@ -116,3 +110,5 @@ void ExitProgram() {
   ShowNotice(-1, -1);
   CloseDown();
 }
+
+}  // namespace shell

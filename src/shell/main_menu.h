@@ -1,6 +1,8 @@
 // Start-up, the title, the main menu and the way out.
 #pragma once
 
+namespace shell {
+
 // The year mark of the title's version line (7 characters) and of the exit
 // notice (13 characters), and the exit notice's author credit (21).
 inline constexpr char TitleYearMark[] = "(c)2026";
@@ -17,3 +19,5 @@ void DrawTitle();
 [[noreturn]] void MainMenu();
 [[noreturn]] void ExitProgram();
 void MenuChirp();
+
+}  // namespace shell

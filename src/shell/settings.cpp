@@ -1,37 +1,29 @@
 #include "shell/settings.h"
 
 #include "popup/dialogs.h"
-#include "popup/events.h"
 #include "popup/frames.h"
+#include "popup/menus.h"
 #include "popup/popup.h"
+
+namespace shell {
+
+using namespace popup;
+
+namespace {
+
+constexpr MenuLine SettingsLines[] = {
+    {"S = Sound", 'S', AskSound},
+    {"C = Cursor", 'C', AskCursor},
+    {"B = Background Color", 'B', AskBackground},
+    {"Q = Quit", 'Q', QuitMenu},
+};
+
+}  // namespace
 
 void SettingsMenu() {
   ClearPage();
   MenuChoice = 1;
-  do {
-    PopupItems[1] = "S = Sound";
-    PopupItems[2] = "C = Cursor";
-    PopupItems[3] = "B = Background Color";
-    PopupItems[4] = "Q = Quit";
-    ShowMenu(-1, 5);
-    if (LastKey == 13 || LastKey == EvSelect) {
-      switch (MenuChoice) {
-        case 1: AskSound(); break;
-        case 2: AskCursor(); break;
-        case 3: AskBackground(); break;
-        case 4: LastKey = EvCancel; break;
-        default: break;
-      }
-    }
-    switch (LastKey) {
-      case 'S': AskSound(); break;
-      case 'C': AskCursor(); break;
-      case 'B': AskBackground(); break;
-      case 'Q':
-      case 27: LastKey = EvCancel; break;
-      default: break;
-    }
-  } while (LastKey != EvCancel);
+  RunMenu(SettingsLines, -1, 5);
 }
 
 void AskSound() {
@@ -58,3 +50,5 @@ void AskBackground() {
   ClearPage();
   ConfirmTune();
 }
+
+}  // namespace shell

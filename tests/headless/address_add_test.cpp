@@ -2,6 +2,11 @@
 
 #include "address_fixture.h"
 
+using namespace platform;
+using namespace popup;
+using namespace shell;
+using namespace addressbook;
+
 using headless::Outcome;
 
 namespace {

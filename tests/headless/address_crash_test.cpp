@@ -18,6 +18,11 @@
 #include "address_fixture.h"
 #include "platform/records.h"
 
+using namespace platform;
+using namespace popup;
+using namespace shell;
+using namespace addressbook;
+
 using headless::Outcome;
 
 namespace {

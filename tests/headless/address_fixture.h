@@ -78,10 +78,7 @@ class AddressBook : public Headless {
   AddressBook() {
     // A failed write past the file-size limit must come back as an error.
     std::signal(SIGXFSZ, SIG_IGN);
-    SetShellColours();
-    SoundOn = true;
-    for (auto& slot : AddressTable) slot = AddressRecord{};
-    AddressCount = 0;
+    shell::SetShellColours();
   }
 
   // A new run on the same machine: the files stay, the script and the
@@ -90,7 +87,7 @@ class AddressBook : public Headless {
     m.ClearScript();
     platform::ResetConsole();
   }
-  headless::Result Menu() { return m.Run([] { AddressDataMenu(); }); }
+  headless::Result Menu() { return m.Run([] { addressbook::AddressDataMenu(); }); }
 
   // Keys for the six fields of the add screen.
   void TypeAddress(const book::Address& a) {

@@ -4,6 +4,9 @@
 #include "platform/console.h"
 #include "platform/printer.h"
 
+using namespace platform;
+using namespace popup;
+
 using headless::Outcome;
 
 namespace {

@@ -6,6 +6,11 @@
 
 #include "fixture.h"
 #include "shell/cues/cues.h"
+#include "shell/main_menu.h"
+
+using namespace platform;
+using namespace popup;
+using namespace shell;
 
 using headless::Outcome;
 
@@ -15,12 +20,7 @@ using Changes = std::vector<std::pair<std::int64_t, int>>;  // (ms from start, h
 
 class Cues : public Headless {
  protected:
-  Cues() {
-    // The shell's scheme.
-    ItemFg = 0;
-    FrameFg = 14;
-    BoxBg = 2;
-  }
+  Cues() { SetShellColours(); }
   // What the speaker did while body ran, timed from its start.
   Changes Play(const std::function<void()>& body) {
     const std::size_t from = m.Tones().size();

@@ -4,6 +4,11 @@
 #include "fixture.h"
 #include "platform/console.h"
 #include "popup/dialogs.h"
+#include "shell/main_menu.h"
+
+using namespace platform;
+using namespace popup;
+using namespace shell;
 
 using headless::Outcome;
 
@@ -11,12 +16,8 @@ namespace {
 
 class Dialogs : public Headless {
  protected:
-  Dialogs() {
-    // The shell's scheme, so that item text, frame and box differ.
-    ItemFg = 0;
-    BoxBg = 2;
-    FrameFg = 14;
-  }
+  // The shell's scheme, so that item text, frame and box differ.
+  Dialogs() { SetShellColours(); }
   static void RecordPrompt() {
     PopupItems[1] = "Enter Record Number You";
     PopupItems[2] = "     Wish To View";

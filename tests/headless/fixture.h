@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
+#include "support/headless.h"
 #include "platform/machine.h"
 #include "popup/events.h"
 #include "popup/popup.h"
 
 class Headless : public ::testing::Test {
  protected:
-  explicit Headless(bool withMouse = true) : m(withMouse) { PopupInit(); }
+  explicit Headless(bool withMouse = true) : m(withMouse) { popup::PopupInit(); }
   headless::Machine m;
 };
 

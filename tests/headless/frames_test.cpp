@@ -5,15 +5,17 @@
 #include "fixture.h"
 #include "platform/console.h"
 #include "popup/frames.h"
+#include "shell/main_menu.h"
+
+using namespace platform;
+using namespace popup;
+using namespace shell;
 
 namespace {
 
 class Frames : public Headless {
  protected:
-  Frames() {
-    BoxBg = 2;
-    FrameFg = 14;
-  }
+  Frames() { SetShellColours(); }
   // Covers columns left..right of rows top..bottom with x, to show what a
   // frame clears and what it leaves.
   static void Scribble(int left, int top, int right, int bottom) {

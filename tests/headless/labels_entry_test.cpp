@@ -5,6 +5,11 @@
 #include "labels_fixture.h"
 #include "platform/console.h"
 
+using namespace platform;
+using namespace popup;
+using namespace shell;
+using namespace labels;
+
 using headless::Outcome;
 using labels_test::LabelFixture;
 

@@ -48,17 +48,13 @@ inline int CountLines(const std::string& printed) {
 // The program's own scheme, as the shell sets it at start-up.
 class LabelFixture : public Headless {
  protected:
-  LabelFixture() {
-    SetShellColours();
-    SoundOn = true;
-    for (auto& line : LabelLines) line = "";
-  }
-  // A fresh script after a run that ran out of input inside a dialog: that
-  // dialog never emptied its lines or put the box colour back.
+  LabelFixture() { shell::SetShellColours(); }
+  // A fresh script and a fresh toolkit, as after a run that ran out of input
+  // inside a dialog; the label lines, the files and the printer's bytes stay.
   void Again() {
     m.ClearScript();
-    for (auto& line : PopupItems) line = "";
-    BoxBg = 2;
+    popup::ResetState();
+    shell::SetShellColours();
   }
   // Each text typed as one console line, ended with Enter.
   void Answer(std::initializer_list<std::string> lines) {

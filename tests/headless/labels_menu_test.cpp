@@ -7,6 +7,11 @@
 #include "platform/console.h"
 #include "shell/main_menu.h"
 
+using namespace platform;
+using namespace popup;
+using namespace shell;
+using namespace labels;
+
 using headless::Outcome;
 using labels_test::CountLines;
 using labels_test::LabelFixture;

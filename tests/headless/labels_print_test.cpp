@@ -5,6 +5,11 @@
 #include "labels_fixture.h"
 #include "popup/popup.h"
 
+using namespace platform;
+using namespace popup;
+using namespace shell;
+using namespace labels;
+
 using headless::Outcome;
 using labels_test::Blanks;
 using labels_test::CountLines;
@@ -16,7 +21,10 @@ namespace {
 
 class LabelPrint : public LabelFixture {
  protected:
-  LabelPrint() {
+  LabelPrint() { NumberLines(); }
+  // Line k reads "Lk".  A fresh machine starts the program over, so each
+  // one needs them again.
+  static void NumberLines() {
     for (int k = 1; k <= LabelLineCount; ++k) LabelLines[k] = "L" + std::to_string(k);
   }
 };
@@ -41,6 +49,7 @@ TEST_F(LabelPrint, EachLayoutLineByLine) {
   };
   for (const auto& c : cases) {
     headless::Machine fresh;
+    NumberLines();
     ASSERT_EQ(fresh.Run(c.print), Outcome::Returned) << c.what;
     EXPECT_EQ(fresh.Printed(), c.want) << c.what;
   }
@@ -78,6 +87,7 @@ TEST_F(LabelPrint, CopyLoopRunsOnlyForOneOrMore) {
   } cases[] = {{"3", 3}, {"1", 1}, {"0", 0}, {"-3", 0}, {"-32768", 0}, {"abc", 0}, {"", 0}, {"300", 300}};
   for (const auto& c : cases) {
     headless::Machine fresh;
+    NumberLines();
     Response = c.answer;
     fresh.Run([] { PrintCopies(PrintSmallFreeStyle); });
     EXPECT_EQ(fresh.Printed(), Times(c.copies, Lines({"", "L11", "L12", "L13", "L14", ""}))) << c.answer;

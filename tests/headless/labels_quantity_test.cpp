@@ -7,6 +7,11 @@
 #include "labels_fixture.h"
 #include "popup/dialogs.h"
 
+using namespace platform;
+using namespace popup;
+using namespace shell;
+using namespace labels;
+
 using headless::Outcome;
 using labels_test::LabelFixture;
 

@@ -9,6 +9,12 @@
 #include "labels/from_records.h"
 #include "labels_fixture.h"
 
+using namespace platform;
+using namespace popup;
+using namespace shell;
+using namespace addressbook;
+using namespace labels;
+
 using headless::Outcome;
 using labels_test::Blanks;
 using labels_test::CountLines;
@@ -76,7 +82,9 @@ class LabelRecords : public LabelFixture {
     for (const auto& a : Book) file += Record(a);
     EXPECT_EQ(file.size(), 6u * 137u);
     m.WriteFile("ADDRESS.DAT", file);
-    AddressCount = 5;
+    // As the Address Data menu leaves it: the book loaded, the page clear.
+    m.Run(LoadAddresses);
+    ClearPage();
   }
   void Answer(const std::string& typed) { m.Type(typed).Key(13); }
   std::string RowText(int row) const {

@@ -4,6 +4,10 @@
 #include "platform/console.h"
 #include "shell/main_menu.h"
 
+using namespace platform;
+using namespace popup;
+using namespace shell;
+
 using headless::Outcome;
 
 namespace {

@@ -14,6 +14,12 @@
 #include "shell/main_menu.h"
 #include "shell/settings.h"
 
+using namespace platform;
+using namespace popup;
+using namespace shell;
+using namespace addressbook;
+using namespace labels;
+
 using headless::Outcome;
 
 namespace {

@@ -3,6 +3,9 @@
 #include "fixture.h"
 #include "platform/console.h"
 
+using namespace platform;
+using namespace popup;
+
 using headless::Outcome;
 
 namespace {

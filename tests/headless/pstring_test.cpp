@@ -4,6 +4,8 @@
 
 #include "platform/pstring.h"
 
+using namespace platform;
+
 namespace {
 
 TEST(PString, AssignmentKeepsTheFirstMaxAndTheOldTail) {

@@ -7,6 +7,9 @@
 #include "fixture.h"
 #include "platform/records.h"
 
+using namespace platform;
+using namespace popup;
+
 using headless::Outcome;
 
 namespace {
@@ -56,11 +59,9 @@ TEST_F(Records, UntestedFailuresStopWithTheirNumber) {
        },
        100, "Runtime error 100: read past end of SHORT.DAT"},
       {"erase missing", [] { EraseFile("NONE.DAT"); }, 2, nullptr},
-      {"rename onto existing", [] { RenameFile("SHORT.DAT", "OTHER.DAT"); }, 5, nullptr},
   };
   for (const auto& c : cases) {
     m.WriteFile("SHORT.DAT", "1234567");  // one record and a piece
-    m.WriteFile("OTHER.DAT", "x");
     auto r = m.Run(c.body);
     EXPECT_EQ(r, Outcome::Stopped) << c.what;
     EXPECT_EQ(r.Code, c.code) << c.what;
@@ -78,10 +79,9 @@ TEST_F(Records, TestedFailuresOnlyRecordTheirNumber) {
     EXPECT_EQ(TakeIoError(), 2);
     EXPECT_EQ(TakeIoError(), 0);
     m.WriteFile("A", "1");
-    m.WriteFile("B", "2");
-    RenameFile("A", "B");
-    EXPECT_EQ(TakeIoError(), 5);
-    RenameFile("A", "C");
+    ReplaceFile("B", "C");
+    EXPECT_EQ(TakeIoError(), 2);
+    ReplaceFile("A", "C");
     EXPECT_EQ(TakeIoError(), 0);
     EXPECT_TRUE(m.FileExists("C"));
     EraseFile("C");

@@ -9,6 +9,10 @@
 #include "shell/main_menu.h"
 #include "shell/settings.h"
 
+using namespace platform;
+using namespace popup;
+using namespace shell;
+
 using headless::Outcome;
 using Script = std::function<void(headless::Machine&)>;
 using M = std::vector<std::pair<int, std::int64_t>>;

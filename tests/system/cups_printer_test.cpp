@@ -20,6 +20,8 @@
 #include "platform/runtime.h"
 #include "system/cups_server.h"
 
+using namespace platform;
+
 namespace {
 
 namespace fs = std::filesystem;

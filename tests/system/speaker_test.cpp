@@ -28,6 +28,10 @@
 #include "popup/popup.h"
 #include "shell/main_menu.h"
 
+using namespace platform;
+using namespace popup;
+using namespace shell;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -3,8 +3,17 @@
 #include "platform/console.h"
 #include "platform/runtime.h"
 
+namespace addressbook {
+
+using namespace platform;
+
 AddressRecord AddressTable[MaxAddresses + 1];
 std::uint8_t AddressCount = 0;
+
+void ResetState() {
+  for (auto& slot : AddressTable) slot = AddressRecord{};
+  AddressCount = 0;
+}
 
 void LoadAddresses() {
   RecordFile f;
@@ -55,3 +64,5 @@ bool ReadAddressRecord(RecordFile& f, long n, AddressRecord& r) {
 void CloseAddressFile(RecordFile& f) {
   if (f.Fd >= 0) CloseRecords(f);
 }
+
+}  // namespace addressbook

@@ -10,16 +10,18 @@
 #include "platform/pstring.h"
 #include "platform/records.h"
 
+namespace addressbook {
+
 // One address exactly as it lies on disk.  Record 0 (slot 0) is the header,
 // whose byte at offset 1 is the address count.
 struct AddressRecord {
   std::uint8_t Reserved = 0;  // never looked at; kept as read
-  String30 Name;
-  String30 Street;
-  String30 City;
-  String15 State;
-  String10 Zip;
-  String15 Phone;
+  platform::String30 Name;
+  platform::String30 Street;
+  platform::String30 City;
+  platform::String15 State;
+  platform::String10 Zip;
+  platform::String15 Phone;
 };
 
 static_assert(sizeof(AddressRecord) == 137);
@@ -39,6 +41,9 @@ inline constexpr const char* BackupFileName = "ADDRESS.BAK";
 // Slot 0 is the header's buffer; slots 1 to AddressCount are the book.
 extern AddressRecord AddressTable[MaxAddresses + 1];
 extern std::uint8_t AddressCount;
+
+// Empties the table: every slot as a new record, the count 0.
+void ResetState();
 
 // Replaces the count and slots 0 to count with ADDRESS.DAT, writing
 // "New File" or "Reading N addresses." at the cursor.  A missing or
@@ -63,9 +68,11 @@ void RecoverAddressFiles();
 
 // Opens ADDRESS.DAT (any case of the name) for reading and writing, after
 // RecoverAddressFiles; false, with f left closed, when it cannot be opened.
-bool OpenAddressFile(RecordFile& f);
+bool OpenAddressFile(platform::RecordFile& f);
 // Reads record n into r; false when the file does not hold it whole (the
 // record was never saved).  Any other failure stops the program.
-bool ReadAddressRecord(RecordFile& f, long n, AddressRecord& r);
+bool ReadAddressRecord(platform::RecordFile& f, long n, AddressRecord& r);
 // Closes f when it is open; a closed f is left alone.
-void CloseAddressFile(RecordFile& f);
+void CloseAddressFile(platform::RecordFile& f);
+
+}  // namespace addressbook

@@ -22,6 +22,10 @@
 #include "platform/console.h"
 #include "platform/runtime.h"
 
+namespace addressbook {
+
+using namespace platform;
+
 namespace {
 
 constexpr const char* TempFileName = "ADDRESS.TMP";
@@ -132,3 +136,5 @@ void SaveAddresses() {
   int error = keepBackup ? InstallKeepingBackup() : InstallWithoutBackup();
   if (error) StopCommitted(error);
 }
+
+}  // namespace addressbook

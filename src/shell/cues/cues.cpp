@@ -5,7 +5,16 @@
 #include "platform/console.h"
 #include "popup/popup.h"
 
+namespace shell {
+
+using namespace platform;
+using namespace popup;
+
 namespace {
+
+constexpr std::uint8_t Grey = 7;
+constexpr std::uint8_t Red = 4;
+
 void Tone(int hz, unsigned ms) {
   ToneOn(hz);
   Pause(ms);
@@ -14,6 +23,7 @@ void Silence(unsigned ms) {
   ToneOff();
   Pause(ms);
 }
+
 }  // namespace
 
 void ErrorBuzz() {
@@ -40,21 +50,23 @@ void PrinterChime() {
   ToneOff();
 }
 
+void ShowRefusal(int x, int y) {
+  if (SoundOn) ErrorBuzz();
+  ShowNoticeIn(Red, x, y);
+}
+
 void ShowExiting() {
-  BoxBg = 7;
   PopupItems[1] = "     Your Response = '" + Response.Str() + "'  ";
   PopupItems[2] = "          Exiting";
   PopupItems[3] = "       Click Mouse or";
   PopupItems[4] = "  Press Any Key To Continue...";
-  ShowNotice(-1, -1);
-  BoxBg = 2;
+  ShowNoticeIn(Grey, -1, -1);
 }
 
 void ShowInvalidResponse() {
-  if (SoundOn) ErrorBuzz();
-  BoxBg = 4;
   PopupItems[1] = "      '" + Response.Str() + "' Invalid Response";
   PopupItems[2] = "    Press Any Key To Continue...";
-  ShowNotice(-1, 10);
-  BoxBg = 2;
+  ShowRefusal(-1, 10);
 }
+
+}  // namespace shell

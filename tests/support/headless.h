@@ -45,8 +45,9 @@ class Machine : public platform::Display,
                 public platform::Clock,
                 public platform::PrinterDevice {
  public:
-  // Resets the emulated PC and the console, installs itself and moves into a
-  // fresh temporary directory.  The mouse driver is installed unless told.
+  // Puts the whole program's state back where a run starts
+  // (shell::ResetProgramState), installs itself and moves into a fresh
+  // temporary directory.  The mouse driver is installed unless told.
   explicit Machine(bool withMouse = true);
   ~Machine() override;
   Machine(const Machine&) = delete;

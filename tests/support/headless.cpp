@@ -1,4 +1,4 @@
-#include "platform/headless.h"
+#include "support/headless.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,19 +11,18 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
-#include "platform/records.h"
 #include "platform/runtime.h"
+#include "shell/program_state.h"
 
 namespace headless {
 
+using platform::ProgramExit;
+
 Machine::Machine(bool withMouse) {
-  machine::Reset();
+  shell::ResetProgramState();
   machine::SetMouseDriver(withMouse ? machine::MouseDriver::Installed : machine::MouseDriver::VectorToIret);
-  platform::ResetConsole();
-  platform::ResetRecordErrors();
   platform::InstallDisplay(this);
   platform::InstallSound(this);
   platform::InstallClock(this);
@@ -126,7 +125,7 @@ Result Machine::Run(const std::function<void()>& body) {
   } catch (const ProgramExit& e) {
     r.Code = e.Code;
     r.Message = e.Message;
-    r.Kind = (e.Message.empty() && e.Code != BreakExitCode) ? Outcome::Ended : Outcome::Stopped;
+    r.Kind = (e.Message.empty() && e.Code != platform::BreakExitCode) ? Outcome::Ended : Outcome::Stopped;
   } catch (const InputExhausted&) {
     r.Kind = Outcome::InputExhausted;
   }
@@ -162,7 +161,7 @@ void Machine::SleepUntil(std::int64_t deadlineMs) {
 void Machine::Write(std::string_view bytes) {
   ++writes_;
   if (failAfter_ >= 0 && writes_ > failAfter_)
-    RunError(IoErr::DeviceWriteFault, "on printer headless (device not ready)");
+    platform::RunError(platform::IoErr::DeviceWriteFault, "on printer headless (device not ready)");
   if (!jobOpen_) {
     jobs_.emplace_back();
     jobOpen_ = true;
