@@ -35,7 +35,10 @@ constexpr std::uint8_t CarriageReturn = 13;
 // PC scan codes of the extended keys.
 namespace scan {
 constexpr std::uint8_t ShiftTab = 15;
-constexpr std::uint8_t F1 = 59;
+constexpr std::uint8_t F1 = 59;  // F1 to F10 follow in order
+constexpr std::uint8_t F7 = 65;
+constexpr std::uint8_t F8 = 66;
+constexpr std::uint8_t F9 = 67;
 constexpr std::uint8_t F10 = 68;
 constexpr std::uint8_t Home = 71;
 constexpr std::uint8_t Up = 72;

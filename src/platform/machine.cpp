@@ -4,6 +4,8 @@
 #include <cstring>
 #include <deque>
 
+#include "platform/keys.h"
+
 namespace machine {
 
 std::uint8_t VideoRam[VideoBytes];
@@ -127,14 +129,15 @@ void SetMouseDriver(MouseDriver m) { M.Mouse = m; }
 void SetVideoMode(std::uint8_t mode) { M.VideoMode = mode; }
 
 void DeliverKey(std::uint8_t ch, std::uint8_t scan) {
-  if (ch == 3 && scan == 0) {  // Ctrl-C is the break key, never a typed code
+  if (ch == platform::key::CtrlC && scan == 0) {  // the break key, never a typed code
     M.Break = true;
     return;
   }
   // An extended key takes two codes and goes in whole or not at all.
-  if (M.Keys.size() + (ch == 0 ? 2 : 1) > KeyBufferLimit) return;
+  const bool extended = ch == platform::key::Extended;
+  if (M.Keys.size() + (extended ? 2 : 1) > KeyBufferLimit) return;
   M.Keys.push_back(ch);
-  if (ch == 0) M.Keys.push_back(scan);
+  if (extended) M.Keys.push_back(scan);
 }
 
 void DeliverMouse(int dx, int dy, int buttons) {

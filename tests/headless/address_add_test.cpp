@@ -1,6 +1,7 @@
 #include <string>
 
 #include "address_fixture.h"
+#include "platform/glyphs.h"
 
 using namespace platform;
 using namespace popup;
@@ -17,7 +18,7 @@ class AddressAdd : public AddressBook {};
 // question box with its top left corner at (40, 15).
 TEST_F(AddressAdd, ThePageOfCaptionsAndTheNextQuestion) {
   m.Key('A');
-  for (int i = 0; i < 5; ++i) m.Key(13);
+  for (int i = 0; i < 5; ++i) m.Key(key::Enter);
   ASSERT_EQ(Menu(), Outcome::InputExhausted);
   EXPECT_EQ(RowText(1), "Add New address");
   const std::string captions[] = {
@@ -32,17 +33,17 @@ TEST_F(AddressAdd, ThePageOfCaptionsAndTheNextQuestion) {
 
   Again();
   m.Key('A');
-  for (int i = 0; i < 6; ++i) m.Key(13);
+  for (int i = 0; i < 6; ++i) m.Key(key::Enter);
   ASSERT_EQ(Menu(), Outcome::InputExhausted);
-  EXPECT_EQ(m.Char(40, 15), 201);
+  EXPECT_EQ(m.Char(40, 15), glyph::DoubleTopLeft);
   EXPECT_EQ(m.Text(42, 16, 26), "Add Another Address? (Y/N)");
 
   Again();
   m.Key('A');
-  for (int i = 0; i < 6; ++i) m.Key(13);
+  for (int i = 0; i < 6; ++i) m.Key(key::Enter);
   m.Key('N');
   ASSERT_EQ(Menu(), Outcome::InputExhausted);
-  EXPECT_EQ(m.Char(40, 15), 201);
+  EXPECT_EQ(m.Char(40, 15), glyph::DoubleTopLeft);
   EXPECT_EQ(m.Text(42, 16, 35), "DO YOU WISH TO SAVE YOUR ADDRESSES?");
   EXPECT_EQ(m.Text(42, 17, 18), "             (Y/N)");
 }

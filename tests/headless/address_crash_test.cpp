@@ -295,7 +295,7 @@ TEST_F(AddressCrash, AnEditKilledBetweenTwoFieldsKeepsEveryFieldAnsweredBefore) 
     if (pid == 0) {
       m.Key('E');
       Answer("2");
-      for (const auto& line : c.lines) m.Type(line).Key(13);
+      for (const auto& line : c.lines) m.Type(line).Key(key::Enter);
       m.Type(c.typing);
       // The program waits for the next key: the end of the script is where
       // it dies, with nothing closed.

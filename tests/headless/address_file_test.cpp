@@ -22,7 +22,7 @@ TEST_F(AddressFile, AddTwoSaveAndReload) {
   m.Key('Y');
   TypeAddress(Bo);
   m.Key('N').Key('Y');  // no more; save
-  m.Key(27);
+  m.Key(key::Esc);
   ASSERT_EQ(Menu(), Outcome::Returned);
   EXPECT_EQ(LastKey, EvCancel);
   EXPECT_FALSE(m.FileExists("ADDRESS.BAK"));  // there was no book to keep
@@ -56,7 +56,7 @@ TEST_F(AddressFile, AddTwoSaveAndReload) {
 TEST_F(AddressFile, EachSaveKeepsThePreviousFileAsBackup) {
   m.Key('A');
   TypeAddress(Bo);
-  m.Key('N').Key('Y').Key(27);
+  m.Key('N').Key('Y').Key(key::Esc);
   ASSERT_EQ(Menu(), Outcome::Returned);
   std::string first = m.ReadFile("ADDRESS.DAT");
   ASSERT_EQ(first.size(), 274u);
@@ -64,8 +64,8 @@ TEST_F(AddressFile, EachSaveKeepsThePreviousFileAsBackup) {
   m.Key('A');
   TypeAddress(Ann);
   m.Key('N').Key('N');  // not saved here: the S line does it
-  m.Extended(80).Extended(80).Extended(80).Extended(80).Key(13);
-  m.Key(27);
+  m.Extended(scan::Down).Extended(scan::Down).Extended(scan::Down).Extended(scan::Down).Key(key::Enter);
+  m.Key(key::Esc);
   ASSERT_EQ(Menu(), Outcome::Returned);
   EXPECT_EQ(m.ReadFile("ADDRESS.BAK"), first);
   std::string second = m.ReadFile("ADDRESS.DAT");
@@ -167,7 +167,7 @@ TEST_F(AddressFile, AFileShorterThanItsHeaderStops) {
   for (const auto& c : cases) {
     m.WriteFile("ADDRESS.DAT", c.bytes);
     Again();
-    m.Key(27);
+    m.Key(key::Esc);
     auto r = Menu();
     EXPECT_EQ(r, Outcome::Stopped) << c.what;
     EXPECT_EQ(r.Code, 100) << c.what;
@@ -194,7 +194,7 @@ TEST_F(AddressFile, ABookInLowerCaseIsFoundAndReplacedInUpperCase) {
 
 TEST_F(AddressFile, SavingWithNoBookDropsTheOldBackup) {
   m.WriteFile("ADDRESS.BAK", "old backup");
-  m.Key('S').Key(27);
+  m.Key('S').Key(key::Esc);
   ASSERT_EQ(Menu(), Outcome::Returned);
   EXPECT_FALSE(m.FileExists("ADDRESS.BAK"));
   EXPECT_EQ(m.ReadFile("ADDRESS.DAT").size(), 137u);

@@ -11,8 +11,9 @@
 #include "addressbook/address_menu.h"
 #include "addressbook/file/address_file.h"
 #include "fixture.h"
-#include "shell/main_menu.h"
 #include "platform/console.h"
+#include "platform/keys.h"
+#include "shell/main_menu.h"
 
 namespace book {
 
@@ -91,10 +92,10 @@ class AddressBook : public Headless {
 
   // Keys for the six fields of the add screen.
   void TypeAddress(const book::Address& a) {
-    for (const std::string* f : {&a.Name, &a.Street, &a.City, &a.State, &a.Zip, &a.Phone}) m.Type(*f).Key(13);
+    for (const std::string* f : {&a.Name, &a.Street, &a.City, &a.State, &a.Zip, &a.Phone}) m.Type(*f).Key(platform::key::Enter);
   }
   // A number typed into a text-entry box.
-  void Answer(std::string_view text) { m.Type(text).Key(13); }
+  void Answer(std::string_view text) { m.Type(text).Key(platform::key::Enter); }
 
   // Where a box's text line sits: the row holding text, trimmed at its border.
   bool ScreenHas(std::string_view text) const {

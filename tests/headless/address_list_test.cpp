@@ -1,6 +1,7 @@
 #include <string>
 
 #include "address_fixture.h"
+#include "platform/glyphs.h"
 
 using namespace platform;
 using namespace popup;
@@ -50,7 +51,7 @@ TEST_F(AddressList, PagesOverlapByOneAddress) {
     } else {
       EXPECT_NE(box.find("View Another Page?  (Y/N)"), std::string::npos) << what;
     }
-    EXPECT_EQ(m.Char(box.find_first_not_of(' ') + 1, 22), 201) << what;
+    EXPECT_EQ(m.Char(box.find_first_not_of(' ') + 1, 22), glyph::DoubleTopLeft) << what;
   }
 }
 

@@ -56,30 +56,30 @@ TEST_F(AddressMenu, LettersLinesAndTheKeyThatClosedTheLastNotice) {
   } cases[] = {
       {"Q", [](headless::Machine& m) { m.Key('Q'); }, Left},
       {"q", [](headless::Machine& m) { m.Key('q'); }, Left},
-      {"Esc", [](headless::Machine& m) { m.Key(27); }, Left},
+      {"Esc", [](headless::Machine& m) { m.Key(key::Esc); }, Left},
       {"cancel button", [](headless::Machine& m) { m.Click(headless::Right); }, Left},
-      {"line 8 by Up and Enter", [](headless::Machine& m) { m.Extended(72).Key(13); }, Left},
-      {"PgDn is Q", [](headless::Machine& m) { m.Extended(81); }, Left},
+      {"line 8 by Up and Enter", [](headless::Machine& m) { m.Extended(scan::Up).Key(key::Enter); }, Left},
+      {"PgDn is Q", [](headless::Machine& m) { m.Extended(scan::PgDn); }, Left},
       {"S", [](headless::Machine& m) { m.Key('S'); }, Saved},
       {"s", [](headless::Machine& m) { m.Key('s'); }, Saved},
-      {"Del is S", [](headless::Machine& m) { m.Extended(83); }, Saved},
+      {"Del is S", [](headless::Machine& m) { m.Extended(scan::Delete); }, Saved},
       {"line 5 by Enter",
-       [](headless::Machine& m) { m.Extended(80).Extended(80).Extended(80).Extended(80).Key(13); }, Saved},
+       [](headless::Machine& m) { m.Extended(scan::Down).Extended(scan::Down).Extended(scan::Down).Extended(scan::Down).Key(key::Enter); }, Saved},
       {"line 5 by the select button",
-       [](headless::Machine& m) { m.Extended(80).Extended(80).Extended(80).Extended(80).Click(headless::Left); },
+       [](headless::Machine& m) { m.Extended(scan::Down).Extended(scan::Down).Extended(scan::Down).Extended(scan::Down).Click(headless::Left); },
        Saved},
       {"l", [](headless::Machine& m) { m.Key('l'); }, Listed},
-      {"line 2", [](headless::Machine& m) { m.Extended(80).Key(13); }, Listed},
-      {"line 2, notice closed with v", [](headless::Machine& m) { m.Extended(80).Key(13).Key('v'); }, Viewing},
+      {"line 2", [](headless::Machine& m) { m.Extended(scan::Down).Key(key::Enter); }, Listed},
+      {"line 2, notice closed with v", [](headless::Machine& m) { m.Extended(scan::Down).Key(key::Enter).Key('v'); }, Viewing},
       {"L, notice closed with v", [](headless::Machine& m) { m.Key('L').Key('v'); }, MenuAgain},
-      {"line 2, notice closed with Q", [](headless::Machine& m) { m.Extended(80).Key(13).Key('Q'); }, Left},
-      {"line 2, notice closed with Esc", [](headless::Machine& m) { m.Extended(80).Key(13).Key(27); }, Left},
+      {"line 2, notice closed with Q", [](headless::Machine& m) { m.Extended(scan::Down).Key(key::Enter).Key('Q'); }, Left},
+      {"line 2, notice closed with Esc", [](headless::Machine& m) { m.Extended(scan::Down).Key(key::Enter).Key(key::Esc); }, Left},
       {"L, notice closed with Q", [](headless::Machine& m) { m.Key('L').Key('Q'); }, MenuAgain},
       {"L, notice closed by the cancel button",
        [](headless::Machine& m) { m.Key('L').Click(headless::Right); }, Left},
       {"A, answers leave Y and N", [](headless::Machine& m) {
          m.Key('A');
-         for (int i = 0; i < 6; ++i) m.Key(13);
+         for (int i = 0; i < 6; ++i) m.Key(key::Enter);
          m.Key('N').Key('N');
        }, MenuAgain},
   };
@@ -110,7 +110,7 @@ TEST_F(AddressMenu, LettersLinesAndTheKeyThatClosedTheLastNotice) {
 }
 
 TEST_F(AddressMenu, TheHighlightStaysOnTheLineLastChosen) {
-  m.Extended(80).Key(13).Key(' ');  // list, close its notice
+  m.Extended(scan::Down).Key(key::Enter).Key(' ');  // list, close its notice
   ASSERT_EQ(Menu(), Outcome::InputExhausted);
   EXPECT_EQ(m.Bg(18, 11), 0);   // line 2 lit
   EXPECT_EQ(m.Bg(18, 10), 2);
@@ -124,8 +124,8 @@ TEST_F(AddressMenu, ReachedFromTheMainMenuAndBackToIt) {
   } cases[] = {
       {"D", [](headless::Machine& m) { m.Key('D'); }},
       {"d", [](headless::Machine& m) { m.Key('d'); }},
-      {"F10", [](headless::Machine& m) { m.Extended(68); }},
-      {"line 2", [](headless::Machine& m) { m.Extended(80).Key(13); }},
+      {"F10", [](headless::Machine& m) { m.Extended(scan::F10); }},
+      {"line 2", [](headless::Machine& m) { m.Extended(scan::Down).Key(key::Enter); }},
   };
   for (const auto& c : cases) {
     Again();
@@ -136,7 +136,7 @@ TEST_F(AddressMenu, ReachedFromTheMainMenuAndBackToIt) {
 
     Again();
     c.open(m);
-    m.Key(27);  // leaves the Address Data menu only
+    m.Key(key::Esc);  // leaves the Address Data menu only
     ASSERT_EQ(m.Run([] { StartUp(); }), Outcome::InputExhausted) << c.what;
     EXPECT_FALSE(ScreenHas(" A = Add Record ")) << c.what;
     EXPECT_TRUE(ScreenHas(" D = Address Data ")) << c.what;

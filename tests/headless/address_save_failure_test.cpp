@@ -76,7 +76,7 @@ TEST_F(AddressSaveFailure, AfterAFailedSaveTheNextSaveWorks) {
     ASSERT_EQ(Menu(), Outcome::Stopped);
   }
   Again();
-  m.Key('S').Key(27);
+  m.Key('S').Key(key::Esc);
   ASSERT_EQ(Menu(), Outcome::Returned);
   EXPECT_EQ(m.ReadFile("ADDRESS.BAK"), book);
   EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), book);

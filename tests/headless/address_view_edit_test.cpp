@@ -137,7 +137,7 @@ TEST_F(AddressViewEdit, EditChangesFieldsInPlaceKeepingWhatLiesBehindThem) {
   Again();
   m.Key('E');
   Answer("2");
-  m.Type("y").Key(13).Type("Al").Key(13);
+  m.Type("y").Key(key::Enter).Type("Al").Key(key::Enter);
   ASSERT_EQ(Menu(), Outcome::InputExhausted);
   EXPECT_EQ(RowText(2), "Name....Bobby Long-Name");
   EXPECT_EQ(RowText(3), "Change it?   Y/N y");
@@ -153,12 +153,12 @@ TEST_F(AddressViewEdit, EditChangesFieldsInPlaceKeepingWhatLiesBehindThem) {
   Again();
   m.Key('E');
   Answer("2");
-  m.Type("Yes").Key(13).Type("Al").Key(13);             // Name
-  m.Type("n").Key(13);                                  // Street kept
-  m.Type("Y").Key(13).Type("Nome").Key(13);             // City
-  m.Type("q").Key(13);                                  // State kept
-  m.Type("y").Key(13).Type("123456789012345").Key(13);  // Zip, cut to 10
-  m.Type("y").Key(13).Key(13);                          // Phone emptied
+  m.Type("Yes").Key(key::Enter).Type("Al").Key(key::Enter);             // Name
+  m.Type("n").Key(key::Enter);                                  // Street kept
+  m.Type("Y").Key(key::Enter).Type("Nome").Key(key::Enter);             // City
+  m.Type("q").Key(key::Enter);                                  // State kept
+  m.Type("y").Key(key::Enter).Type("123456789012345").Key(key::Enter);  // Zip, cut to 10
+  m.Type("y").Key(key::Enter).Key(key::Enter);                          // Phone emptied
   Answer("0");
   ASSERT_EQ(Menu(), Outcome::InputExhausted);
   book::Put(rec, book::City, "Nome");
@@ -177,8 +177,8 @@ TEST_F(AddressViewEdit, EditChangesFieldsInPlaceKeepingWhatLiesBehindThem) {
   Again();
   m.Key('E');
   Answer("2");
-  m.Type("y").Key(13).Type("Zed").Key(13);
-  for (int i = 0; i < 5; ++i) m.Type("n").Key(13);
+  m.Type("y").Key(key::Enter).Type("Zed").Key(key::Enter);
+  for (int i = 0; i < 5; ++i) m.Type("n").Key(key::Enter);
   Answer("0");
   m.Key(' ').Key('L');
   ASSERT_EQ(Menu(), Outcome::InputExhausted);
@@ -189,9 +189,9 @@ TEST_F(AddressViewEdit, AnEmptyChangeAnswerKeepsTheFieldAndTakesOneMoreLine) {
   WriteBook();
   m.Key('E');
   Answer("2");
-  m.Key(13);                  // empty answer: kept ...
-  m.Type("y").Key(13);        // ... and the next line goes with it
-  m.Type("y").Key(13).Type("Elm").Key(13);  // Street
+  m.Key(key::Enter);                  // empty answer: kept ...
+  m.Type("y").Key(key::Enter);        // ... and the next line goes with it
+  m.Type("y").Key(key::Enter).Type("Elm").Key(key::Enter);  // Street
   ASSERT_EQ(Menu(), Outcome::InputExhausted);
   std::string rec = book::Slice(file, 2);
   book::Put(rec, book::Street, "Elm");

@@ -37,7 +37,7 @@ TEST_F(Console, ControlCodesMoveTheCursorAndAreNotStored) {
   PutText("abc");
   PutChar(8);
   PutChar('X');
-  PutChar(13);
+  PutChar(ctl::CarriageReturn);
   PutChar('Y');
   PutChar(10);
   PutChar('Z');
@@ -81,7 +81,7 @@ TEST_F(Console, ColoursAndNumbers) {
 TEST_F(Console, ReadTextTakesAtMostMaxAndSkipLineDropsTheRest) {
   std::string typed(40, 'x');
   typed.replace(30, 10, "0123456789");
-  m.Type(typed).Key(13).Type("next").Key(13);
+  m.Type(typed).Key(key::Enter).Type("next").Key(key::Enter);
   std::string a, b;
   ASSERT_EQ(m.Run([&] {
     ReadText(a, 30);
@@ -93,7 +93,7 @@ TEST_F(Console, ReadTextTakesAtMostMaxAndSkipLineDropsTheRest) {
 }
 
 TEST_F(Console, ReadCharOnAnEmptyLineIsCarriageReturn) {
-  m.Key(13).Type("dropped").Key(13).Type("kept").Key(13);
+  m.Key(key::Enter).Type("dropped").Key(key::Enter).Type("kept").Key(key::Enter);
   std::uint8_t c = 0;
   std::string s;
   ASSERT_EQ(m.Run([&] {
@@ -101,7 +101,7 @@ TEST_F(Console, ReadCharOnAnEmptyLineIsCarriageReturn) {
     SkipLine();  // the empty line's carriage return is gone: this drops a whole new line
     ReadText(s, 80);
   }), Outcome::Returned);
-  EXPECT_EQ(c, 13);
+  EXPECT_EQ(c, key::Enter);
   EXPECT_EQ(s, "kept");
 }
 
@@ -111,19 +111,19 @@ TEST_F(Console, LineEditorKeys) {
     std::function<void(headless::Machine&)> keys;
     std::string want;
   } cases[] = {
-      {"backspace and ctrl-s", [](headless::Machine& m) { m.Type("abcd").Key(8).Key(19).Type("Z"); }, "abZ"},
-      {"esc wipes the line", [](headless::Machine& m) { m.Type("abc").Key(27).Type("q"); }, "q"},
-      {"ctrl-a wipes the line", [](headless::Machine& m) { m.Type("abc").Key(1); }, ""},
-      {"arrow types its scan code", [](headless::Machine& m) { m.Extended(72).Extended(80).Extended(75).Extended(77); },
+      {"backspace and ctrl-s", [](headless::Machine& m) { m.Type("abcd").Key(key::Backspace).Key(key::CtrlS).Type("Z"); }, "abZ"},
+      {"esc wipes the line", [](headless::Machine& m) { m.Type("abc").Key(key::Esc).Type("q"); }, "q"},
+      {"ctrl-a wipes the line", [](headless::Machine& m) { m.Type("abc").Key(key::CtrlA); }, ""},
+      {"arrow types its scan code", [](headless::Machine& m) { m.Extended(scan::Up).Extended(scan::Down).Extended(scan::Left).Extended(scan::Right); },
        "HPKM"},
-      {"other control codes ignored", [](headless::Machine& m) { m.Key(9).Type("a").Key(2).Key(26); }, "a"},
-      {"backspace on empty line", [](headless::Machine& m) { m.Key(8).Type("a"); }, "a"},
+      {"other control codes ignored", [](headless::Machine& m) { m.Key(key::Tab).Type("a").Key(2).Key(26); }, "a"},
+      {"backspace on empty line", [](headless::Machine& m) { m.Key(key::Backspace).Type("a"); }, "a"},
   };
   for (const auto& c : cases) {
     platform::ResetConsole();
     m.ClearScript();
     c.keys(m);
-    m.Key(13);
+    m.Key(key::Enter);
     std::string s;
     ASSERT_EQ(m.Run([&] { ReadText(s, 200); }), Outcome::Returned) << c.what;
     EXPECT_EQ(s, c.want) << c.what;
@@ -131,8 +131,8 @@ TEST_F(Console, LineEditorKeys) {
 }
 
 TEST_F(Console, CtrlDAndCtrlFCopyFromThePreviousLine) {
-  m.Type("Hello World").Key(13);
-  m.Key(4).Key(4).Type("y").Key(6).Key(13);
+  m.Type("Hello World").Key(key::Enter);
+  m.Key(key::CtrlD).Key(key::CtrlD).Type("y").Key(key::CtrlF).Key(key::Enter);
   std::string first, second;
   ASSERT_EQ(m.Run([&] {
     ReadText(first, 80);
@@ -144,7 +144,7 @@ TEST_F(Console, CtrlDAndCtrlFCopyFromThePreviousLine) {
 
 TEST_F(Console, EchoWipeAndLineEnd) {
   PlaceCursor(3, 4);
-  m.Type("abc").Key(8).Key(13);
+  m.Type("abc").Key(key::Backspace).Key(key::Enter);
   std::string s;
   m.Run([&] { ReadText(s, 80); });
   EXPECT_EQ(m.Text(3, 4, 3), "ab ");
@@ -153,7 +153,7 @@ TEST_F(Console, EchoWipeAndLineEnd) {
 }
 
 TEST_F(Console, ALineHoldsAtMost126Characters) {
-  m.Type(std::string(130, 'a')).Key(8).Type("bc").Key(13);
+  m.Type(std::string(130, 'a')).Key(key::Backspace).Type("bc").Key(key::Enter);
   std::string s;
   m.Run([&] { ReadText(s, 255); });
   EXPECT_EQ(s, std::string(125, 'a') + "b");

@@ -110,7 +110,7 @@ TEST_F(Cues, InvalidResponseNoticeIsRedFromRowTenAfterTheBuzz) {
   m.ClearScript();
   m.Click(headless::Right);
   ASSERT_EQ(m.Run([] { ShowInvalidResponse(); }), Outcome::Returned);
-  EXPECT_EQ(LastKey, 175);
+  EXPECT_EQ(LastKey, EvCancel);
   EXPECT_EQ(BoxBg, 2);
 }
 
@@ -130,9 +130,9 @@ TEST_F(Cues, WhatClosesANoticeIsLeftInLastKeyAsRead) {
     int key;
   } cases[] = {
       {"letter, not upper-cased", [](headless::Machine& m) { m.Key('n'); }, 'n'},
-      {"left button", [](headless::Machine& m) { m.Click(headless::Left); }, 174},
-      {"right button", [](headless::Machine& m) { m.Click(headless::Right); }, 175},
-      {"extended key", [](headless::Machine& m) { m.Mouse(0, 40).Extended(59); }, 0},
+      {"left button", [](headless::Machine& m) { m.Click(headless::Left); }, EvSelect},
+      {"right button", [](headless::Machine& m) { m.Click(headless::Right); }, EvCancel},
+      {"extended key", [](headless::Machine& m) { m.Mouse(0, 40).Extended(scan::F1); }, 0},
   };
   for (void (*notice)() : {ShowExiting, ShowInvalidResponse}) {
     for (const auto& c : cases) {

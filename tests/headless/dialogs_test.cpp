@@ -60,10 +60,10 @@ TEST_F(Dialogs, TextEntryBoxGeometryAndFieldPosition) {
 
 TEST_F(Dialogs, FieldStopsAtTheLongestPromptLine) {
   RecordPrompt();
-  m.Type("abcdefghijklmnopqrstuvwxyz").Key(13);
+  m.Type("abcdefghijklmnopqrstuvwxyz").Key(key::Enter);
   ASSERT_EQ(m.Run([] { AskText(50, 18); }), Outcome::Returned);
   EXPECT_EQ(Response, "abcdefghijklmnopqrstuvw");
-  EXPECT_EQ(LastKey, 13);
+  EXPECT_EQ(LastKey, key::Enter);
 
   // While it waits: the 23rd character in column 74, the blank column 75 and
   // the border in 76 untouched, the cursor just behind the text.
@@ -77,7 +77,7 @@ TEST_F(Dialogs, FieldStopsAtTheLongestPromptLine) {
 
 TEST_F(Dialogs, BackspaceAfterAFullFieldWipesTheWholeField) {
   RecordPrompt();
-  m.Type("abcdefghijklmnopqrstuvw").Key(8);
+  m.Type("abcdefghijklmnopqrstuvw").Key(key::Backspace);
   m.Run([] { AskText(50, 18); });
   EXPECT_EQ(m.Text(51, 22, 26), " abcdefghijklmnopqrstuv  \xBA");
   for (int col = 52; col <= 74; ++col) {
@@ -88,17 +88,17 @@ TEST_F(Dialogs, BackspaceAfterAFullFieldWipesTheWholeField) {
 
   RecordPrompt();
   m.ClearScript();
-  m.Type("ab").Key(8).Type("c").Key(13);
+  m.Type("ab").Key(key::Backspace).Type("c").Key(key::Enter);
   m.Run([] { AskText(50, 18); });
   EXPECT_EQ(Response, "ac");
 }
 
 TEST_F(Dialogs, BackspaceOnAnEmptyFieldKeepsItEmpty) {
   RecordPrompt();
-  m.Key(8).Key(8).Key(13);
+  m.Key(key::Backspace).Key(key::Backspace).Key(key::Enter);
   ASSERT_EQ(m.Run([] { AskText(50, 18); }), Outcome::Returned);
   EXPECT_EQ(Response, "");
-  EXPECT_EQ(LastKey, 13);
+  EXPECT_EQ(LastKey, key::Enter);
 }
 
 TEST_F(Dialogs, WaysToEndTheFieldKeepTheTypedText) {
@@ -107,10 +107,10 @@ TEST_F(Dialogs, WaysToEndTheFieldKeepTheTypedText) {
     std::function<void(headless::Machine&)> end;
     int key;
   } cases[] = {
-      {"Enter", [](headless::Machine& m) { m.Key(13); }, 13},
-      {"Esc", [](headless::Machine& m) { m.Key(27); }, 27},
-      {"left button", [](headless::Machine& m) { m.Click(headless::Left); }, 13},
-      {"right button", [](headless::Machine& m) { m.Click(headless::Right); }, 27},
+      {"Enter", [](headless::Machine& m) { m.Key(key::Enter); }, key::Enter},
+      {"Esc", [](headless::Machine& m) { m.Key(key::Esc); }, key::Esc},
+      {"left button", [](headless::Machine& m) { m.Click(headless::Left); }, key::Enter},
+      {"right button", [](headless::Machine& m) { m.Click(headless::Right); }, key::Esc},
   };
   for (const auto& c : cases) {
     RecordPrompt();
@@ -129,13 +129,13 @@ TEST_F(Dialogs, WhichCodesTheFieldTakes) {
     std::function<void(headless::Machine&)> input;
     std::string want;
   } cases[] = {
-      {"Up arrow types its scan code H", [](headless::Machine& m) { m.Extended(72); }, "H"},
-      {"F1 types ;", [](headless::Machine& m) { m.Extended(59); }, ";"},
-      {"Delete types S", [](headless::Machine& m) { m.Extended(83); }, "S"},
-      {"F11's scan code 133 is dropped", [](headless::Machine& m) { m.Extended(133); }, ""},
+      {"Up arrow types its scan code H", [](headless::Machine& m) { m.Extended(scan::Up); }, "H"},
+      {"F1 types ;", [](headless::Machine& m) { m.Extended(scan::F1); }, ";"},
+      {"Delete types S", [](headless::Machine& m) { m.Extended(scan::Delete); }, "S"},
+      {"F11's scan code 133 is dropped", [](headless::Machine& m) { m.Extended(scan::F11); }, ""},
       {"space and 128 are kept", [](headless::Machine& m) { m.Key(' ').Key(128); }, " \x80"},
       {"129 and up are dropped", [](headless::Machine& m) { m.Key(129).Key(200).Key(255); }, ""},
-      {"Tab and control keys are dropped", [](headless::Machine& m) { m.Key(9).Key(1).Key(31); }, ""},
+      {"Tab and control keys are dropped", [](headless::Machine& m) { m.Key(key::Tab).Key(key::CtrlA).Key(31); }, ""},
       {"mouse movement is dropped", [](headless::Machine& m) { m.Mouse(40, 0).Mouse(0, -40); }, ""},
       {"lower case stays lower case", [](headless::Machine& m) { m.Type("aZ"); }, "aZ"},
   };
@@ -143,7 +143,7 @@ TEST_F(Dialogs, WhichCodesTheFieldTakes) {
     PopupItems[1] = "Type here";
     m.ClearScript();
     c.input(m);
-    m.Key(13);
+    m.Key(key::Enter);
     ASSERT_EQ(m.Run([] { AskText(-1, -1); }), Outcome::Returned) << c.what;
     EXPECT_EQ(Response, c.want) << c.what;
   }
@@ -170,7 +170,7 @@ TEST_F(Dialogs, AskTextTakesTypedAheadKeysAndRestoresTheScreen) {
 }
 
 TEST_F(Dialogs, EmptyPromptStillGivesAOneCharacterField) {
-  m.Type("ab").Key(13);
+  m.Type("ab").Key(key::Enter);
   ASSERT_EQ(m.Run([] { AskText(10, 10); }), Outcome::Returned);
   EXPECT_EQ(Response, "a");
 }
@@ -189,7 +189,7 @@ TEST_F(Dialogs, WhatAnswersAYesNoQuestion) {
       {"left button", [](headless::Machine& m) { m.Click(headless::Left); }, 'Y'},
       {"right button", [](headless::Machine& m) { m.Click(headless::Right); }, 'N'},
       {"Esc, Enter, other keys and movement ignored",
-       [](headless::Machine& m) { m.Key(27).Key(13).Type("xq1 ").Mouse(0, 50).Extended(59).Key('N'); }, 'N'},
+       [](headless::Machine& m) { m.Key(key::Esc).Key(key::Enter).Type("xq1 ").Mouse(0, 50).Extended(scan::F1).Key('N'); }, 'N'},
   };
   for (const auto& c : cases) {
     PopupItems[1] = "Do you want Sound (Y/N)";
@@ -205,7 +205,7 @@ TEST_F(Dialogs, WhatAnswersAYesNoQuestion) {
 
 TEST_F(Dialogs, YesNoBoxWaitsWithTheCursorParked) {
   PopupItems[1] = "Do you want Sound (Y/N)";
-  m.Key(27).Key(13);
+  m.Key(key::Esc).Key(key::Enter);
   ASSERT_EQ(m.Run([] { AskYesNo(-1, 5); }), Outcome::InputExhausted);
   EXPECT_EQ(BoxX, 27);
   EXPECT_EQ(m.Picture(27, 5, 53, 7),
@@ -297,7 +297,7 @@ TEST(DialogsLimits, TextEntryUnderFortySixLinesStaysInsideTheItemLines) {
   PopupInit();
   for (int i = 1; i <= MaxItems; ++i) PopupItems[i] = "x";
   Response = "untouched";
-  m.Type("7").Key(13);
+  m.Type("7").Key(key::Enter);
   ASSERT_EQ(m.Run([] { AskText(1, 1); }), headless::Outcome::Returned);
   EXPECT_EQ(PopupCount, 0);
   EXPECT_EQ(Response.View(), "7");

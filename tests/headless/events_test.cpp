@@ -73,7 +73,7 @@ TEST_F(Events, FlushInputEmptiesTheKeyBuffer) {
   machine::DeliverKey(0, 59);
   FlushInput();
   EXPECT_FALSE(KeyWaiting());
-  EXPECT_EQ(LastKey, 126);
+  EXPECT_EQ(LastKey, FlushedKey);
 }
 
 TEST_F(Events, MousePresenceFollowsTheVector) {
@@ -104,13 +104,13 @@ class EventsNoMouse : public HeadlessNoMouse {};
 
 TEST_F(EventsNoMouse, ReadEventIsAPlainKeyRead) {
   m.Mouse(0, 50).Click();  // no driver: these go nowhere
-  m.Extended(72).Key('x');
+  m.Extended(scan::Up).Key('x');
   std::vector<int> got;
   auto r = m.Run([&] {
     for (;;) got.push_back(ReadEvent());
   });
   EXPECT_EQ(r, Outcome::InputExhausted);
-  EXPECT_EQ(got, (std::vector<int>{0, 72, 'x'}));
+  EXPECT_EQ(got, (std::vector<int>{key::Extended, scan::Up, 'x'}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 #include "platform/console.h"
+#include "platform/glyphs.h"
 #include "popup/frames.h"
 #include "shell/main_menu.h"
 
@@ -101,8 +102,8 @@ TEST_F(Frames, FrameAtTheBottomRightEdgeDoesNotScroll) {
   PutText("top line");
   DrawFrame(60, 20, 79, 24);
   EXPECT_EQ(m.Text(1, 1, 8), "top line");
-  EXPECT_EQ(m.Char(60, 20), 201);
-  EXPECT_EQ(m.Char(79, 24), 188);
+  EXPECT_EQ(m.Char(60, 20), glyph::DoubleTopLeft);
+  EXPECT_EQ(m.Char(79, 24), glyph::DoubleBottomRight);
   EXPECT_EQ(m.Bg(80, 25), 0);
   EXPECT_EQ(m.Bg(61, 25), 0);
   EXPECT_EQ(m.Bg(60, 25), 1);

@@ -101,7 +101,7 @@ TEST_F(LabelEntry, ALineKeepsSixtyCharactersAndTheRestIsDropped) {
   for (const auto& c : cases) {
     Again();
     Answer({seventy, "next"});
-    for (int i = 0; i < 14; ++i) m.Key(13);
+    for (int i = 0; i < 14; ++i) m.Key(key::Enter);
     m.Run(c.screen);
     EXPECT_EQ(LabelLines[c.first], seventy.substr(0, 60)) << c.what;
     EXPECT_EQ(LabelLines[c.first + 1], "next") << c.what;
@@ -164,7 +164,7 @@ TEST_F(LabelEntry, LargeFreeStyleBorderHintsAndPrompts) {
 }
 
 TEST_F(LabelEntry, LargeFreeStyleLastPromptAndLongTextOverTheBorder) {
-  for (int k = 1; k <= 15; ++k) m.Key(13);
+  for (int k = 1; k <= 15; ++k) m.Key(key::Enter);
   const std::string full(60, 'x');
   Answer({full});
   ASSERT_EQ(m.Run(EnterLargeFreeStyle), Outcome::Returned);
@@ -221,7 +221,7 @@ TEST_F(LabelEntry, LargeFreeStyleOverwritesTheAddressLines) {
     EnterToAddress();
   });
   Again();
-  for (int k = 1; k <= 16; ++k) m.Key(13);
+  for (int k = 1; k <= 16; ++k) m.Key(key::Enter);
   m.Run(EnterLargeFreeStyle);
   for (int k = 1; k <= 16; ++k) EXPECT_EQ(LabelLines[k], "") << k;
 }

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "fixture.h"
-#include "shell/main_menu.h"
 #include "labels/label_lines.h"
+#include "platform/keys.h"
+#include "shell/main_menu.h"
 
 namespace labels_test {
 
@@ -58,7 +59,7 @@ class LabelFixture : public Headless {
   }
   // Each text typed as one console line, ended with Enter.
   void Answer(std::initializer_list<std::string> lines) {
-    for (const auto& l : lines) m.Type(l).Key(13);
+    for (const auto& l : lines) m.Type(l).Key(platform::key::Enter);
   }
 };
 

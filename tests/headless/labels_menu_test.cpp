@@ -36,7 +36,7 @@ class LabelsMenuTest : public LabelFixture {
   // What the entry screen of each kind is answered with.
   void Enter(char kind) {
     auto type = [&](const std::vector<std::string>& lines) {
-      for (const auto& l : lines) m.Type(l).Key(13);
+      for (const auto& l : lines) m.Type(l).Key(key::Enter);
     };
     switch (kind) {
       case 'A': type(Ret); type(To); break;
@@ -59,7 +59,7 @@ class LabelsMenuTest : public LabelFixture {
     }
   }
   // A quantity answered and its notice closed with Enter.
-  void Quantity(const std::string& typed) { m.Type(typed).Key(13).Key(13); }
+  void Quantity(const std::string& typed) { m.Type(typed).Key(key::Enter).Key(key::Enter); }
 
   headless::Result Run() { return m.Run(LabelsMenu); }
 
@@ -105,13 +105,13 @@ TEST_F(LabelsMenuTest, EveryFlowByEveryWayInPrintsItsLinesForThreeCopies) {
       {"lower case", false, [](headless::Machine& m, int k) { m.Key(static_cast<std::uint8_t>('a' + k - 1)); }},
       {"Enter on its line", true,
        [](headless::Machine& m, int k) {
-         for (int i = 1; i < k; ++i) m.Extended(80);
-         m.Key(13);
+         for (int i = 1; i < k; ++i) m.Extended(scan::Down);
+         m.Key(key::Enter);
        }},
       {"left button on its line", true,
        [](headless::Machine& m, int k) {
          m.Mouse(0, 0);  // the menu takes a click only once it waits
-         for (int i = 1; i < k; ++i) m.Extended(80);
+         for (int i = 1; i < k; ++i) m.Extended(scan::Down);
          m.Click(headless::Left);
        }},
       {"F7 to F10", false, [](headless::Machine& m, int k) { m.Extended(static_cast<std::uint8_t>(64 + k)); }},
@@ -149,7 +149,7 @@ TEST_F(LabelsMenuTest, RefusedAndNegativeQuantitiesPrintNothing) {
     Again();
     m.Key('A');
     Enter('A');
-    m.Type(c.typed).Key(13);
+    m.Type(c.typed).Key(key::Enter);
     ASSERT_EQ(Run(), Outcome::InputExhausted) << c.typed;
     // The notice is up.
     EXPECT_EQ(BoxY, 5) << c.typed;
@@ -162,7 +162,7 @@ TEST_F(LabelsMenuTest, RefusedAndNegativeQuantitiesPrintNothing) {
     Again();
     m.Key('D');
     Enter('D');
-    m.Type(c.typed).Key(13).Key(13);
+    m.Type(c.typed).Key(key::Enter).Key(key::Enter);
     ASSERT_EQ(Run(), Outcome::InputExhausted) << c.typed;
     ExpectMenuOn(1, c.typed);
     EXPECT_EQ(m.Printed(), "") << c.typed;
@@ -212,24 +212,24 @@ TEST_F(LabelsMenuTest, TheKeyThatClosesTheNoticeActsAsAMenuLetter) {
     enum { Again, Menu, Out } then;
   } cases[] = {
       {"Enter-started, closed with a", true, [](headless::Machine& m) { m.Key('a'); }, Case::Again},
-      {"Enter-started, closed with F7", true, [](headless::Machine& m) { m.Extended(65); }, Case::Again},
-      {"Enter-started, closed with Enter", true, [](headless::Machine& m) { m.Key(13); }, Case::Menu},
+      {"Enter-started, closed with F7", true, [](headless::Machine& m) { m.Extended(scan::F7); }, Case::Again},
+      {"Enter-started, closed with Enter", true, [](headless::Machine& m) { m.Key(key::Enter); }, Case::Menu},
       {"Enter-started, closed with x", true, [](headless::Machine& m) { m.Key('x'); }, Case::Menu},
       {"Enter-started, closed with q", true, [](headless::Machine& m) { m.Key('q'); }, Case::Out},
-      {"Enter-started, closed with Esc", true, [](headless::Machine& m) { m.Key(27); }, Case::Out},
+      {"Enter-started, closed with Esc", true, [](headless::Machine& m) { m.Key(key::Esc); }, Case::Out},
       {"Enter-started, closed with the right button", true, [](headless::Machine& m) { m.Click(headless::Right); },
        Case::Out},
       {"letter-started, closed with a", false, [](headless::Machine& m) { m.Key('a'); }, Case::Menu},
-      {"letter-started, closed with Esc", false, [](headless::Machine& m) { m.Key(27); }, Case::Menu},
+      {"letter-started, closed with Esc", false, [](headless::Machine& m) { m.Key(key::Esc); }, Case::Menu},
       {"letter-started, closed with the right button", false,
        [](headless::Machine& m) { m.Click(headless::Right); }, Case::Out},
   };
   for (const auto& c : cases) {
     Again();
     const std::size_t printedBefore = m.Printed().size();
-    m.Key(c.byLine ? 13 : 'A');
+    m.Key(c.byLine ? key::Enter : 'A');
     Enter('A');
-    m.Type("1").Key(13);
+    m.Type("1").Key(key::Enter);
     c.close(m);
     const auto r = Run();
     EXPECT_EQ(m.Printed().substr(printedBefore), OneCopy('A')) << c.what;
@@ -262,11 +262,11 @@ TEST_F(LabelsMenuTest, WaysOut) {
   } cases[] = {
       {"Q", [](headless::Machine& m) { m.Key('Q'); }, 1},
       {"q", [](headless::Machine& m) { m.Key('q'); }, 1},
-      {"Esc", [](headless::Machine& m) { m.Key(27); }, 1},
+      {"Esc", [](headless::Machine& m) { m.Key(key::Esc); }, 1},
       {"right button", [](headless::Machine& m) { m.Mouse(0, 0).Click(headless::Right); }, 1},
-      {"PgDn", [](headless::Machine& m) { m.Extended(81); }, 1},
-      {"Enter on line 5", [](headless::Machine& m) { m.Extended(72).Key(13); }, 5},
-      {"Q after moving to line 3", [](headless::Machine& m) { m.Extended(80).Extended(80).Key('Q'); }, 3},
+      {"PgDn", [](headless::Machine& m) { m.Extended(scan::PgDn); }, 1},
+      {"Enter on line 5", [](headless::Machine& m) { m.Extended(scan::Up).Key(key::Enter); }, 5},
+      {"Q after moving to line 3", [](headless::Machine& m) { m.Extended(scan::Down).Extended(scan::Down).Key('Q'); }, 3},
   };
   for (const auto& c : cases) {
     Again();
@@ -279,7 +279,7 @@ TEST_F(LabelsMenuTest, WaysOut) {
 }
 
 TEST_F(LabelsMenuTest, KeysThatAreNoLetterBringTheMenuBack) {
-  m.Key('z').Key('1').Extended(59).Key(' ');
+  m.Key('z').Key('1').Extended(scan::F1).Key(' ');
   ASSERT_EQ(Run(), Outcome::InputExhausted);
   ExpectMenuOn(1, "after z 1 F1 blank");
   EXPECT_EQ(m.Row(1), std::string(80, ' '));
@@ -294,15 +294,15 @@ TEST_F(LabelsFromMainMenu, ReachedByLineAndLetterAndBackAgain) {
   } cases[] = {
       {"L", [](headless::Machine& m) { m.Key('L'); }},
       {"l", [](headless::Machine& m) { m.Key('l'); }},
-      {"Enter on line 1", [](headless::Machine& m) { m.Key(13); }},
+      {"Enter on line 1", [](headless::Machine& m) { m.Key(key::Enter); }},
   };
   for (const auto& c : cases) {
     headless::Machine fresh;
     fresh.Mouse(0, 0);
     c.open(fresh);
     fresh.Key('C');
-    for (int k = 1; k <= 16; ++k) fresh.Type("c" + std::to_string(k)).Key(13);
-    fresh.Type("2").Key(13).Key(13);
+    for (int k = 1; k <= 16; ++k) fresh.Type("c" + std::to_string(k)).Key(key::Enter);
+    fresh.Type("2").Key(key::Enter).Key(key::Enter);
     ASSERT_EQ(fresh.Run([] { StartUp(); }), Outcome::InputExhausted) << c.what;
     EXPECT_EQ(CountLines(fresh.Printed()), 36) << c.what;
     EXPECT_EQ(fresh.Text(24, 12, 29), "C = 3 7/8 by 2 7/8 Free Style") << c.what;
@@ -312,7 +312,7 @@ TEST_F(LabelsFromMainMenu, ReachedByLineAndLetterAndBackAgain) {
 TEST_F(LabelsFromMainMenu, ComingBackStartsOnLineOneOnACleanPage) {
   // Into the Labels menu, down to line 3, out with Q: the main menu keeps
   // MenuChoice 3; back in with L, the Labels menu starts on line 1 again.
-  m.Mouse(0, 0).Key('L').Extended(80).Extended(80).Key('Q').Key('L');
+  m.Mouse(0, 0).Key('L').Extended(scan::Down).Extended(scan::Down).Key('Q').Key('L');
   ASSERT_EQ(m.Run([] { StartUp(); }), Outcome::InputExhausted);
   EXPECT_EQ(BoxX, 22);
   EXPECT_EQ(BoxY, 9);

@@ -68,13 +68,13 @@ TEST_F(LabelQuantity, QuestionBoxAtColumnFortySevenRowSeventeen) {
 
   // The answer stops at 26 characters, the field's width.
   Again();
-  m.Type(std::string(30, '7')).Key(13).Key(13);
+  m.Type(std::string(30, '7')).Key(key::Enter).Key(key::Enter);
   ASSERT_EQ(m.Run(AskQuantity), Outcome::Returned);
   EXPECT_EQ(Response, std::string(26, '7'));
 }
 
 TEST_F(LabelQuantity, PrinterNoticeForANumberAfterTheChime) {
-  m.Type("3").Key(13);
+  m.Type("3").Key(key::Enter);
   ASSERT_EQ(m.Run(AskQuantity), Outcome::InputExhausted);
   EXPECT_EQ(BoxX, 22);
   EXPECT_EQ(BoxY, 5);
@@ -93,7 +93,7 @@ TEST_F(LabelQuantity, PrinterNoticeForANumberAfterTheChime) {
 }
 
 TEST_F(LabelQuantity, InvalidNoticeIsRedWithAnEmptyRowBeforeTheClosingLines) {
-  m.Type("0").Key(13);
+  m.Type("0").Key(key::Enter);
   ASSERT_EQ(m.Run(AskQuantity), Outcome::InputExhausted);
   EXPECT_EQ(BoxX, 23);
   EXPECT_EQ(BoxY, 5);
@@ -119,7 +119,7 @@ TEST_F(LabelQuantity, WhichNoticeEachAnswerGets) {
       Again();
       SoundOn = sound;
       const std::size_t tonesBefore = m.Tones().size();
-      m.Type(c.typed).Key(13);
+      m.Type(c.typed).Key(key::Enter);
       ASSERT_EQ(m.Run(AskQuantity), Outcome::InputExhausted) << c.typed;
       const auto want = c.printer ? PrinterNotice(c.typed) : InvalidNotice(c.typed);
       EXPECT_EQ(PopupWidth, c.printer ? 32 : 30) << c.typed;
@@ -149,11 +149,11 @@ TEST_F(LabelQuantity, LeavesTheAnswerTheClosingKeyAndAGreenBox) {
       {"x", [](headless::Machine& m) { m.Key('a'); }, 'a'},
       {"2", [](headless::Machine& m) { m.Click(headless::Right); }, EvCancel},
       {"0", [](headless::Machine& m) { m.Click(headless::Left); }, EvSelect},
-      {"-3", [](headless::Machine& m) { m.Key(27); }, 27},
+      {"-3", [](headless::Machine& m) { m.Key(key::Esc); }, key::Esc},
   };
   for (const auto& c : cases) {
     Again();
-    m.Type(c.typed).Key(13);
+    m.Type(c.typed).Key(key::Enter);
     c.close(m);
     ASSERT_EQ(m.Run(AskQuantity), Outcome::Returned) << c.typed;
     EXPECT_EQ(Response, c.typed);

@@ -86,7 +86,7 @@ class LabelRecords : public LabelFixture {
     m.Run(LoadAddresses);
     ClearPage();
   }
-  void Answer(const std::string& typed) { m.Type(typed).Key(13); }
+  void Answer(const std::string& typed) { m.Type(typed).Key(key::Enter); }
   std::string RowText(int row) const {
     std::string r = m.Row(row);
     return r.substr(0, r.find_last_not_of(' ') + 1);
@@ -123,7 +123,7 @@ TEST_F(LabelRecords, ReturnTwoToFiveTwiceIsThirtySixLines) {
   Answer("2");
   Answer("5");
   Answer("2");
-  m.Key(13);
+  m.Key(key::Enter);
   ASSERT_EQ(m.Run(PrintLargeFromRecords), Outcome::Returned);
   EXPECT_EQ(m.Printed(), Times(2, LargeAddress(ReturnLines(2), ToLines(5))));
   EXPECT_EQ(CountLines(m.Printed()), 36);
@@ -134,7 +134,7 @@ TEST_F(LabelRecords, ReturnTwoToFiveTwiceIsThirtySixLines) {
   EXPECT_EQ(m.Printed().find("555"), std::string::npos);  // no phone
   EXPECT_EQ(LabelLines[3], "Erie PA");
   EXPECT_EQ(LabelLines[7], "Tampa  FL");
-  EXPECT_EQ(LastKey, 13);
+  EXPECT_EQ(LastKey, key::Enter);
   EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), file);
 }
 
@@ -169,7 +169,7 @@ TEST_F(LabelRecords, OneAddressCanBeSenderAndReceiver) {
   Answer("4");
   Answer("4");
   Answer("1");
-  m.Key(13);
+  m.Key(key::Enter);
   ASSERT_EQ(m.Run(PrintLargeFromRecords), Outcome::Returned);
   EXPECT_EQ(m.Printed(), LargeAddress(ReturnLines(4), ToLines(4)));
 }
@@ -256,7 +256,7 @@ TEST_F(LabelRecords, RefusedNumbersForTheLargeLabel) {
   Answer("1");
   Answer("2");
   Answer("1");
-  m.Key(13);
+  m.Key(key::Enter);
   ASSERT_EQ(m.Run(PrintLargeFromRecords), Outcome::Returned);
   EXPECT_EQ(m.Printed(), LargeAddress(ReturnLines(1), ToLines(2)));
   EXPECT_EQ(OpenFiles(), filesBefore);
@@ -331,23 +331,23 @@ TEST_F(LabelRecords, ManyRefusalsInARowLeaveNoFileOpen) {
   for (int round = 0; round < 10; ++round) {
     Again();
     for (const char* a : {"9"}) Answer(a);
-    m.Key(13);
+    m.Key(key::Enter);
     Answer("0");
-    m.Key(13);
+    m.Key(key::Enter);
     Answer("1");
     Answer("7");
-    m.Key(13);
+    m.Key(key::Enter);
     Answer("2");
     Answer("");
-    m.Key(13);
+    m.Key(key::Enter);
     m.Run(PrintLargeFromRecords);
     m.Run(PrintLargeFromRecords);
     m.Run(PrintLargeFromRecords);
     m.Run(PrintLargeFromRecords);
     Answer("8");
-    m.Key(13);
+    m.Key(key::Enter);
     Answer("abc");
-    m.Key(13);
+    m.Key(key::Enter);
     m.Run(PrintSmallFromRecord);
     ASSERT_EQ(m.Run(PrintSmallFromRecord), Outcome::Returned);
     ASSERT_EQ(m.StepsLeft(), 0u);
@@ -357,7 +357,7 @@ TEST_F(LabelRecords, ManyRefusalsInARowLeaveNoFileOpen) {
   Answer("5");
   Answer("4");
   Answer("1");
-  m.Key(13);
+  m.Key(key::Enter);
   ASSERT_EQ(m.Run(PrintLargeFromRecords), Outcome::Returned);
   EXPECT_EQ(m.Printed(), LargeAddress(ReturnLines(5), ToLines(4)));
   EXPECT_EQ(OpenFiles(), filesBefore);
@@ -367,7 +367,7 @@ TEST_F(LabelRecords, RefusedToNumberLeavesTheLabelLinesAlone) {
   for (int k = 1; k <= 8; ++k) LabelLines[k] = "keep";
   Answer("2");
   Answer("6");
-  m.Key(13);
+  m.Key(key::Enter);
   ASSERT_EQ(m.Run(PrintLargeFromRecords), Outcome::Returned);
   for (int k = 1; k <= 8; ++k) EXPECT_EQ(LabelLines[k], "keep") << k;
 }
@@ -378,7 +378,7 @@ TEST_F(LabelRecords, SmallFromRecordThreeLeavesTheReturnLines) {
   for (int k = 1; k <= 4; ++k) LabelLines[k] = "keep " + std::to_string(k);
   Answer("3");
   Answer("3");
-  m.Key(13);
+  m.Key(key::Enter);
   ASSERT_EQ(m.Run(PrintSmallFromRecord), Outcome::Returned);
   EXPECT_EQ(m.Printed(), Times(3, SmallAddress(ToLines(3))));
   EXPECT_EQ(CountLines(m.Printed()), 18);
@@ -426,7 +426,7 @@ TEST_F(LabelRecords, RefusedNumbersForTheSmallLabel) {
   Again();
   Answer("1");
   Answer("1");
-  m.Key(13);
+  m.Key(key::Enter);
   ASSERT_EQ(m.Run(PrintSmallFromRecord), Outcome::Returned);
   EXPECT_EQ(m.Printed(), SmallAddress(ToLines(1)));
 }
@@ -463,7 +463,7 @@ TEST_F(LabelRecords, NoBookOnDiskOrARecordNotSavedYetIsRefused) {
 
     Again();
     for (const auto& a : c.answers) Answer(a);
-    m.Key(13);
+    m.Key(key::Enter);
     const int filesBefore = OpenFiles();
     ASSERT_EQ(m.Run(c.op), Outcome::Returned) << c.what;
     EXPECT_EQ(OpenFiles(), filesBefore) << c.what;
@@ -480,7 +480,7 @@ TEST_F(LabelRecords, NoBookOnDiskOrARecordNotSavedYetIsRefused) {
 TEST_F(LabelRecords, TheAddressDataMenuRunsBothAndSeesTheClosingKey) {
   // R by its line, its printer notice closed with p: the letter step then
   // runs the large label at once.
-  m.Extended(72).Extended(72).Key(13);
+  m.Extended(scan::Up).Extended(scan::Up).Key(key::Enter);
   Answer("2");
   Answer("1");
   m.Key('p');

@@ -71,9 +71,9 @@ TEST_F(MainMenuTest, WaysToTheExitNoticeAndOut) {
   } cases[] = {
       {"E", [](headless::Machine& m) { m.Key('E'); }},
       {"e", [](headless::Machine& m) { m.Key('e'); }},
-      {"Esc", [](headless::Machine& m) { m.Key(27); }},
+      {"Esc", [](headless::Machine& m) { m.Key(key::Esc); }},
       {"right button", [](headless::Machine& m) { m.Click(headless::Right); }},
-      {"Enter on line 4", [](headless::Machine& m) { m.Extended(72).Key(13); }},
+      {"Enter on line 4", [](headless::Machine& m) { m.Extended(scan::Up).Key(key::Enter); }},
   };
   for (const auto& c : cases) {
     headless::Machine fresh;
@@ -108,7 +108,7 @@ TEST_F(MainMenuTest, ExitNoticeEndsOnAClick) {
 }
 
 TEST_F(MainMenuTest, ChirpFollowsEveryChoiceEvenWithSoundOff) {
-  m.Extended(59);  // F1: no entry, only the chirp
+  m.Extended(scan::F1);  // F1: no entry, only the chirp
   Start();
   using M = std::vector<std::pair<int, std::int64_t>>;
   M chirp = {{1000, 50}, {500, 50}, {1000, 50}};
@@ -118,7 +118,7 @@ TEST_F(MainMenuTest, ChirpFollowsEveryChoiceEvenWithSoundOff) {
   EXPECT_EQ(m.Melody(), want);
 
   headless::Machine quiet;
-  quiet.Extended(59);
+  quiet.Extended(scan::F1);
   quiet.Run([] {
     PopupInit();
     SoundOn = false;
@@ -129,7 +129,7 @@ TEST_F(MainMenuTest, ChirpFollowsEveryChoiceEvenWithSoundOff) {
 }
 
 TEST_F(MainMenuTest, DeleteOpensSetUpLikeS) {
-  m.Extended(83);
+  m.Extended(scan::Delete);
   EXPECT_EQ(Start(), Outcome::InputExhausted);
   EXPECT_EQ(m.Text(30, 6, 9), "S = Sound");  // the Set Up box, its top on row 5
   EXPECT_EQ(m.Char(5, 4), ' ');             // the title is gone

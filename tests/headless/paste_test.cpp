@@ -43,7 +43,7 @@ TEST_F(Paste, TextEntryKeepsItsLimitAndLeavesTheRestPending) {
   m.Keys(Text(5000) + "\r");
   ASSERT_EQ(m.Run([] { AskText(-1, -1); }), Outcome::Returned);
   EXPECT_EQ(Response.View(), Text(26));
-  EXPECT_EQ(LastKey, 13);
+  EXPECT_EQ(LastKey, key::Enter);
   EXPECT_EQ(PopupCount, 0);
 }
 

@@ -57,7 +57,7 @@ TEST_F(PopupCore, MenuBoxGeometryShadowAndBar) {
 }
 
 TEST_F(PopupCore, EmptyMenuIsOneBlankLineInASmallBox) {
-  m.Key(13);
+  m.Key(key::Enter);
   ASSERT_EQ(m.Run([] { ShowMenu(5, 5); }), Outcome::Returned);
   MenuChoice = 0;
   m.ClearScript();
@@ -103,22 +103,23 @@ TEST_F(PopupCore, ArrowsWrapAroundBothWays) {
     int start;
     std::uint8_t scan;
     int want;
-  } cases[] = {{4, 80, 1}, {1, 72, 4}, {2, 80, 3}, {3, 72, 2}, {2, 75, 2}, {2, 77, 2}};
+  } cases[] = {{4, scan::Down, 1}, {1, scan::Up, 4},   {2, scan::Down, 3},
+               {3, scan::Up, 2},   {2, scan::Left, 2}, {2, scan::Right, 2}};
   for (const auto& c : cases) {
     FourLines();
     MenuChoice = static_cast<std::uint8_t>(c.start);
     m.ClearScript();
-    m.Extended(c.scan).Key(13);
+    m.Extended(c.scan).Key(key::Enter);
     ASSERT_EQ(m.Run([] { ShowMenu(-1, 10); }), Outcome::Returned);
     EXPECT_EQ(MenuChoice, c.want) << "from " << c.start << " scan " << int(c.scan);
-    EXPECT_EQ(LastKey, 13);
+    EXPECT_EQ(LastKey, key::Enter);
   }
 }
 
 TEST_F(PopupCore, OneLineMenuStaysOnItsLine) {
   PopupItems[1] = "only";
   MenuChoice = 1;
-  m.Extended(80).Extended(72).Key(13);
+  m.Extended(scan::Down).Extended(scan::Up).Key(key::Enter);
   m.Run([] { ShowMenu(-1, -1); });
   EXPECT_EQ(MenuChoice, 1);
 }
@@ -128,7 +129,7 @@ TEST_F(PopupCore, MenuChoiceOutOfRangeStartsOnLineOne) {
     FourLines();
     MenuChoice = static_cast<std::uint8_t>(start);
     m.ClearScript();
-    m.Key(13);
+    m.Key(key::Enter);
     m.Run([] { ShowMenu(-1, 10); });
     EXPECT_EQ(MenuChoice, 1) << start;
   }
@@ -141,11 +142,11 @@ TEST_F(PopupCore, WhatEndsAMenu) {
     int key;
   } cases[] = {
       {"letter upper-cased", [](headless::Machine& m) { m.Key('x'); }, 'X'},
-      {"Esc", [](headless::Machine& m) { m.Key(27); }, 27},
-      {"left button", [](headless::Machine& m) { m.Click(headless::Left); }, 13},
-      {"right button", [](headless::Machine& m) { m.Click(headless::Right); }, 27},
-      {"Delete's scan code", [](headless::Machine& m) { m.Extended(83); }, 83},
-      {"F10's scan code", [](headless::Machine& m) { m.Extended(68); }, 68},
+      {"Esc", [](headless::Machine& m) { m.Key(key::Esc); }, key::Esc},
+      {"left button", [](headless::Machine& m) { m.Click(headless::Left); }, key::Enter},
+      {"right button", [](headless::Machine& m) { m.Click(headless::Right); }, key::Esc},
+      {"Delete's scan code", [](headless::Machine& m) { m.Extended(scan::Delete); }, scan::Delete},
+      {"F10's scan code", [](headless::Machine& m) { m.Extended(scan::F10); }, scan::F10},
       {"digit", [](headless::Machine& m) { m.Key('7'); }, '7'},
   };
   for (const auto& c : cases) {
@@ -180,7 +181,7 @@ TEST_F(PopupCore, MenuRestoresTheScreenAndCursor) {
 TEST_F(PopupCore, MouseMovesTheBarAndClicksOnlyForVerticalMovesAndKeys) {
   FourLines();
   MenuChoice = 1;
-  m.Mouse(0, 20).Mouse(0, 20).Mouse(40, 0).Mouse(0, -20).Key(13);
+  m.Mouse(0, 20).Mouse(0, 20).Mouse(40, 0).Mouse(0, -20).Key(key::Enter);
   m.Run([] { ShowMenu(-1, 10); });
   EXPECT_EQ(MenuChoice, 2);
   // Clicks: two downs, one up and Enter; none for the sideways push.
@@ -195,7 +196,7 @@ TEST_F(PopupCore, MouseMovesTheBarAndClicksOnlyForVerticalMovesAndKeys) {
 
 TEST_F(PopupCore, ArrowKeysLeftAndRightClick) {
   FourLines();
-  m.Extended(75).Extended(77).Key(13);
+  m.Extended(scan::Left).Extended(scan::Right).Key(key::Enter);
   m.Run([] { ShowMenu(-1, 10); });
   EXPECT_EQ(m.Melody().size(), 3u);
 }
@@ -203,7 +204,7 @@ TEST_F(PopupCore, ArrowKeysLeftAndRightClick) {
 TEST_F(PopupCore, SilentWithSoundOff) {
   FourLines();
   SoundOn = false;
-  m.Extended(80).Key(13);
+  m.Extended(scan::Down).Key(key::Enter);
   m.Run([] { ShowMenu(-1, 10); });
   EXPECT_TRUE(m.Tones().empty());
 }
@@ -222,11 +223,11 @@ TEST_F(PopupCore, NoticeCodesAreKeptAsRead) {
     int key;
     int keysLeft;
   } cases[] = {
-      {"Enter", [](headless::Machine& m) { m.Key(13); }, 13, 0},
+      {"Enter", [](headless::Machine& m) { m.Key(key::Enter); }, 13, 0},
       {"left click", [](headless::Machine& m) { m.Click(headless::Left); }, 174, 0},
       {"right click", [](headless::Machine& m) { m.Click(headless::Right); }, 175, 0},
       {"q not upper-cased", [](headless::Machine& m) { m.Key('q'); }, 'q', 0},
-      {"F1 leaves its scan code", [](headless::Machine& m) { m.Extended(59); }, 0, 1},
+      {"F1 leaves its scan code", [](headless::Machine& m) { m.Extended(scan::F1); }, 0, 1},
       {"movement ignored", [](headless::Machine& m) { m.Mouse(50, 0).Mouse(0, -50).Key('z'); }, 'z', 0},
   };
   for (const auto& c : cases) {

@@ -71,12 +71,12 @@ TEST_F(SetUpMenu, WaysOut) {
   } cases[] = {
       {"Q", [](headless::Machine& m) { m.Key('Q'); }},
       {"q", [](headless::Machine& m) { m.Key('q'); }},
-      {"Esc", [](headless::Machine& m) { m.Key(27); }},
+      {"Esc", [](headless::Machine& m) { m.Key(key::Esc); }},
       {"right button", [](headless::Machine& m) { m.Click(headless::Right); }},
-      {"Enter on line 4 from above", [](headless::Machine& m) { m.Extended(72).Key(13); }},
-      {"Enter on line 4 from below", [](headless::Machine& m) { m.Extended(80).Extended(80).Extended(80).Key(13); }},
-      {"left button on line 4", [](headless::Machine& m) { m.Extended(72).Click(headless::Left); }},
-      {"Page Down's scan code is Q", [](headless::Machine& m) { m.Extended(81); }},
+      {"Enter on line 4 from above", [](headless::Machine& m) { m.Extended(scan::Up).Key(key::Enter); }},
+      {"Enter on line 4 from below", [](headless::Machine& m) { m.Extended(scan::Down).Extended(scan::Down).Extended(scan::Down).Key(key::Enter); }},
+      {"left button on line 4", [](headless::Machine& m) { m.Extended(scan::Up).Click(headless::Left); }},
+      {"Page Down's scan code is Q", [](headless::Machine& m) { m.Extended(scan::PgDn); }},
   };
   for (const auto& c : cases) {
     headless::Machine fresh;
@@ -90,7 +90,7 @@ TEST_F(SetUpMenu, WaysOut) {
 }
 
 TEST_F(SetUpMenu, EnterOnLineFourLeavesMenuChoiceAtFour) {
-  m.Extended(72).Key(13);
+  m.Extended(scan::Up).Key(key::Enter);
   ASSERT_EQ(Run(), Outcome::Returned);
   EXPECT_EQ(MenuChoice, 4);
 }
@@ -109,13 +109,13 @@ TEST_F(SetUpMenu, WhatAsksWhichQuestion) {
       {"s", [](headless::Machine& m) { m.Key('s'); }, sound, 27},
       {"c", [](headless::Machine& m) { m.Key('c'); }, cursor, 23},
       {"b", [](headless::Machine& m) { m.Key('b'); }, background, 17},
-      {"Delete is S", [](headless::Machine& m) { m.Extended(83); }, sound, 27},
-      {"F9 is C", [](headless::Machine& m) { m.Extended(67); }, cursor, 23},
-      {"F8 is B", [](headless::Machine& m) { m.Extended(66); }, background, 17},
-      {"Enter on line 1", [](headless::Machine& m) { m.Key(13); }, sound, 27},
+      {"Delete is S", [](headless::Machine& m) { m.Extended(scan::Delete); }, sound, 27},
+      {"F9 is C", [](headless::Machine& m) { m.Extended(scan::F9); }, cursor, 23},
+      {"F8 is B", [](headless::Machine& m) { m.Extended(scan::F8); }, background, 17},
+      {"Enter on line 1", [](headless::Machine& m) { m.Key(key::Enter); }, sound, 27},
       {"left button on line 1", [](headless::Machine& m) { m.Click(headless::Left); }, sound, 27},
-      {"Enter on line 2", [](headless::Machine& m) { m.Extended(80).Key(13); }, cursor, 23},
-      {"Enter on line 3", [](headless::Machine& m) { m.Extended(72).Extended(72).Key(13); }, background, 17},
+      {"Enter on line 2", [](headless::Machine& m) { m.Extended(scan::Down).Key(key::Enter); }, cursor, 23},
+      {"Enter on line 3", [](headless::Machine& m) { m.Extended(scan::Up).Extended(scan::Up).Key(key::Enter); }, background, 17},
   };
   for (const auto& c : cases) {
     headless::Machine fresh;
@@ -131,7 +131,7 @@ TEST_F(SetUpMenu, WhatAsksWhichQuestion) {
 
 TEST_F(SetUpMenu, ALineChosenWithEnterAsksOnceAndTheBarStaysThere) {
   // Line 2 with Enter, answered; then B by letter, answered.
-  m.Extended(80).Key(13).Key('n').Key('B').Key('n');
+  m.Extended(scan::Down).Key(key::Enter).Key('n').Key('B').Key('n');
   ASSERT_EQ(Run(), Outcome::InputExhausted);
   // Back in the menu, not in a second question, with the bar on line 2.
   EXPECT_EQ(m.Text(30, 6, 9), "S = Sound");
@@ -256,7 +256,7 @@ TEST_F(SetUpMenu, EachAnswerWithSoundOnIsClickedAndConfirmed) {
 
 TEST(SetUpThroughTheMainMenu, LeavingByLineFourPutsTheMainMenuBarOnExit) {
   headless::Machine m;
-  m.Key('S').Extended(72).Key(13);
+  m.Key('S').Extended(scan::Up).Key(key::Enter);
   ASSERT_EQ(m.Run([] { StartUp(); }), Outcome::InputExhausted);
   EXPECT_EQ(MenuChoice, 4);
   EXPECT_EQ(m.Char(29, 10), 201);  // the main menu box is back
@@ -269,7 +269,7 @@ TEST(SetUpThroughTheMainMenu, LeavingByLineFourPutsTheMainMenuBarOnExit) {
   EXPECT_EQ(m.Char(24, 3), ' ');  // drawn on the page Set Up left, no title
 
   // Enter there now takes the exit.
-  m.Key(13).Key('x');
+  m.Key(key::Enter).Key('x');
   EXPECT_EQ(m.Run([] { MainMenu(); }), Outcome::Ended);
 }
 
