@@ -1,6 +1,7 @@
+#include "addressbook/add_addresses.h"
+
 #include <string>
 
-#include "addressbook/address_menu.h"
 #include "addressbook/file/address_file.h"
 #include "platform/console.h"
 #include "popup/dialogs.h"

@@ -1,6 +1,10 @@
 #include "addressbook/address_menu.h"
 
+#include "addressbook/add_addresses.h"
+#include "addressbook/edit_address.h"
 #include "addressbook/file/address_file.h"
+#include "addressbook/list_addresses.h"
+#include "addressbook/view_address.h"
 #include "labels/from_records.h"
 #include "platform/console.h"
 #include "popup/frames.h"

@@ -5,14 +5,8 @@
 namespace addressbook {
 
 // Loads the book and runs the menu until it is quit; returns with LastKey
-// at EvCancel.
+// at EvCancel.  Each of its operations leaves in LastKey the key that closed
+// its last dialog, which the menu then takes as a letter.
 void AddressDataMenu();
-
-// The menu's operations.  Each leaves in LastKey the key that closed its
-// last dialog, which the menu then takes as a letter.
-void AddAddresses();
-void ListAddresses();
-void ViewAddress();
-void EditAddress();
 
 }  // namespace addressbook

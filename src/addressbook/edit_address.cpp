@@ -1,4 +1,5 @@
-#include "addressbook/address_menu.h"
+#include "addressbook/edit_address.h"
+
 #include "addressbook/file/address_file.h"
 #include "platform/console.h"
 #include "popup/dialogs.h"

@@ -8,8 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "addressbook/add_addresses.h"
 #include "addressbook/address_menu.h"
+#include "addressbook/edit_address.h"
 #include "addressbook/file/address_file.h"
+#include "addressbook/list_addresses.h"
+#include "addressbook/view_address.h"
 #include "fixture.h"
 #include "platform/console.h"
 #include "platform/keys.h"
