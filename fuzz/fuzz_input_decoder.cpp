@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/input_decoder.h"
+#include "platform/keys.h"
 
 using platform::InputDecoder;
 using platform::InputEvent;
@@ -15,8 +16,8 @@ namespace {
 void Check(const InputEvent& e) {
   switch (e.What) {
     case InputEvent::Kind::Key:
-      if (e.Ch == 0 && e.Scan == 0) std::abort();  // an extended key always names its key
-      if (e.Ch == 3) std::abort();  // Ctrl-C is the break key, never a typed code
+      if (e.Ch == platform::key::Extended && e.Scan == 0) std::abort();  // an extended key always names its key
+      if (e.Ch == platform::key::CtrlC) std::abort();  // Ctrl-C is the break key, never a typed code
       break;
     case InputEvent::Kind::Mouse:
       if (e.Buttons < -1 || e.Buttons > 3) std::abort();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
 namespace cp437 {
@@ -48,6 +49,32 @@ constexpr char Ascii[257] =
     "~^CueaaaaceeeiiiAAE\?\?ooouuyOU\?\?\?\?\?aiounNao\?\?\?11\?\?\?:%@|++++++|+++"
     "++++++-++++++++=+++++++++++++#_||~\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?n2";
 
+// Each line-art shape with the glyphs of the code page that come down to it.
+struct LineArtGlyphs {
+  LineArt Shape;
+  std::u32string_view Glyphs;
+};
+
+constexpr LineArtGlyphs LineArtTable[] = {
+    {LineArt::Vertical, U"│║"},     {LineArt::Horizontal, U"─═"},    {LineArt::TopLeft, U"┌╔╒╓"},
+    {LineArt::TopRight, U"┐╗╕╖"},   {LineArt::BottomLeft, U"└╚╘╙"},  {LineArt::BottomRight, U"┘╝╛╜"},
+    {LineArt::LeftTee, U"├╠╞╟"},    {LineArt::RightTee, U"┤╣╡╢"},    {LineArt::TopTee, U"┬╦╤╥"},
+    {LineArt::BottomTee, U"┴╩╧╨"},  {LineArt::Cross, U"┼╬╫╪"},       {LineArt::Block, U"█"},
+    {LineArt::Shade, U"░▒▓"},       {LineArt::Degree, U"°"},         {LineArt::PlusMinus, U"±"},
+    {LineArt::Bullet, U"•∙·"},      {LineArt::Diamond, U"♦"},        {LineArt::ArrowUp, U"↑▲"},
+    {LineArt::ArrowDown, U"↓▼"},    {LineArt::ArrowRight, U"→►"},    {LineArt::ArrowLeft, U"←◄"},
+    {LineArt::LessEqual, U"≤"},     {LineArt::GreaterEqual, U"≥"},   {LineArt::Pi, U"π"},
+    {LineArt::Sterling, U"£"},
+};
+
+constexpr std::array<LineArt, 256> LineArtByCode = [] {
+  std::array<LineArt, 256> out{};
+  for (std::size_t code = 0; code < out.size(); ++code)
+    for (const LineArtGlyphs& row : LineArtTable)
+      if (row.Glyphs.find(Glyphs[code]) != std::u32string_view::npos) out[code] = row.Shape;
+  return out;
+}();
+
 // (code point, code) sorted by code point, built once for typed input.
 struct Reverse {
   std::array<std::pair<char32_t, std::uint8_t>, 256> Map{};
@@ -62,6 +89,8 @@ struct Reverse {
 char32_t ToUnicode(std::uint8_t code) { return Glyphs[code]; }
 
 char ToAscii(std::uint8_t code) { return Ascii[code]; }
+
+LineArt LineArtOf(std::uint8_t code) { return LineArtByCode[code]; }
 
 int FromUnicode(char32_t ch) {
   if (ch < 0x80) return static_cast<int>(ch);  // ASCII and the control codes are themselves

@@ -15,4 +15,38 @@ int FromUnicode(char32_t ch);
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(char32_t cp, char* out, int& len);
 
+// The line-drawing shapes, blocks and few symbols that a terminal without
+// Unicode still has (the VT100's alternate characters).  The single, double
+// and mixed lines of the code page all come down to the one shape.
+enum class LineArt : std::uint8_t {
+  None,  // the code has no such shape: an ASCII look-alike stands in
+  Vertical,
+  Horizontal,
+  TopLeft,
+  TopRight,
+  BottomLeft,
+  BottomRight,
+  LeftTee,    // the line on the left side of a box with a branch into it
+  RightTee,
+  TopTee,
+  BottomTee,
+  Cross,
+  Block,
+  Shade,
+  Degree,
+  PlusMinus,
+  Bullet,
+  Diamond,
+  ArrowUp,
+  ArrowDown,
+  ArrowRight,
+  ArrowLeft,
+  LessEqual,
+  GreaterEqual,
+  Pi,
+  Sterling,
+};
+
+LineArt LineArtOf(std::uint8_t code);
+
 }  // namespace cp437

@@ -1,6 +1,5 @@
 #include "platform/input_decoder.h"
 
-#include <cctype>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -8,28 +7,73 @@
 namespace platform {
 namespace {
 
-// PC scan codes of the extended keys.
-enum Scan : std::uint8_t {
-  ShiftTab = 15,
-  F1 = 59,
-  F10 = 68,
-  Home = 71,
-  Up = 72,
-  PgUp = 73,
-  Left = 75,
-  Right = 77,
-  End = 79,
-  Down = 80,
-  PgDn = 81,
-  Insert = 82,
-  Delete = 83,
-  F11 = 133,
-  F12 = 134,
-};
-
 // Longer parameter strings are legal but never come from a key or a mouse;
 // they are still swallowed up to their final byte, just not kept.
 constexpr std::size_t MaxSequence = 32;
+
+// The classes of bytes that the escape and sequence states tell apart.
+enum class ByteClass : std::uint8_t {
+  Control,       // 00-1F, Esc among them
+  Intermediate,  // 20-2F but '$'
+  Dollar,        // '$'
+  Colon,         // ':'
+  Param,         // 0-9 and ';'
+  Private,       // < = > ?
+  Bracket,       // '['
+  LetterO,       // 'O'
+  Final,         // the rest of 40-7E
+  Other,         // DEL and 80-FF
+};
+
+ByteClass ClassOf(std::uint8_t b) {
+  if (b < 0x20) return ByteClass::Control;
+  if (b == '$') return ByteClass::Dollar;
+  if (b < 0x30) return ByteClass::Intermediate;
+  if (b == ':') return ByteClass::Colon;
+  if (b < 0x3C) return ByteClass::Param;
+  if (b < 0x40) return ByteClass::Private;
+  if (b == '[') return ByteClass::Bracket;
+  if (b == 'O') return ByteClass::LetterO;
+  if (b < 0x7F) return ByteClass::Final;
+  return ByteClass::Other;
+}
+
+// What a byte does in one of those states.
+enum class Step : std::uint8_t {
+  Collect,      // keep it, stay
+  ToParam,      // keep it, on to CSI parameters
+  ToPrivate,    // keep it, on to a private CSI sequence
+  ToCsi,        // Esc [
+  ToSs3,        // Esc O
+  ToLinuxFKey,  // Esc [ [
+  Dispatch,     // a final byte: the sequence is complete
+  Alt,          // Esc and a key: Alt with it
+  LoneEsc,      // the Esc was a key of its own; the byte counts as typed
+  CutOff,       // the sequence is dropped; the byte counts as typed
+  Drop,         // the sequence and the byte are dropped
+};
+
+constexpr int SequenceStates = 5;
+
+// Rows: byte classes.  Columns: Escape, CSI entry, CSI parameters, private
+// CSI, SS3.
+Step StepOf(ByteClass c, int column) {
+  using enum Step;
+  static constexpr Step Steps[][SequenceStates] = {
+      //                  Escape   CsiEntry     CsiParam  CsiPrivate  Ss3
+      /* Control      */ {LoneEsc, CutOff,      CutOff,   CutOff,     CutOff},
+      /* Intermediate */ {Alt,     ToParam,     Collect,  Collect,    Drop},
+      /* '$'          */ {Alt,     Dispatch,    Dispatch, Collect,    Drop},
+      /* ':'          */ {Alt,     ToParam,     Collect,  Collect,    Drop},
+      /* 0-9 ;        */ {Alt,     ToParam,     Collect,  Collect,    Collect},
+      /* < = > ?      */ {Alt,     ToPrivate,   Collect,  Collect,    Drop},
+      /* '['          */ {ToCsi,   ToLinuxFKey, Dispatch, Dispatch,   Dispatch},
+      /* 'O'          */ {ToSs3,   Dispatch,    Dispatch, Dispatch,   Dispatch},
+      /* Final        */ {Alt,     Dispatch,    Dispatch, Dispatch,   Dispatch},
+      /* DEL, 80-FF   */ {LoneEsc, Drop,        Drop,     Drop,       Drop},
+  };
+  return Steps[static_cast<int>(c)][column];
+}
 
 // Alt with a letter or digit: what the PC keyboard gives, 0 and these codes.
 std::uint8_t AltScan(std::uint8_t c) {
@@ -37,10 +81,10 @@ std::uint8_t AltScan(std::uint8_t c) {
                                                49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
   if (c >= 'a' && c <= 'z') return Letters[c - 'a'];
   if (c >= 'A' && c <= 'Z') return Letters[c - 'A'];
-  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(120 + (c - '1'));
-  if (c == '0') return 129;
-  if (c == '-') return 130;
-  if (c == '=') return 131;
+  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(scan::AltDigit1 + (c - '1'));
+  if (c == '0') return scan::AltDigit0;
+  if (c == '-') return scan::AltMinus;
+  if (c == '=') return scan::AltEquals;
   return 0;
 }
 
@@ -62,6 +106,27 @@ std::vector<int> Params(std::string_view s) {
 // A private marker ("<", "=", ">", "?") opens a parameter string that no key sends.
 bool HasPrivateMarker(std::string_view s) { return !s.empty() && s[0] >= '<' && s[0] <= '?'; }
 
+// The button number and flags of a mouse report, X10 and SGR alike.
+constexpr int ButtonBits = 3;
+constexpr int LeftButton = 0;
+constexpr int RightButton = 2;
+constexpr int NoButton = 3;  // a release, when the report cannot say which
+constexpr int WheelUp = 0;   // with the wheel flag; 1 is down, 2 and 3 sideways
+constexpr int WheelDown = 1;
+constexpr int MotionFlag = 32;
+constexpr int WheelFlag = 64;
+constexpr int MoreButtonsFlag = 128;  // buttons 8 and up
+// Each byte of an X10 report is its number plus this, so that it prints.
+constexpr int X10Offset = 32;
+// The mouse driver's bits for the buttons held.
+constexpr int DriverLeft = 1;
+constexpr int DriverRight = 2;
+
+int WheelOf(int cb) {
+  int b = cb & ButtonBits;
+  return b == WheelUp ? -1 : b == WheelDown ? 1 : 0;
+}
+
 }  // namespace
 
 void InputDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
@@ -79,7 +144,7 @@ void InputDecoder::Tick(std::int64_t nowMs) {
 std::optional<std::int64_t> InputDecoder::Deadline() const {
   switch (state_) {
     case State::Ground: return std::nullopt;
-    case State::Esc: return lastByteMs_ + EscapeDelayMs;
+    case State::Escape: return lastByteMs_ + EscapeDelayMs;
     default: return lastByteMs_ + SequenceTimeoutMs;
   }
 }
@@ -94,8 +159,8 @@ void InputDecoder::Settle() {
   State was = state_;
   bool bare = seq_.empty();
   Reset();
-  if (was == State::Esc) events_.push_back(InputEvent::Key(27));
-  // ESC O alone was Alt with a capital O.
+  if (was == State::Escape) events_.push_back(InputEvent::Key(key::Esc));
+  // Esc O alone was Alt with a capital O.
   else if (was == State::Ss3 && bare) Extended(AltScan('O'));
   // Any other part of a sequence, or half a character, is dropped.
 }
@@ -118,82 +183,25 @@ void InputDecoder::Byte(std::uint8_t b) {
       Ground(b);
       return;
 
-    case State::Esc:
-      state_ = State::Ground;
-      if (b == '[') {
-        state_ = State::Csi;
-      } else if (b == 'O') {
-        state_ = State::Ss3;
-      } else if (b == 0x1B) {
-        // Esc pressed twice: the first is a key, the second may start something.
-        events_.push_back(InputEvent::Key(27));
-        state_ = State::Esc;
-      } else if (b >= 0x20 && b < 0x7F) {
-        // Meta sends Esc: Alt with a key.  Those the PC has no code for are dropped.
-        if (std::uint8_t s = AltScan(b)) Extended(s);
-      } else {
-        events_.push_back(InputEvent::Key(27));
-        Ground(b);
-      }
-      return;
-
-    case State::Csi:
-      if (b == '[' && seq_.empty()) {
-        state_ = State::LinuxF;
-      } else if (b >= 0x30 && b <= 0x3F) {
-        if (seq_.size() < MaxSequence) seq_.push_back(static_cast<char>(b));
-      } else if (b == '$' && !HasPrivateMarker(seq_)) {
-        EndCsi(b);  // rxvt ends shifted keys with '$'
-      } else if (b >= 0x20 && b <= 0x2F) {
-        if (seq_.size() < MaxSequence) seq_.push_back(static_cast<char>(b));
-      } else if (b >= 0x40 && b <= 0x7E) {
-        EndCsi(b);
-      } else {
-        // A control byte or a high byte cuts the sequence off; what was
-        // collected is dropped, the byte itself counts.
-        Reset();
-        if (b < 0x20) Ground(b);
-      }
-      return;
-
-    case State::Ss3:
-      if ((b >= '0' && b <= '9') || b == ';') {
-        if (seq_.size() < MaxSequence) seq_.push_back(static_cast<char>(b));
-      } else if (b >= 0x40 && b <= 0x7E) {
-        EndSs3(b);
-      } else {
-        Reset();
-        if (b < 0x20) Ground(b);
-      }
-      return;
-
-    case State::LinuxF:
+    case State::LinuxFKey:
       Reset();
-      if (b >= 'A' && b <= 'E') Extended(static_cast<std::uint8_t>(F1 + (b - 'A')));
+      if (b >= 'A' && b <= 'E') Extended(static_cast<std::uint8_t>(scan::F1 + (b - 'A')));
       return;
 
     case State::X10Mouse:
       seq_.push_back(static_cast<char>(b));
       if (seq_.size() == 3) {
-        int cb = static_cast<std::uint8_t>(seq_[0]) - 32;
-        int col = static_cast<std::uint8_t>(seq_[1]) - 32;
-        int row = static_cast<std::uint8_t>(seq_[2]) - 32;
+        std::string bytes = std::move(seq_);
         Reset();
-        bool motion = (cb & 32) != 0;
-        // The old encoding cannot say which button went up.
-        int buttons = buttons_;
-        int wheel = 0;
-        if (cb & 64) {
-          wheel = (cb & 3) == 0 ? -1 : (cb & 3) == 1 ? 1 : 0;
-        } else if ((cb & 3) == 3) {
-          buttons = 0;
-        } else if (!motion) {
-          if ((cb & 3) == 0) buttons |= 1;
-          if ((cb & 3) == 2) buttons |= 2;
-        }
-        PointerAt(col, row, buttons, wheel);
+        X10Mouse(bytes);
       }
       return;
+
+    case State::Escape:
+    case State::CsiEntry:
+    case State::CsiParam:
+    case State::CsiPrivate:
+    case State::Ss3: Sequence(b); return;
   }
 }
 
@@ -212,17 +220,57 @@ void InputDecoder::Ground(std::uint8_t b) {
     return;
   }
   switch (b) {
-    case 0x00: return;  // Ctrl-Space: the PC's 0, 3 is of no use here
-    case 0x03: events_.push_back(InputEvent::BreakKey()); return;
-    case 0x0A:  // a line feed is Enter too
-    case 0x0D: events_.push_back(InputEvent::Key(13)); return;
-    case 0x1B:
-      state_ = State::Esc;
+    case '\0': return;  // Ctrl-Space: the PC's 0, 3 is of no use here
+    case key::CtrlC: events_.push_back(InputEvent::BreakKey()); return;
+    case key::LineFeed:  // a line feed is Enter too
+    case key::Enter: events_.push_back(InputEvent::Key(key::Enter)); return;
+    case key::Esc:
+      state_ = State::Escape;
       seq_.clear();
       return;
-    case 0x7F: events_.push_back(InputEvent::Key(8)); return;  // Backspace as most terminals send it
-    default: events_.push_back(InputEvent::Key(b)); return;   // Ctrl-letters, Tab, Backspace, text
+    case key::Del: events_.push_back(InputEvent::Key(key::Backspace)); return;  // as most terminals send it
+    default: events_.push_back(InputEvent::Key(b)); return;  // Ctrl-letters, Tab, Backspace, text
   }
+}
+
+void InputDecoder::Sequence(std::uint8_t b) {
+  static_assert(static_cast<int>(State::Ss3) - static_cast<int>(State::Escape) == SequenceStates - 1);
+  switch (StepOf(ClassOf(b), static_cast<int>(state_) - static_cast<int>(State::Escape))) {
+    case Step::Collect: Collect(b); return;
+    case Step::ToParam:
+      state_ = State::CsiParam;
+      Collect(b);
+      return;
+    case Step::ToPrivate:
+      state_ = State::CsiPrivate;
+      Collect(b);
+      return;
+    case Step::ToCsi: state_ = State::CsiEntry; return;
+    case Step::ToSs3: state_ = State::Ss3; return;
+    case Step::ToLinuxFKey: state_ = State::LinuxFKey; return;
+    case Step::Dispatch:
+      if (state_ == State::Ss3) EndSs3(b);
+      else EndCsi(b);
+      return;
+    case Step::Alt:
+      Reset();
+      if (std::uint8_t s = AltScan(b)) Extended(s);  // those the PC has no code for are dropped
+      return;
+    case Step::LoneEsc:
+      Reset();
+      events_.push_back(InputEvent::Key(key::Esc));
+      Ground(b);  // another Esc may start something
+      return;
+    case Step::CutOff:
+      Reset();
+      Ground(b);
+      return;
+    case Step::Drop: Reset(); return;
+  }
+}
+
+void InputDecoder::Collect(std::uint8_t b) {
+  if (seq_.size() < MaxSequence) seq_.push_back(static_cast<char>(b));
 }
 
 void InputDecoder::Typed(char32_t cp) {
@@ -230,7 +278,7 @@ void InputDecoder::Typed(char32_t cp) {
   int code = cp437::FromUnicode(cp);
   // The glyphs of the control codes (a typed or pasted "♪" would be Enter)
   // are not text.
-  if (code < 32) return;
+  if (code < key::Space) return;
   events_.push_back(InputEvent::Key(static_cast<std::uint8_t>(code)));
 }
 
@@ -239,19 +287,19 @@ void InputDecoder::Typed(char32_t cp) {
 bool InputDecoder::CursorOrFunctionKey(std::uint8_t final) {
   switch (final) {
     case 'A':
-    case 'a': Extended(Up); return true;
+    case 'a': Extended(scan::Up); return true;
     case 'B':
-    case 'b': Extended(Down); return true;
+    case 'b': Extended(scan::Down); return true;
     case 'C':
-    case 'c': Extended(Right); return true;
+    case 'c': Extended(scan::Right); return true;
     case 'D':
-    case 'd': Extended(Left); return true;
-    case 'H': Extended(Home); return true;
-    case 'F': Extended(End); return true;
+    case 'd': Extended(scan::Left); return true;
+    case 'H': Extended(scan::Home); return true;
+    case 'F': Extended(scan::End); return true;
     case 'P':
     case 'Q':
     case 'R':
-    case 'S': Extended(static_cast<std::uint8_t>(F1 + (final - 'P'))); return true;
+    case 'S': Extended(static_cast<std::uint8_t>(scan::F1 + (final - 'P'))); return true;
     default: return false;
   }
 }
@@ -267,7 +315,7 @@ void InputDecoder::EndCsi(std::uint8_t final) {
   std::vector<int> p = Params(seq);
   if (CursorOrFunctionKey(final)) return;  // xterm F1-F4 with modifiers, rxvt's shifted arrows
   switch (final) {
-    case 'Z': Extended(ShiftTab); return;
+    case 'Z': Extended(scan::ShiftTab); return;
     case 'M':
       if (seq.empty()) {
         state_ = State::X10Mouse;  // three raw bytes follow
@@ -285,7 +333,7 @@ void InputDecoder::EndSs3(std::uint8_t final) {
   Reset();
   if (CursorOrFunctionKey(final)) return;  // rxvt's lower case: with Ctrl
   switch (final) {
-    case 'M': events_.push_back(InputEvent::Key(13)); return;  // keypad Enter
+    case 'M': events_.push_back(InputEvent::Key(key::Enter)); return;  // keypad Enter
     case 'X': events_.push_back(InputEvent::Key('=')); return;
     default:
       // The keypad in application mode: j..y are * + , - . / 0..9.
@@ -297,28 +345,29 @@ void InputDecoder::EndSs3(std::uint8_t final) {
   }
 }
 
+// The VT220 numbers of the editing and function keys: Esc [ n ~.
 void InputDecoder::Tilde(int code) {
   switch (code) {
     case 1:
-    case 7: Extended(Home); return;  // 7 and 8: rxvt
-    case 2: Extended(Insert); return;
-    case 3: Extended(Delete); return;
+    case 7: Extended(scan::Home); return;  // 7 and 8: rxvt
+    case 2: Extended(scan::Insert); return;
+    case 3: Extended(scan::Delete); return;
     case 4:
-    case 8: Extended(End); return;
-    case 5: Extended(PgUp); return;
-    case 6: Extended(PgDn); return;
+    case 8: Extended(scan::End); return;
+    case 5: Extended(scan::PgUp); return;
+    case 6: Extended(scan::PgDn); return;
     case 11:
     case 12:
     case 13:
     case 14:
-    case 15: Extended(static_cast<std::uint8_t>(F1 + (code - 11))); return;
+    case 15: Extended(static_cast<std::uint8_t>(scan::F1 + (code - 11))); return;
     case 17:
     case 18:
     case 19:
     case 20:
-    case 21: Extended(static_cast<std::uint8_t>(F1 + 5 + (code - 17))); return;
-    case 23: Extended(F11); return;
-    case 24: Extended(F12); return;
+    case 21: Extended(static_cast<std::uint8_t>(scan::F1 + 5 + (code - 17))); return;
+    case 23: Extended(scan::F11); return;
+    case 24: Extended(scan::F12); return;
     default: return;  // paste markers 200 and 201, and keys the PC lacks
   }
 }
@@ -329,19 +378,39 @@ void InputDecoder::SgrMouse(std::string_view params, bool press) {
   int cb = p[0], col = p[1], row = p[2];
   int buttons = buttons_;
   int wheel = 0;
-  bool motion = (cb & 32) != 0;
-  if (cb & 128) {
-    // Buttons 8 and up: only where the pointer is counts.
-  } else if (cb & 64) {
-    wheel = (cb & 3) == 0 ? -1 : (cb & 3) == 1 ? 1 : 0;  // 2 and 3 are sideways
-  } else if (motion) {
+  int button = cb & ButtonBits;
+  if (cb & MoreButtonsFlag) {
+    // Only where the pointer is counts.
+  } else if (cb & WheelFlag) {
+    wheel = WheelOf(cb);
+  } else if (cb & MotionFlag) {
     // Moving with no button held says that none is, whatever was missed.
-    if ((cb & 3) == 3) buttons = 0;
+    if (button == NoButton) buttons = 0;
   } else {
-    int bit = (cb & 3) == 0 ? 1 : (cb & 3) == 2 ? 2 : 0;  // the middle button is not the driver's
+    // The middle button is not the driver's.
+    int bit = button == LeftButton ? DriverLeft : button == RightButton ? DriverRight : 0;
     if (press) buttons |= bit;
-    else if ((cb & 3) == 3) buttons = 0;
+    else if (button == NoButton) buttons = 0;
     else buttons &= ~bit;
+  }
+  PointerAt(col, row, buttons, wheel);
+}
+
+void InputDecoder::X10Mouse(std::string_view bytes) {
+  int cb = static_cast<std::uint8_t>(bytes[0]) - X10Offset;
+  int col = static_cast<std::uint8_t>(bytes[1]) - X10Offset;
+  int row = static_cast<std::uint8_t>(bytes[2]) - X10Offset;
+  int button = cb & ButtonBits;
+  // The old encoding cannot say which button went up.
+  int buttons = buttons_;
+  int wheel = 0;
+  if (cb & WheelFlag) {
+    wheel = WheelOf(cb);
+  } else if (button == NoButton) {
+    buttons = 0;
+  } else if (!(cb & MotionFlag)) {
+    if (button == LeftButton) buttons |= DriverLeft;
+    if (button == RightButton) buttons |= DriverRight;
   }
   PointerAt(col, row, buttons, wheel);
 }

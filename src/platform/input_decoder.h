@@ -1,6 +1,32 @@
 // Turns the bytes a terminal sends into the PC's keys and mouse reports.
 // A plain class: bytes and the time go in, events come out, so it is tested
 // from strings and knows nothing of ncurses or file descriptors.
+//
+// The parser is the state machine of DEC's VT500-series terminals as Paul
+// Williams documents it (vt100.net/emu/dec_ansi_parser): ground; escape;
+// CSI entry and parameter states that collect parameter and intermediate
+// bytes until a final byte (40-7E) dispatches the sequence.  The escape and
+// sequence states take their next step from one table of byte classes
+// (input_decoder.cpp).  It reads a keyboard, not a screen, and departs from
+// the model where keyboards do:
+//  - In ground, bytes from 80 up are UTF-8 (or Latin-1), not C1 controls.
+//  - Esc and a printable byte is Alt with that key (Meta sends Esc), not an
+//    escape sequence.
+//  - SS3 (Esc O) is a state of its own and takes digits and ';': xterm sends
+//    Esc O 5 S for a modified F4.
+//  - CSI keeps parameter and intermediate bytes together, in any order, and
+//    has no ignore state: the dispatch reads the numbers it needs.  One that
+//    opens with a private marker (< = > ?) has a state of its own, where '$'
+//    is collected; elsewhere '$' is a final, as rxvt ends shifted keys with it.
+//  - A control byte inside a sequence cuts it off and counts as typed; DEL
+//    or a byte from 80 up cuts it off and is dropped.  The model carries out
+//    a control byte and goes on with the sequence.
+//  - Esc [ [ and a letter is the Linux console's F1 to F5, and Esc [ M and
+//    three raw bytes an X10 mouse report: each has a state that counts bytes.
+//  - Time: a lone Esc is a key only when nothing follows it within
+//    EscapeDelayMs, and a sequence cut short is dropped after
+//    SequenceTimeoutMs.
+//  - No string states (OSC, DCS and the like): no key sends them.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +34,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/keys.h"
 
 namespace platform {
 
@@ -55,23 +83,24 @@ class InputDecoder {
   bool HasEvent() const { return !events_.empty(); }
   InputEvent TakeEvent();  // precondition: HasEvent()
 
-  // Forgets the pointer's last cell (the next report only sets it).
-  void ForgetPointer() { havePointer_ = false; }
-
  private:
-  enum class State { Ground, Esc, Csi, Ss3, LinuxF, X10Mouse, Utf8 };
+  // The states from Escape on step by the table, in its column order.
+  enum class State { Ground, Utf8, LinuxFKey, X10Mouse, Escape, CsiEntry, CsiParam, CsiPrivate, Ss3 };
 
   void Byte(std::uint8_t b);
   void Ground(std::uint8_t b);
+  void Sequence(std::uint8_t b);  // a byte in one of the table's states
+  void Collect(std::uint8_t b);
   void Settle();  // the clock ran out on a pending Esc or sequence
   bool CursorOrFunctionKey(std::uint8_t final);
   void EndCsi(std::uint8_t final);
   void EndSs3(std::uint8_t final);
   void Tilde(int code);
   void SgrMouse(std::string_view params, bool press);
+  void X10Mouse(std::string_view bytes);
   void PointerAt(int col, int row, int buttons, int wheel);
   void Typed(char32_t cp);
-  void Extended(std::uint8_t scan) { events_.push_back(InputEvent::Key(0, scan)); }
+  void Extended(std::uint8_t scan) { events_.push_back(InputEvent::Key(key::Extended, scan)); }
   void Reset() {
     state_ = State::Ground;
     seq_.clear();

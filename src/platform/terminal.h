@@ -1,6 +1,6 @@
 // The terminal backend: presents video memory on the user's terminal through
 // ncursesw and turns the terminal's input into keys and mouse reports for the
-// emulated PC.  Only this file's implementation knows about ncurses.
+// emulated PC.  Only its implementation (terminal*.cpp) knows about ncurses.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/glyphs.h"
+#include "platform/keys.h"
+
 namespace platform {
 // Readable failures: "k65" a key, "x72" an extended key, "m0,16,1" a mouse
 // report, "brk" the break key.
@@ -25,9 +28,19 @@ namespace {
 using platform::InputDecoder;
 using platform::InputEvent;
 using Events = std::vector<InputEvent>;
+namespace glyph = platform::glyph;
+namespace key = platform::key;
+namespace scan = platform::scan;
+
+// The PC's scan codes of F1 to F10, and of two Alt-letters.
+std::uint8_t F(int n) { return static_cast<std::uint8_t>(scan::F1 + n - 1); }
+constexpr std::uint8_t AltL = 38;
+constexpr std::uint8_t AltX = 45;
+
+std::uint8_t Ctrl(char letter) { return static_cast<std::uint8_t>(letter & 0x1F); }
 
 InputEvent K(std::uint8_t ch) { return InputEvent::Key(ch); }
-InputEvent X(std::uint8_t scan) { return InputEvent::Key(0, scan); }
+InputEvent X(std::uint8_t code) { return InputEvent::Key(key::Extended, code); }
 InputEvent M(int dx, int dy, int buttons = -1) { return InputEvent::Mouse(dx, dy, buttons); }
 
 Events Take(InputDecoder& d) {
@@ -52,26 +65,30 @@ struct Case {
 TEST(InputDecoder, ExtendedKeysOfEveryTerminalFamily) {
   const Case cases[] = {
       // xterm, normal and application cursor mode, with modifiers
-      {"\x1b[A", {X(72)}},       {"\x1b[B", {X(80)}},      {"\x1b[C", {X(77)}},      {"\x1b[D", {X(75)}},
-      {"\x1bOA", {X(72)}},       {"\x1bOB", {X(80)}},      {"\x1bOC", {X(77)}},      {"\x1bOD", {X(75)}},
-      {"\x1b[1;5A", {X(72)}},    {"\x1b[1;2D", {X(75)}},   {"\x1b[H", {X(71)}},      {"\x1b[F", {X(79)}},
-      {"\x1bOH", {X(71)}},       {"\x1bOF", {X(79)}},      {"\x1bOP", {X(59)}},      {"\x1bOQ", {X(60)}},
-      {"\x1bOR", {X(61)}},       {"\x1bOS", {X(62)}},      {"\x1b[1;2P", {X(59)}},   {"\x1bO5S", {X(62)}},
+      {"\x1b[A", {X(scan::Up)}},      {"\x1b[B", {X(scan::Down)}},      {"\x1b[C", {X(scan::Right)}},
+      {"\x1b[D", {X(scan::Left)}},    {"\x1bOA", {X(scan::Up)}},        {"\x1bOB", {X(scan::Down)}},
+      {"\x1bOC", {X(scan::Right)}},   {"\x1bOD", {X(scan::Left)}},      {"\x1b[1;5A", {X(scan::Up)}},
+      {"\x1b[1;2D", {X(scan::Left)}}, {"\x1b[H", {X(scan::Home)}},      {"\x1b[F", {X(scan::End)}},
+      {"\x1bOH", {X(scan::Home)}},    {"\x1bOF", {X(scan::End)}},       {"\x1bOP", {X(F(1))}},
+      {"\x1bOQ", {X(F(2))}},          {"\x1bOR", {X(F(3))}},            {"\x1bOS", {X(F(4))}},
+      {"\x1b[1;2P", {X(F(1))}},       {"\x1bO5S", {X(F(4))}},
       // VT220 tilde forms
-      {"\x1b[1~", {X(71)}},      {"\x1b[2~", {X(82)}},     {"\x1b[3~", {X(83)}},     {"\x1b[4~", {X(79)}},
-      {"\x1b[5~", {X(73)}},      {"\x1b[6~", {X(81)}},     {"\x1b[3;5~", {X(83)}},   {"\x1b[15~", {X(63)}},
-      {"\x1b[17~", {X(64)}},     {"\x1b[18~", {X(65)}},    {"\x1b[19~", {X(66)}},    {"\x1b[20~", {X(67)}},
-      {"\x1b[21~", {X(68)}},
+      {"\x1b[1~", {X(scan::Home)}},   {"\x1b[2~", {X(scan::Insert)}},   {"\x1b[3~", {X(scan::Delete)}},
+      {"\x1b[4~", {X(scan::End)}},    {"\x1b[5~", {X(scan::PgUp)}},     {"\x1b[6~", {X(scan::PgDn)}},
+      {"\x1b[3;5~", {X(scan::Delete)}}, {"\x1b[15~", {X(F(5))}},        {"\x1b[17~", {X(F(6))}},
+      {"\x1b[18~", {X(F(7))}},        {"\x1b[19~", {X(F(8))}},          {"\x1b[20~", {X(F(9))}},
+      {"\x1b[21~", {X(F(10))}},
       // rxvt
-      {"\x1b[7~", {X(71)}},      {"\x1b[8~", {X(79)}},     {"\x1b[11~", {X(59)}},    {"\x1b[12~", {X(60)}},
-      {"\x1b[13~", {X(61)}},     {"\x1b[14~", {X(62)}},    {"\x1b[a", {X(72)}},      {"\x1bOb", {X(80)}},
-      {"\x1b[2$", {X(82)}},      {"\x1b[5^", {X(73)}},     {"\x1b[3@", {X(83)}},
+      {"\x1b[7~", {X(scan::Home)}},   {"\x1b[8~", {X(scan::End)}},      {"\x1b[11~", {X(F(1))}},
+      {"\x1b[12~", {X(F(2))}},        {"\x1b[13~", {X(F(3))}},          {"\x1b[14~", {X(F(4))}},
+      {"\x1b[a", {X(scan::Up)}},      {"\x1bOb", {X(scan::Down)}},      {"\x1b[2$", {X(scan::Insert)}},
+      {"\x1b[5^", {X(scan::PgUp)}},   {"\x1b[3@", {X(scan::Delete)}},
       // the Linux console
-      {"\x1b[[A", {X(59)}},      {"\x1b[[B", {X(60)}},     {"\x1b[[E", {X(63)}},
+      {"\x1b[[A", {X(F(1))}},         {"\x1b[[B", {X(F(2))}},           {"\x1b[[E", {X(F(5))}},
       // Shift-Tab, keypad Enter in application mode
-      {"\x1b[Z", {X(15)}},       {"\x1bOM", {K(13)}},      {"\x1bOq", {K('1')}},
+      {"\x1b[Z", {X(scan::ShiftTab)}}, {"\x1bOM", {K(key::Enter)}},     {"\x1bOq", {K('1')}},
       // several in one read
-      {"\x1b[A\x1b[B\x1bOC", {X(72), X(80), X(77)}},
+      {"\x1b[A\x1b[B\x1bOC", {X(scan::Up), X(scan::Down), X(scan::Right)}},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.want) << testing::PrintToString(std::string(c.bytes));
 }
@@ -79,15 +96,15 @@ TEST(InputDecoder, ExtendedKeysOfEveryTerminalFamily) {
 TEST(InputDecoder, TextAndControlKeys) {
   const Case cases[] = {
       {"aZ~ 1", {K('a'), K('Z'), K('~'), K(' '), K('1')}},
-      {"\r", {K(13)}},
-      {"\n", {K(13)}},
-      {"\x7f", {K(8)}},
-      {"\x08", {K(8)}},
-      {"\t", {K(9)}},
-      {"\x01\x13\x1a", {K(1), K(19), K(26)}},
+      {"\r", {K(key::Enter)}},
+      {"\n", {K(key::Enter)}},
+      {"\x7f", {K(key::Backspace)}},
+      {"\x08", {K(key::Backspace)}},
+      {"\t", {K(key::Tab)}},
+      {"\x01\x13\x1a", {K(Ctrl('A')), K(Ctrl('S')), K(Ctrl('Z'))}},
       {"\x03", {InputEvent::BreakKey()}},
       {"\xc3\xa9\xc3\x91\xc2\xa3", {K(130), K(165), K(156)}},  // é Ñ £
-      {"\xe2\x95\x94\xe2\x96\x88", {K(201), K(219)}},          // ╔ █
+      {"\xe2\x95\x94\xe2\x96\x88", {K(glyph::DoubleTopLeft), K(glyph::FullBlock)}},  // ╔ █
       {"\xe2\x82\xac", {}},                                    // € is not in the code page
       {"\xe2\x98\xba\xe2\x99\xaa", {}},                        // ☺ ♪: glyphs of control codes
       {"\xff\x80x", {K('x')}},                                 // impossible and stray bytes
@@ -112,7 +129,7 @@ TEST(InputDecoder, LoneEscOnlyAfterTheDelay) {
   d.Tick(100 + InputDecoder::EscapeDelayMs - 1);
   EXPECT_EQ(Take(d), Events{});
   d.Tick(100 + InputDecoder::EscapeDelayMs);
-  EXPECT_EQ(Take(d), Events{K(27)});
+  EXPECT_EQ(Take(d), Events{K(key::Esc)});
   EXPECT_FALSE(d.Deadline());
 
   // Nothing pending: nothing to wait for.
@@ -126,37 +143,37 @@ TEST(InputDecoder, EscFollowedQuicklyOrLate) {
     InputDecoder d;
     d.Feed("\x1b", 0);
     d.Feed("[B", 10);
-    EXPECT_EQ(Take(d), Events{X(80)});
+    EXPECT_EQ(Take(d), Events{X(scan::Down)});
   }
   {  // an Esc, then a whole sequence at once
     InputDecoder d;
     d.Feed("\x1b", 0);
     d.Feed("\x1b[A", 10);
-    EXPECT_EQ(Take(d), (Events{K(27), X(72)}));
+    EXPECT_EQ(Take(d), (Events{K(key::Esc), X(scan::Up)}));
   }
   {  // the delay passed unseen (no Tick): the Esc was alone, "[B" is typed
     InputDecoder d;
     d.Feed("\x1b", 0);
     d.Feed("[B", 40);
-    EXPECT_EQ(Take(d), (Events{K(27), K('['), K('B')}));
+    EXPECT_EQ(Take(d), (Events{K(key::Esc), K('['), K('B')}));
   }
   {  // Esc twice, then the delay
     InputDecoder d;
     d.Feed("\x1b\x1b", 0);
     d.Tick(100);
-    EXPECT_EQ(Take(d), (Events{K(27), K(27)}));
+    EXPECT_EQ(Take(d), (Events{K(key::Esc), K(key::Esc)}));
   }
   // Alt with a letter or a digit is the PC's Alt key; with anything else, nothing.
-  EXPECT_EQ(Decode("\x1bx\x1bL\x1b" "1\x1b."), (Events{X(45), X(38), X(120)}));
-  EXPECT_EQ(Decode("\x1b\r"), (Events{K(27), K(13)}));
+  EXPECT_EQ(Decode("\x1bx\x1bL\x1b" "1\x1b."), (Events{X(AltX), X(AltL), X(scan::AltDigit1)}));
+  EXPECT_EQ(Decode("\x1b\r"), (Events{K(key::Esc), K(key::Enter)}));
 }
 
 TEST(InputDecoder, SequencesSplitAtEveryByte) {
   const Case cases[] = {
-      {"\x1b[15~", {X(63)}},
-      {"\x1bOP", {X(59)}},
-      {"\x1b[[C", {X(61)}},
-      {"\xe2\x95\x9d", {K(188)}},
+      {"\x1b[15~", {X(F(5))}},
+      {"\x1bOP", {X(F(1))}},
+      {"\x1b[[C", {X(F(3))}},
+      {"\xe2\x95\x9d", {K(glyph::DoubleBottomRight)}},
       {"\x1b[<0;10;5M\x1b[<32;10;6M\x1b[<0;10;6m", {M(0, 0, 1), M(0, 16), M(0, 0, 0)}},
       {"\x1b[M #%\x1b[M#$%", {M(0, 0, 1), M(16, 0, 0)}},
   };
@@ -179,8 +196,8 @@ TEST(InputDecoder, UnknownAndBrokenSequencesAreNeverTyped) {
       {"\x1b[Ix\x1b[O", {K('x')}},                      // focus in and out
       {"\x1b[200~hi\x1b[201~", {K('h'), K('i')}},       // pasted text counts, its markers do not
       {"\x1b[27;5;9~", {}},                             // modifyOtherKeys
-      {"\x1b[1\x1b[A", {X(72)}},                        // cut off by a new sequence
-      {"\x1b[12\rX", {K(13), K('X')}},                  // cut off by a control key
+      {"\x1b[1\x1b[A", {X(scan::Up)}},                  // cut off by a new sequence
+      {"\x1b[12\rX", {K(key::Enter), K('X')}},          // cut off by a control key
       {"\x1b[<0;1M", {}},                               // a mouse report short of numbers
       {"\x1b[<1;5;5M\x1b[<1;5;5m", {}},                 // the middle button
   };
@@ -225,10 +242,6 @@ TEST(InputDecoder, PointerMovesInCellsOfSixteenUnits) {
     d.Feed(c.bytes, 0);
     EXPECT_EQ(Take(d), c.want) << testing::PrintToString(std::string(c.bytes));
   }
-  // After the pointer is forgotten, the next report only places it again.
-  d.ForgetPointer();
-  d.Feed("\x1b[<35;1;1M", 0);
-  EXPECT_EQ(Take(d), Events{});
 }
 
 }  // namespace

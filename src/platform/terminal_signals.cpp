@@ -1,0 +1,73 @@
+#include "platform/terminal_signals.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+// The handler knows only this, so it lives outside the relay.
+int Pipe[2] = {-1, -1};
+
+void Relay(int sig) {
+  int saved = errno;
+  unsigned char b = static_cast<unsigned char>(sig);
+  [[maybe_unused]] ssize_t n = write(Pipe[1], &b, 1);
+  errno = saved;
+}
+
+}  // namespace
+
+bool SignalRelay::Take(std::span<const int> signals, UndoList& undo, std::string* whyNot) {
+  if (pipe2(Pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (whyNot) *whyNot = std::string("cannot create a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  undo.Push([] {
+    for (int& fd : Pipe) {
+      if (fd >= 0) close(fd);
+      fd = -1;
+    }
+  });
+
+  signals_.assign(signals.begin(), signals.end());
+  for (int sig : signals_) {
+    struct sigaction found {};
+    sigaction(sig, nullptr, &found);
+    undo.Push([sig, found] { sigaction(sig, &found, nullptr); });
+  }
+
+  // Threads started later (the sound output's) inherit the block, so a
+  // handler never runs on a thread whose file table may lack the pipe.
+  sigset_t ours;
+  sigemptyset(&ours);
+  for (int sig : signals_) sigaddset(&ours, sig);
+  sigset_t found;
+  pthread_sigmask(SIG_BLOCK, &ours, &found);
+  undo.Push([found] { pthread_sigmask(SIG_SETMASK, &found, nullptr); });
+  waitMask_ = found;
+  for (int sig : signals_) sigdelset(&waitMask_, sig);
+  return true;
+}
+
+void SignalRelay::Catch() const {
+  struct sigaction sa {};
+  sa.sa_handler = Relay;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int sig : signals_) sigaction(sig, &sa, nullptr);
+}
+
+int SignalRelay::Fd() const { return Pipe[0]; }
+
+void SignalRelay::Drain(const std::function<void(int sig)>& each) const {
+  unsigned char sigs[16];
+  ssize_t got = read(Pipe[0], sigs, sizeof sigs);
+  for (ssize_t i = 0; i < got; ++i) each(sigs[i]);
+}
+
+}  // namespace platform

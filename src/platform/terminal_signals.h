@@ -1,0 +1,43 @@
+// The signals the terminal takes, relayed: the handler only writes the
+// signal's number as a byte to a pipe, which the input wait watches beside
+// the terminal, and the signals are blocked everywhere but inside that wait.
+// So a signal is acted on between two waits, never in the middle of drawing
+// or of an edit.
+#pragma once
+
+#include <signal.h>
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/terminal_takeover.h"
+
+namespace platform {
+
+class SignalRelay {
+ public:
+  // Opens the pipe, keeps the handlers found for these signals and blocks
+  // them, each step pushing its undo; at the end the mask comes back first,
+  // so a signal still pending lands in the pipe, then the handlers found.
+  // False with the reason when there is no pipe.
+  bool Take(std::span<const int> signals, UndoList& undo, std::string* whyNot);
+  // Puts the relay's handler on each signal, in place of whatever is there:
+  // ncurses puts its own on some of them when it starts, so this comes after.
+  void Catch() const;
+
+  // What the input wait watches, and the mask it waits with: the one found,
+  // with these signals let through.
+  int Fd() const;
+  const sigset_t* WaitMask() const { return &waitMask_; }
+  // Calls each with the signals that have arrived, in order, as many as one
+  // read brings; the rest wake the next wait.
+  void Drain(const std::function<void(int sig)>& each) const;
+
+ private:
+  std::vector<int> signals_;
+  sigset_t waitMask_{};
+};
+
+}  // namespace platform

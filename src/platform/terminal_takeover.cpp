@@ -1,0 +1,114 @@
+#include "platform/terminal_takeover.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace platform {
+namespace {
+
+constexpr char MouseOn[] = "\x1b[?1003h\x1b[?1006h";  // any motion, SGR encoding
+constexpr char MouseOff[] = "\x1b[?1006l\x1b[?1003l";
+
+bool StartsWith(const char* s, const char* prefix) { return std::strncmp(s, prefix, std::strlen(prefix)) == 0; }
+
+// A terminal that reports the mouse: terminfo says so, or it is one of the
+// families that all speak xterm's mouse protocol.
+bool TerminalHasMouse() {
+  const char* kmous = tigetstr("kmous");
+  if (kmous && kmous != reinterpret_cast<char*>(-1) && *kmous) return true;
+  const char* term = std::getenv("TERM");
+  if (!term) return false;
+  for (const char* family : {"xterm", "screen", "tmux", "rxvt", "vte", "gnome", "konsole", "alacritty", "kitty",
+                             "foot", "wezterm"})
+    if (StartsWith(term, family)) return true;
+  return false;
+}
+
+UndoList* RunAtTerminate = nullptr;
+std::terminate_handler NextTerminate = nullptr;
+
+void OnTerminate() {
+  std::terminate_handler next = std::abort;
+  if (RunAtTerminate) {
+    if (NextTerminate) next = NextTerminate;
+    RunAtTerminate->Run();
+  }
+  next();
+}
+
+}  // namespace
+
+void UndoList::Run() {
+  while (!undo_.empty()) {
+    std::function<void()> last = std::move(undo_.back());
+    undo_.pop_back();
+    last();
+  }
+}
+
+void SendRaw(int fd, const char* s) {
+  std::size_t len = std::strlen(s);
+  while (len > 0) {
+    ssize_t n = write(fd, s, len);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    s += n;
+    len -= static_cast<std::size_t>(n);
+  }
+}
+
+bool StandardStreamsAreTerminal(int inFd, int outFd, std::string* whyNot) {
+  if (isatty(inFd) && isatty(outFd)) return true;
+  if (whyNot) *whyNot = "standard input and output must be a terminal";
+  return false;
+}
+
+bool UseUserLocale() {
+  std::setlocale(LC_CTYPE, "");
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+bool StartCurses(UndoList& undo, std::string* whyNot) {
+  use_tioctl(TRUE);  // the size comes from the terminal, even when LINES and COLUMNS say otherwise
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (!screen) {
+    const char* term = std::getenv("TERM");
+    if (whyNot) *whyNot = std::string("unknown terminal type ") + (term ? term : "(TERM is not set)");
+    return false;
+  }
+  set_term(screen);
+  undo.Push([screen] {
+    endwin();  // normal screen, cursor, the terminal modes as they were
+    delscreen(screen);
+  });
+  raw();
+  noecho();
+  nonl();
+  typeahead(-1);  // we read the input; ncurses must not look at it
+  return true;
+}
+
+bool ReportMouse(int outFd, UndoList& undo) {
+  if (!TerminalHasMouse()) return false;
+  SendRaw(outFd, MouseOn);
+  undo.Push([outFd] { SendRaw(outFd, MouseOff); });
+  return true;
+}
+
+void RunOnTerminate(UndoList& undo) {
+  RunAtTerminate = &undo;
+  NextTerminate = std::set_terminate(OnTerminate);
+  undo.Push([] {
+    std::set_terminate(NextTerminate);
+    RunAtTerminate = nullptr;
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+// Taking the terminal over and giving it back.  Each step of the takeover
+// that succeeds pushes onto an UndoList the action that undoes it, and giving
+// the terminal back runs the list newest first: a takeover stopped half way
+// and the end of the program undo the same steps in the same order.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+class UndoList {
+ public:
+  void Push(std::function<void()> undo) { undo_.push_back(std::move(undo)); }
+  // Runs every action, newest first, each taken off the list before it runs:
+  // running the list again (an end that cannot unwind, in the middle of a
+  // restore) goes on with what is left, and an empty list does nothing.
+  void Run();
+
+ private:
+  std::vector<std::function<void()>> undo_;
+};
+
+// Modes ncurses knows nothing of go straight to the terminal: putp() would
+// leave them in stdio's buffer, behind everything ncurses writes.
+void SendRaw(int fd, const char* s);
+
+// The steps that belong to no other part of the terminal.  Those that fail
+// say why in whyNot (when given) and push nothing.
+
+bool StandardStreamsAreTerminal(int inFd, int outFd, std::string* whyNot);
+// Takes the user's locale for characters; true when the terminal speaks UTF-8.
+bool UseUserLocale();
+// ncurses on the terminal, in raw mode, its input left to us; pushes endwin.
+bool StartCurses(UndoList& undo, std::string* whyNot);
+// Mouse reporting, where the terminal has it; pushes turning it off.  True
+// when it is on.
+bool ReportMouse(int outFd, UndoList& undo);
+// An exception nobody caught runs the list before the program ends, so the
+// message lands on the user's own screen.
+void RunOnTerminate(UndoList& undo);
+
+}  // namespace platform
