@@ -1,14 +1,16 @@
 # The front door: `make run` builds and starts the program, `make test` builds
-# and runs every test (plain, under ASan/UBSan, and the fuzzers for a short
-# time), `make deps` installs the Debian packages both need.
+# and runs every test (plain, the fast ones again under ASan/UBSan, and the
+# fuzzers for a short time), `make deps` installs the Debian packages both need.
+# `make lint` runs clang-tidy on every file, `make format` applies .clang-format.
 BUILD  ?= build
 ASAN   ?= build-asan
 FUZZ   ?= build-fuzz
 FUZZ_SECONDS ?= 20
 JOBS   ?= $(shell nproc)
 CMAKE_FLAGS ?=
+WERROR ?= ON
 
-.PHONY: all run test deps build build-asan test-plain test-asan bench fuzz clean
+.PHONY: all run test deps build build-asan test-plain test-asan bench fuzz lint format clean
 
 all: build
 
@@ -16,7 +18,7 @@ deps:
 	@./tools/deps.sh
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWRENLET_WERROR=$(WERROR) $(CMAKE_FLAGS)
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -26,7 +28,7 @@ run: deps $(BUILD)/CMakeCache.txt
 	./$(BUILD)/wrenlet
 
 $(ASAN)/CMakeCache.txt:
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DWRENLET_SANITIZE=ON -DWRENLET_BENCH=OFF $(CMAKE_FLAGS)
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DWRENLET_SANITIZE=ON -DWRENLET_BENCH=OFF -DWRENLET_WERROR=$(WERROR) $(CMAKE_FLAGS)
 
 build-asan: deps $(ASAN)/CMakeCache.txt
 	cmake --build $(ASAN) -j $(JOBS)
@@ -34,13 +36,15 @@ build-asan: deps $(ASAN)/CMakeCache.txt
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# The tests against real parts (a pseudo-terminal, cupsd, the sound device) are
+# labelled `real` and run once, in the plain build.
 test-asan: build-asan
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --output-on-failure -j $(JOBS) --timeout 600
+		ctest --output-on-failure -j $(JOBS) --timeout 600 -LE real
 
 $(FUZZ)/CMakeCache.txt:
 	cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-		-DWRENLET_FUZZ=ON -DWRENLET_TESTS=OFF -DWRENLET_BENCH=OFF $(CMAKE_FLAGS)
+		-DWRENLET_FUZZ=ON -DWRENLET_TESTS=OFF -DWRENLET_BENCH=OFF -DWRENLET_WERROR=$(WERROR) $(CMAKE_FLAGS)
 
 fuzz: deps $(FUZZ)/CMakeCache.txt
 	cmake --build $(FUZZ) -j $(JOBS)
@@ -53,6 +57,15 @@ test: test-plain test-asan fuzz
 bench: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target wrenlet_bench
 	./tools/bench-table.sh $(BUILD)
+
+lint: $(BUILD)/CMakeCache.txt
+	@./tools/deps.sh clang-tidy
+	cmake --build $(BUILD) -j $(JOBS)
+	run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) '/(src|tests|bench|fuzz)/'
+
+format:
+	@./tools/deps.sh clang-format
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZ)
