@@ -298,8 +298,8 @@ IdleWindow Idle(e2e::Session& s, double ms) {
   PumpFor(s, ms);
   auto after = SwitchesByThread(s.Pid());
   IdleWindow w;
-  for (const auto& [tid, n] : after) w.Switches += n - (before.count(tid) ? before[tid] : 0);
-  for (const auto& [tid, n] : before) w.ThreadsEnded += after.count(tid) ? 0 : 1;
+  for (const auto& [tid, n] : after) w.Switches += n - (before.contains(tid) ? before[tid] : 0);
+  for (const auto& [tid, n] : before) w.ThreadsEnded += after.contains(tid) ? 0 : 1;
   w.CpuMs = static_cast<double>(CpuTicks(s.Pid()) - ticks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
   w.Bytes = static_cast<double>(s.Output().size() - bytes);
   return w;

@@ -95,7 +95,7 @@ LineArt LineArtOf(std::uint8_t code) { return LineArtByCode[code]; }
 int FromUnicode(char32_t ch) {
   if (ch < 0x80) return static_cast<int>(ch);  // ASCII and the control codes are themselves
   static const Reverse R;
-  auto it = std::lower_bound(R.Map.begin(), R.Map.end(), std::make_pair(ch, std::uint8_t{0}));
+  const auto* it = std::lower_bound(R.Map.begin(), R.Map.end(), std::make_pair(ch, std::uint8_t{0}));
   if (it != R.Map.end() && it->first == ch) return it->second;
   return -1;
 }

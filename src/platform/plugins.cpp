@@ -1,10 +1,10 @@
 #include "platform/plugins.h"
 
 #include <dlfcn.h>
-#include <limits.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/runtime.h"

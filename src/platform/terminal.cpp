@@ -9,9 +9,9 @@
 // every wait are ours and a wait blocks in ppoll() instead of spinning.
 #include "platform/terminal.h"
 
-#include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 
 #include "platform/machine.h"

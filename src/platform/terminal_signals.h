@@ -5,8 +5,7 @@
 // or of an edit.
 #pragma once
 
-#include <signal.h>
-
+#include <csignal>
 #include <functional>
 #include <span>
 #include <string>

@@ -16,6 +16,6 @@ platform::String80 EntryField(int x, int y, int maxLen);
 // 16-bit range gives 0 too.
 std::int16_t ResponseNumber();
 // The same reading on any text.
-std::int16_t ParseNumber(std::string_view text);
+std::int16_t ParseNumber(std::string_view s);
 
 }  // namespace popup

@@ -6,7 +6,6 @@
 
 namespace {
 
-using hardening::Address;
 
 TEST(AddressBookE2e, ABookCopiedFromADosDiskIsFoundAndListed) {
   e2e::Options o;

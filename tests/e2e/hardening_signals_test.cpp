@@ -3,8 +3,8 @@
 // with ADDRESS.DAT open for an edit.  Each ends with the terminal given back,
 // exit code 128 + the signal, no message, and the address book exactly as
 // the user last left it, with no other file beside it.
-#include <signal.h>
 
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>

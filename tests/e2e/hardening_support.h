@@ -94,7 +94,7 @@ inline void WithoutCups(e2e::Options& o) {
   o.Env.push_back({"HOME", "/nonexistent/wrenlet-tests"});
 }
 
-inline std::unique_ptr<e2e::Session> Start(e2e::Options o = {}) {
+inline std::unique_ptr<e2e::Session> Start(const e2e::Options& o = {}) {
   return std::make_unique<e2e::Session>(std::vector<std::string>{WRENLET_BINARY}, o);
 }
 

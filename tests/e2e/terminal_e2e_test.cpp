@@ -1,8 +1,8 @@
 // The built program in a pseudo-terminal, with libvterm as the terminal.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <vterm.h>
 
+#include <csignal>
 #include <memory>
 
 #include "e2e/vterm_harness.h"

@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -197,7 +197,7 @@ void Session::Resize(int cols, int rows) {
   ioctl(master_, TIOCSWINSZ, &ws);  // the kernel tells the program with SIGWINCH
 }
 
-void Session::Signal(int sig) { kill(pid_, sig); }
+void Session::Signal(int sig) const { kill(pid_, sig); }
 
 bool Session::Pump(int timeoutMs) {
   if (closed_) return false;

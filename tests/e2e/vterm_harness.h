@@ -68,7 +68,7 @@ class Session {
     MouseRelease(col, row, button);
   }
   void Resize(int cols, int rows);
-  void Signal(int sig);
+  void Signal(int sig) const;
 
   // ---- waiting: each reads the program's output meanwhile ----
   // Until cond holds; false when timeoutMs passed first.

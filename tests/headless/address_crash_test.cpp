@@ -195,7 +195,7 @@ TEST_F(AddressCrash, ASaveKilledAtAnyStepLeavesTheOldFilesOrTheNewOnes) {
 // that cannot be made does not keep the new book from being saved.
 TEST_F(AddressCrash, ASaveFailingAtAnyStepStopsAndLeavesTheOldFilesOrTheNewOnes) {
   for (const SaveCase& s : SaveCases) {
-    if (s.before.count("address.dat")) continue;  // the cases of names are the kills' to test
+    if (s.before.contains("address.dat")) continue;  // the cases of names are the kills' to test
     SetFolder(s.before);
     FillTable();
     const std::vector<std::string> steps = StepsOf(Save);
@@ -217,7 +217,7 @@ TEST_F(AddressCrash, ASaveFailingAtAnyStepStopsAndLeavesTheOldFilesOrTheNewOnes)
         EXPECT_EQ(r, Outcome::Returned) << at << ": " << r.Message;
         Folder want = s.after;
         want.erase("ADDRESS.BAK");
-        if (s.before.count("ADDRESS.BAK")) want["ADDRESS.BAK"] = s.before.at("ADDRESS.BAK");
+        if (s.before.contains("ADDRESS.BAK")) want["ADDRESS.BAK"] = s.before.at("ADDRESS.BAK");
         EXPECT_EQ(stopped, want) << at << ": " << Show(stopped);
         EXPECT_EQ(opened, want) << at;
         continue;

@@ -96,10 +96,9 @@ TEST_F(LabelPrint, CopyLoopRunsOnlyForOneOrMore) {
 
 TEST_F(LabelPrint, TopQuantityEndsAfterItsLastCopy) {
   Response = "32767";
-  int copies = 0;
-  static int* counter;
-  counter = &copies;
-  PrintCopies([] { ++*counter; });
+  static int copies;
+  copies = 0;
+  PrintCopies([] { ++copies; });
   EXPECT_EQ(copies, 32767);
 }
 

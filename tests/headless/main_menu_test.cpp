@@ -81,14 +81,15 @@ TEST_F(MainMenuTest, WaysToTheExitNoticeAndOut) {
     c.open(fresh);
     fresh.Mouse(0, 40);  // movement alone does not close the notice
     ASSERT_EQ(fresh.Run([] { StartUp(); }), Outcome::InputExhausted) << c.what;
-    auto line = [](std::string text) { return "║ " + text + std::string(31 - text.size(), ' ') + "║\n"; };
+    auto line = [](const std::string& text) { return "║ " + text + std::string(31 - text.size(), ' ') + "║\n"; };
     std::string border;
     for (int i = 0; i < 32; ++i) border += "═";
-    EXPECT_EQ(fresh.Picture(23, 7, 56, 17) + "\n",
-              "╔" + border + "╗\n" + line(" ") + line(" ") + line("        Wrenlet Label        ") + line(" ") +
-                  line("      V 2.14   (c) 1993-2026") + line(" ") + line(" Press Any Key or Click Mouse ") +
-                  line(" ") + line(" by WrenLet Software ") + "╚" + border + "╝\n")
-        << c.what;
+    std::string want = "╔" + border + "╗\n";
+    for (const char* text : {" ", " ", "        Wrenlet Label        ", " ", "      V 2.14   (c) 1993-2026", " ",
+                             " Press Any Key or Click Mouse ", " ", " by WrenLet Software "})
+      want += line(text);
+    want += "╚" + border + "╝\n";
+    EXPECT_EQ(fresh.Picture(23, 7, 56, 17) + "\n", want) << c.what;
     fresh.Key('x');
     auto r = fresh.Run([] { ExitProgram(); });
     // The notice was already up; this second run shows it again and ends.

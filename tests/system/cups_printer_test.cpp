@@ -69,7 +69,7 @@ class ScopedEnv {
     }
   }
   void Set(const std::string& name, const char* value) {
-    if (!saved_.count(name)) {
+    if (!saved_.contains(name)) {
       const char* old = std::getenv(name.c_str());
       saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
     }

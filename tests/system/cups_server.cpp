@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -11,13 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace cupstest {
 namespace fs = std::filesystem;
@@ -334,7 +332,8 @@ bool PrivateCups::AddRawQueue(const std::string& name, int sinkPort, std::string
 }
 
 std::string FindTool(const std::string& name) {
-  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const char* inherited = std::getenv("PATH");
+  std::string path = inherited ? inherited : "";
   path += ":/usr/sbin:/sbin:/usr/local/sbin";
   std::istringstream dirs(path);
   std::string dir;

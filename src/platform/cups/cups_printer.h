@@ -9,7 +9,8 @@
 #include "platform/devices.h"
 #include "platform/printer.h"
 
-typedef struct _http_s http_t;
+// libcups' own name for its connection, declared here to keep its headers out.
+typedef struct _http_s http_t;  // NOLINT(bugprone-reserved-identifier,modernize-use-using)
 
 namespace platform {
 
