@@ -1,8 +1,11 @@
-// Code page 437 and Unicode.  Only the terminal display and its input decoder use this;
-// everywhere else the program handles code page 437 bytes.
+// Code page 437 and Unicode.  The terminal display and its input decoder, and the
+// address book's import and export, use this; everywhere else the program handles
+// code page 437 bytes.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace cp437 {
 
@@ -48,5 +51,24 @@ enum class LineArt : std::uint8_t {
 };
 
 LineArt LineArtOf(std::uint8_t code);
+
+// Text from outside the program as code page 437 bytes, with what it took.
+struct Transliteration {
+  std::string Text;               // code page 437 bytes
+  std::u32string Transliterated;  // characters written as others (each once, as first met)
+  std::u32string Unknown;         // characters written as '?' (each once, as first met)
+};
+
+// Unicode text as code page 437.  A letter followed by combining marks is
+// composed first (e and U+0301 is the code page's e acute); then each
+// character the code page has is itself, control codes included (a glyph of
+// the screen, such as U+263A, gives its code; a tab is a blank); others are
+// transliterated from one table (Ł gives L, ø o, Œ OE, curly quotes straight
+// ones, dashes -, … ..., € EUR, full-width letters their plain forms, accents
+// the code page lacks are dropped); anything left, CJK or emoji, is '?'.
+// Marks that do not compose and zero-width characters are dropped and count
+// as transliterated; variation selectors and skin tones go without a word.
+// The result never depends on the locale.
+Transliteration FromUnicodeText(std::u32string_view text);
 
 }  // namespace cp437

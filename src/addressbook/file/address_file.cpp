@@ -1,5 +1,6 @@
 #include "addressbook/file/address_file.h"
 
+#include "addressbook/file/address_lock.h"
 #include "platform/console.h"
 #include "platform/runtime.h"
 
@@ -13,6 +14,7 @@ std::uint8_t AddressCount = 0;
 void ResetState() {
   for (auto& slot : AddressTable) slot = AddressRecord{};
   AddressCount = 0;
+  UnlockAddressBook();
 }
 
 void LoadAddresses() {

@@ -42,7 +42,8 @@ inline constexpr const char* BackupFileName = "ADDRESS.BAK";
 extern AddressRecord AddressTable[MaxAddresses + 1];
 extern std::uint8_t AddressCount;
 
-// Empties the table: every slot as a new record, the count 0.
+// Empties the table: every slot as a new record, the count 0; lets the
+// book's lock go when this program holds it.
 void ResetState();
 
 // Replaces the count and slots 0 to count with ADDRESS.DAT, writing
