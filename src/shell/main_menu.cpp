@@ -7,6 +7,7 @@
 #include "popup/menus.h"
 #include "popup/popup.h"
 #include "shell/settings.h"
+#include "shell/version.h"
 
 namespace shell {
 
@@ -16,6 +17,7 @@ using namespace popup;
 static_assert(sizeof(TitleYearMark) - 1 == 7);
 static_assert(sizeof(ExitYearMark) - 1 == 13);
 static_assert(sizeof(AuthorCredit) - 1 == 21);
+static_assert(sizeof(Version) - 1 == 4, "the version lines of the title and the exit notice have 4 cells for it");
 
 namespace {
 
@@ -52,7 +54,7 @@ void DrawTitle() {
   PlaceCursor(32, 4);
   PutText("  WrenLet Label ");
   PlaceCursor(32, 5);
-  PutText(" V 2.14  ");
+  PutText(std::string(" V ") + Version + "  ");
   PutText(TitleYearMark);
 
   SetForeground(2);
@@ -102,7 +104,7 @@ void ExitProgram() {
   PopupItems[2] = " ";
   PopupItems[3] = "        Wrenlet Label        ";
   PopupItems[4] = " ";
-  PopupItems[5] = std::string("      V 2.14   ") + ExitYearMark;
+  PopupItems[5] = std::string("      V ") + Version + "   " + ExitYearMark;
   PopupItems[6] = " ";
   PopupItems[7] = " Press Any Key or Click Mouse ";
   PopupItems[8] = " ";
