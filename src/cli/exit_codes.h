@@ -1,0 +1,17 @@
+// The exit codes of the command line and the commands, the sysexits numbers
+// scripts already know.  The menus keep theirs (0, 255, a run-time error's
+// number, 128 + a signal), and a run-time error stop inside a command keeps
+// its number too.
+#pragma once
+
+#include <sysexits.h>
+
+namespace cli::Exit {
+
+inline constexpr int Usage = EX_USAGE;           // 64: a bad option, command or argument
+inline constexpr int DataError = EX_DATAERR;     // 65: the input is not what the command reads
+inline constexpr int NoInput = EX_NOINPUT;       // 66: an input (or the folder of -C) cannot be opened
+inline constexpr int CantCreate = EX_CANTCREAT;  // 73: an output cannot be made
+inline constexpr int IoError = EX_IOERR;         // 74: reading or writing failed part-way
+
+}  // namespace cli::Exit

@@ -1,0 +1,87 @@
+#include "cli/menus.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/devices.h"
+#include "platform/plugins.h"
+#include "platform/runtime.h"
+#include "platform/terminal.h"
+#include "shell/main_menu.h"
+
+namespace cli {
+namespace {
+
+// The terminal as the program's display, starting the speaker's load right
+// after the first frame: SDL2 maps dozens of libraries, and doing that while
+// the frame is drawn made the frame late.
+class SoundAfterFirstFrame final : public platform::Display {
+ public:
+  SoundAfterFirstFrame(platform::Display& display, platform::PluginSpeaker& speaker)
+      : display_(display), speaker_(speaker) {}
+
+  void Present() override {
+    display_.Present();
+    if (!loading_) {
+      loading_ = true;
+      speaker_.StartLoading();
+    }
+  }
+  void WaitInput(int timeoutMs) override { display_.WaitInput(timeoutMs); }
+  void PollInput() override { display_.PollInput(); }
+  void Restore() override { display_.Restore(); }
+
+ private:
+  platform::Display& display_;
+  platform::PluginSpeaker& speaker_;
+  bool loading_ = false;
+};
+
+}  // namespace
+
+int RunMenus() {
+  platform::Terminal terminal;
+  std::string whyNot;
+  if (!terminal.Open(&whyNot)) {
+    std::fprintf(stderr, "wrenlet: %s\n", whyNot.c_str());
+    return 1;
+  }
+  platform::InstallClock(&terminal);
+  // The speaker loads in the background once the first frame is out; its
+  // threads keep the signal mask the terminal has just set.
+  platform::PluginSpeaker speaker;
+  platform::InstallSound(&speaker);
+  SoundAfterFirstFrame display(terminal, speaker);
+  platform::InstallDisplay(&display);
+
+  // Nothing is loaded or contacted here: the CUPS printer comes at the first
+  // line, and chooses its destination then.
+  platform::PluginPrinter printer;
+  platform::InstallPrinter(&printer);
+
+  int code = 0;
+  std::string message;
+  try {
+    shell::StartUp();
+  } catch (const platform::ProgramExit& e) {
+    code = e.Code;
+    message = e.Message;
+  }
+  // The last run's job is sent now.  Its failure is the program's outcome
+  // after a normal end; after a stop, the first error is the one to report.
+  try {
+    platform::CurrentPrinter().EndJob();
+  } catch (const platform::ProgramExit& e) {
+    if (code == 0) {
+      code = e.Code;
+      message = e.Message;
+    }
+  }
+  terminal.Restore();
+  platform::InstallDisplay(nullptr);
+  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  else if (code == platform::BreakExitCode) std::fputs("^C\n", stderr);
+  return code;
+}
+
+}  // namespace cli

@@ -1,0 +1,62 @@
+// What the command-line tests share: a stream whose text can be read back,
+// and a fresh folder that is gone, with the working folder put back, after
+// the test.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace clitest {
+
+class Captured {
+ public:
+  Captured() : file_(::open_memstream(&buffer_, &size_)) {
+    if (!file_) throw std::runtime_error("open_memstream failed");
+  }
+  ~Captured() {
+    std::fclose(file_);
+    std::free(buffer_);
+  }
+  Captured(const Captured&) = delete;
+  Captured& operator=(const Captured&) = delete;
+
+  std::FILE* File() const { return file_; }
+  std::string Text() const {
+    std::fflush(file_);
+    return std::string(buffer_, size_);
+  }
+
+ private:
+  char* buffer_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* file_;
+};
+
+class Scratch {
+ public:
+  Scratch() : start_(std::filesystem::current_path()) {
+    char tmpl[] = "/tmp/wrenlet-cli-XXXXXX";
+    if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+    path_ = std::filesystem::canonical(tmpl);
+  }
+  ~Scratch() {
+    std::error_code ec;
+    std::filesystem::current_path(start_, ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path start_;
+  std::filesystem::path path_;
+};
+
+}  // namespace clitest
