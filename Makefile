@@ -2,6 +2,8 @@
 # and runs every test (plain, the fast ones again under ASan/UBSan, and the
 # fuzzers for a short time), `make deps` installs the Debian packages both need.
 # `make lint` runs clang-tidy on every file, `make format` applies .clang-format.
+# `make install` puts the program under $(DESTDIR)$(PREFIX) and `make uninstall`
+# takes away what the last install put down.
 BUILD  ?= build
 ASAN   ?= build-asan
 FUZZ   ?= build-fuzz
@@ -9,8 +11,10 @@ FUZZ_SECONDS ?= 20
 JOBS   ?= $(shell nproc)
 CMAKE_FLAGS ?=
 WERROR ?= ON
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all run test deps build build-asan test-plain test-asan bench fuzz lint format clean
+.PHONY: all run test deps build build-asan test-plain test-asan bench fuzz lint format install uninstall clean
 
 all: build
 
@@ -26,6 +30,13 @@ build: deps $(BUILD)/CMakeCache.txt
 run: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target wrenlet
 	./$(BUILD)/wrenlet
+
+install: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target wrenlet
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P cmake/uninstall.cmake
 
 $(ASAN)/CMakeCache.txt:
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DWRENLET_SANITIZE=ON -DWRENLET_BENCH=OFF -DWRENLET_WERROR=$(WERROR) $(CMAKE_FLAGS)

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/runtime.h"
 
@@ -17,8 +18,7 @@ bool ProgramFolder(std::string* folder, std::string* whyNot) {
   char path[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
   if (n <= 0 || static_cast<std::size_t>(n) >= sizeof path) {
-    *whyNot = std::string("cannot find the program's own folder: ") +
-              (n < 0 ? std::strerror(errno) : "path too long");
+    *whyNot = std::string("cannot find the program's own folder: ") + (n < 0 ? std::strerror(errno) : "path too long");
     return false;
   }
   std::string_view exe(path, static_cast<std::size_t>(n));
@@ -34,9 +34,17 @@ std::string LoaderError(const char* fallback) {
 }  // namespace
 
 void* LoadPluginSymbol(std::string_view file, const char* symbol, std::string* whyNot) {
-  std::string path;
-  if (!ProgramFolder(&path, whyNot)) return nullptr;
-  path += file;
+  std::string folder;
+  if (!ProgramFolder(&folder, whyNot)) return nullptr;
+  std::string path = folder + std::string(file);
+  // Not beside the program: an installed one, whose plugins are where they
+  // were installed with it.  A plugin in neither place is reported beside
+  // the program, where it was looked for first.
+  if (::access(path.c_str(), F_OK) != 0) {
+    const std::filesystem::path installed =
+        (std::filesystem::path(folder) / WRENLET_INSTALLED_PLUGINS / file).lexically_normal();
+    if (::access(installed.c_str(), F_OK) == 0) path = installed.string();
+  }
   // Every symbol now: a plugin whose libraries do not fit fails here, with
   // the loader's reason, not at some later call.
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

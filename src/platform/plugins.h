@@ -4,8 +4,10 @@
 // those before main() took most of the time to the first frame, and a run
 // that prints nothing never needs libcups at all.
 //
-// A plugin is only ever taken from the folder of the running executable,
-// never from a path in the environment or the current directory.  Plugins
+// A plugin is only ever taken from the folder of the running executable or,
+// for an installed program, from the plugin folder found from there
+// (PREFIX/lib/wrenlet for PREFIX/bin/wrenlet), never from a path in the
+// environment or the current directory.  Plugins
 // are never unloaded: a sound thread stuck in a server that does not answer
 // may still be running their code when the program ends.
 #pragma once
@@ -29,7 +31,8 @@ namespace platform {
 inline constexpr char CupsPluginFile[] = "libwrenlet-cups.so";
 inline constexpr char SoundPluginFile[] = "libwrenlet-sound.so";
 
-// Loads `file` from the executable's folder and finds `symbol` in it.
+// Loads `file` from the executable's folder (or the installed plugin
+// folder) and finds `symbol` in it.
 // nullptr, with the loader's own reason in *whyNot, when either fails.
 void* LoadPluginSymbol(std::string_view file, const char* symbol, std::string* whyNot);
 
@@ -65,7 +68,7 @@ class PluginSpeaker : public SoundDevice {
   void SetTone(int hz) override;
 
  private:
-  std::unique_ptr<SoundDevice> speaker_;  // written by the loader only
+  std::unique_ptr<SoundDevice> speaker_;      // written by the loader only
   std::atomic<SoundDevice*> ready_{nullptr};  // speaker_, once it may be used
   std::thread loader_;
 };
