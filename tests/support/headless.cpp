@@ -7,14 +7,13 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
 #include "shell/program_state.h"
+#include "support/files.h"
 
 namespace headless {
 
@@ -30,10 +29,7 @@ Machine::Machine(bool withMouse) {
 
   char cwd[PATH_MAX];
   if (::getcwd(cwd, sizeof cwd)) oldCwd_ = cwd;
-  std::string tmpl = (std::filesystem::temp_directory_path() / "wrenlet-test-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  dir_ = tmpl;
-  if (::chdir(dir_.c_str()) != 0) throw std::runtime_error("chdir failed");
+  if (::chdir(dir_.Name().c_str()) != 0) throw std::runtime_error("chdir failed");
 }
 
 Machine::~Machine() {
@@ -45,7 +41,6 @@ Machine::~Machine() {
   // better to do than stay, and the temporary folder goes either way.
   std::error_code ec;
   if (!oldCwd_.empty()) std::filesystem::current_path(oldCwd_, ec);
-  std::filesystem::remove_all(dir_, ec);
 }
 
 Machine& Machine::Type(std::string_view text) {
@@ -205,20 +200,12 @@ int Machine::CursorRow() const { return machine::Cursor.Row + 1; }
 bool Machine::CursorShown() const { return machine::CursorVisible(); }
 bool Machine::CursorBlock() const { return machine::CursorIsBlock(); }
 
-std::string Machine::ReadFile(std::string_view name) const {
-  std::ifstream in(dir_ + "/" + std::string(name), std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string Machine::ReadFile(std::string_view name) const { return support::ReadFile(dir_.Path() / name); }
 
 void Machine::WriteFile(std::string_view name, std::string_view bytes) const {
-  std::ofstream out(dir_ + "/" + std::string(name), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  support::WriteFile(dir_.Path() / name, bytes);
 }
 
-bool Machine::FileExists(std::string_view name) const {
-  return std::filesystem::exists(dir_ + "/" + std::string(name));
-}
+bool Machine::FileExists(std::string_view name) const { return std::filesystem::exists(dir_.Path() / name); }
 
 }  // namespace headless

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/devices.h"
+#include "support/temp_dir.h"
 
 namespace headless {
 
@@ -96,7 +97,7 @@ class Machine : public platform::Display,
   const std::vector<std::string>& Jobs() const { return jobs_; }  // one per burst
   std::int64_t Now() const { return now_; }
   int Presents() const { return presents_; }
-  const std::string& Dir() const { return dir_; }
+  const std::string& Dir() const { return dir_.Name(); }
   std::string ReadFile(std::string_view name) const;
   void WriteFile(std::string_view name, std::string_view bytes) const;
   bool FileExists(std::string_view name) const;
@@ -130,7 +131,7 @@ class Machine : public platform::Display,
   int failAfter_ = -1;
   std::int64_t now_ = 0;
   int presents_ = 0;
-  std::string dir_;
+  support::TempDir dir_;  // the working directory while the machine lives
   std::string oldCwd_;
 };
 
