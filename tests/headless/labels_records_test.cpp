@@ -8,6 +8,7 @@
 #include "addressbook/file/address_file.h"
 #include "labels/from_records.h"
 #include "labels_fixture.h"
+#include "support/address_book.h"
 
 using namespace platform;
 using namespace popup;
@@ -22,12 +23,11 @@ using labels_test::LabelFixture;
 using labels_test::LargeAddress;
 using labels_test::SmallAddress;
 using labels_test::Times;
+using support::book::Address;
+using support::book::Header;
+using support::book::Record;
 
 namespace {
-
-struct Address {
-  std::string Name, Street, City, State, Zip, Phone;
-};
 
 const Address Book[5] = {
     {"Ann Lee", "12 Oak St", "Dover", "DE", "19901", "302-555-0101"},
@@ -36,28 +36,6 @@ const Address Book[5] = {
     {"Di Fox", "1 Pine Ave", "Reno", "NV", "89501", "775-555-0104"},
     {"Ed Moe", "77 Bay Blvd", "Tampa", "FL", "33602", "813-555-0105"},
 };
-
-// A length byte, the text, and zero bytes up to the field's maximum.
-std::string Field(const std::string& s, std::size_t max) {
-  std::string out(1, static_cast<char>(s.size()));
-  out += s;
-  out.resize(1 + max, '\0');
-  return out;
-}
-
-std::string Record(const Address& a) {
-  std::string r(1, '\0');
-  r += Field(a.Name, 30) + Field(a.Street, 30) + Field(a.City, 30) + Field(a.State, 15) + Field(a.Zip, 10) +
-       Field(a.Phone, 15);
-  return r;
-}
-
-// The header record carries the count in its second byte.
-std::string Header(int count) {
-  std::string h(137, '\0');
-  h[1] = static_cast<char>(count);
-  return h;
-}
 
 int OpenFiles() {
   int n = 0;
