@@ -10,13 +10,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/vterm_harness.h"
+#include "support/address_book.h"
+#include "support/files.h"
 
 namespace hardening {
 
@@ -27,19 +27,8 @@ constexpr char ExitNotice[] = "Press Any Key or Click Mouse";
 constexpr int ScreenWait = 15000;
 constexpr int ExitWait = 30000;
 
-inline std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + p.string());
-}
+using support::ReadFile;
+using support::WriteFile;
 
 // The names in a folder, sorted.
 inline std::vector<std::string> Listing(const std::filesystem::path& dir) {
@@ -50,36 +39,15 @@ inline std::vector<std::string> Listing(const std::filesystem::path& dir) {
 }
 
 // One address as it lies on disk: every field a length byte and its full
-// width of characters.  The bytes behind each value and the reserved byte
-// are filled with a pattern, so a record that is rewritten instead of kept
-// shows.
-struct Address {
-  std::string Name, Street, City, State, Zip, Phone;
-};
-
-inline void PutField(std::string& rec, const std::string& value, std::size_t width, char filler) {
-  if (value.size() > width) throw std::logic_error("field too long: " + value);
-  rec.push_back(static_cast<char>(value.size()));
-  rec += value;
-  rec.append(width - value.size(), filler);
-}
+// width of characters.  The bytes behind each value, the reserved byte and
+// the header's unused bytes are filled with a pattern, so a record that is
+// rewritten instead of kept shows.
+using Address = support::book::Address;
 
 inline std::string AddressBook(const std::vector<Address>& addresses) {
-  constexpr std::size_t RecordSize = 137;
-  std::string file(RecordSize, '\0');
-  file[1] = static_cast<char>(addresses.size());
-  for (std::size_t i = 3; i < RecordSize; ++i) file[i] = static_cast<char>(0xE0 + i % 16);
-  for (const Address& a : addresses) {
-    std::string rec(1, '\x5A');
-    PutField(rec, a.Name, 30, '\xB1');
-    PutField(rec, a.Street, 30, '\xB2');
-    PutField(rec, a.City, 30, '\xB1');
-    PutField(rec, a.State, 15, '\xB2');
-    PutField(rec, a.Zip, 10, '\xB1');
-    PutField(rec, a.Phone, 15, '\xB2');
-    if (rec.size() != RecordSize) throw std::logic_error("record is not 137 bytes");
-    file += rec;
-  }
+  std::string file = support::book::Header(static_cast<int>(addresses.size()));
+  for (std::size_t i = 3; i < file.size(); ++i) file[i] = static_cast<char>(0xE0 + i % 16);
+  for (const Address& a : addresses) file += support::book::Record(a, {'\xB1', '\xB2', '\xB1', '\xB2', '\xB1', '\xB2'}, '\x5A');
   return file;
 }
 

@@ -8,38 +8,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "e2e/vterm_harness.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/wrenlet-plugins-XXXXXX";
-    if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
+using support::ReadFile;
+using support::TempDir;
 
 // The files the process has mapped now, one path a line.
 std::string Mapped(pid_t pid) { return ReadFile("/proc/" + std::to_string(pid) + "/maps"); }
@@ -105,7 +87,7 @@ TEST_F(Plugins, TheProgramStartsWithoutCupsOrSdl) {
 // program: its error (a chosen server that is not there) ends the run, after
 // the terminal is back.
 TEST_F(Plugins, TheFirstLinePrintedLoadsCups) {
-  TempDir dir;
+  TempDir dir{"wrenlet-plugins"};
   const std::string socket = (dir.Path() / "missing.sock").string();
   ::setenv("CUPS_SERVER", socket.c_str(), 1);
   Start({WRENLET_BINARY});
@@ -126,7 +108,7 @@ TEST_F(Plugins, TheFirstLinePrintedLoadsCups) {
 // The speaker comes in on its own, in the background: with SDL writing the
 // samples to a file, a key click after the output opened is in it.
 TEST_F(Plugins, TheSpeakerIsLoadedInTheBackground) {
-  TempDir dir;
+  TempDir dir{"wrenlet-plugins"};
   const fs::path samples = dir.Path() / "speaker.raw";
   Start({"env", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + samples.string(), WRENLET_BINARY});
   ASSERT_TRUE(s->WaitForText(Menu)) << s->Screen();
@@ -164,7 +146,7 @@ class BrokenPrinterPlugin : public Plugins, public ::testing::WithParamInterface
 
 TEST_P(BrokenPrinterPlugin, StopsTheRunNamingThePrinterAndTheReason) {
   const Broken& c = GetParam();
-  TempDir dir;
+  TempDir dir{"wrenlet-plugins"};
   const fs::path program = dir.Path() / "wrenlet";
   fs::copy_file(WRENLET_BINARY, program);
   c.Place(dir.Path() / "libwrenlet-cups.so");

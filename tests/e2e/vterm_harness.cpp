@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -106,10 +105,6 @@ Session::Session(std::vector<std::string> argv, int cols, int rows) : Session(st
 
 Session::Session(std::vector<std::string> argv, const Options& options) : cols_(options.Cols), rows_(options.Rows) {
   const int cols = cols_, rows = rows_;
-  char tmpl[] = "/tmp/wrenlet-e2e-XXXXXX";
-  if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
-  dir_ = tmpl;
-
   vt_ = vterm_new(rows, cols);
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, VtermCallbacks::Output, this);
@@ -117,7 +112,7 @@ Session::Session(std::vector<std::string> argv, const Options& options) : cols_(
   vterm_screen_set_callbacks(screen_, &TheCallbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
-  if (options.Prepare) options.Prepare(dir_);
+  if (options.Prepare) options.Prepare(dir_.Name());
 
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());
@@ -130,7 +125,7 @@ Session::Session(std::vector<std::string> argv, const Options& options) : cols_(
   pid_ = forkpty(&master_, nullptr, nullptr, &ws);
   if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
   if (pid_ == 0) {
-    if (chdir(dir_.c_str()) != 0) _exit(126);
+    if (chdir(dir_.Name().c_str()) != 0) _exit(126);
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
@@ -157,8 +152,6 @@ Session::~Session() {
   }
   if (master_ >= 0) close(master_);
   if (vt_) vterm_free(vt_);
-  std::error_code ec;
-  if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
 }
 
 void Session::Send(std::string_view bytes) { VtermCallbacks::Output(bytes.data(), bytes.size(), this); }

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -100,7 +102,7 @@ class Session {
   double MsSinceStart() const;
   double LastOutputMs() const;  // when the latest byte arrived, from the start
   pid_t Pid() const { return pid_; }
-  const std::string& Dir() const { return dir_; }  // the program's working directory
+  const std::string& Dir() const { return dir_.Name(); }  // the program's working directory
 
   // What the program asked of the terminal beyond the screen: window titles
   // set (any OSC 0/1/2), bells rung, and how often it left the alternate screen.
@@ -113,7 +115,7 @@ class Session {
   friend struct VtermCallbacks;
 
   int cols_, rows_;
-  std::string dir_;
+  support::TempDir dir_{"wrenlet-e2e"};
   pid_t pid_ = -1;
   int master_ = -1;
   bool closed_ = false;

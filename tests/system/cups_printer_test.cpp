@@ -11,13 +11,13 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "platform/cups/cups_printer.h"
 #include "platform/devices.h"
 #include "platform/printer.h"
 #include "platform/runtime.h"
+#include "support/files.h"
 #include "system/cups_server.h"
 
 using namespace platform;
@@ -32,6 +32,7 @@ using cupstest::SilentServer;
 using cupstest::TempDir;
 using platform::CupsPrinter;
 using platform::CupsPrinterSettings;
+using support::ReadFile;
 
 // A stall must end well inside this; it only guards against a hang.
 constexpr auto HangGuard = 15s;
@@ -96,13 +97,6 @@ std::optional<Stop> StopOf(const std::function<void()>& f) {
     return Stop{e.Code, e.Message, std::chrono::steady_clock::now() - start};
   }
   return std::nullopt;
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // Each test works in a folder of its own (LPT1.PRN lands in the current

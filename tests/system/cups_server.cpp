@@ -13,28 +13,18 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/files.h"
 
 namespace cupstest {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using support::ReadFile;
+using support::WriteFile;
 
 namespace {
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out) throw std::runtime_error("cannot write " + p.string());
-}
 
 void MakePipe(int fds[2]) {
   if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
@@ -101,21 +91,8 @@ bool CanConnect(const std::string& path) {
 
 // ---------------------------------------------------------------- TempDir
 
-TempDir::TempDir() {
-  fs::path base = fs::temp_directory_path();
-  // A deep TMPDIR would leave no room for the socket name under it.
-  if (base.string().size() > 60) base = "/tmp";
-  std::string pattern = (base / "wl-cups-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-  // When the tests run as root, cupsd runs the backends as lp, and lp must be
-  // able to reach the spooled files below this folder.
-  ::chmod(path_.c_str(), 0755);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
+TempDir::TempDir() : support::TempDir("wl-cups") {
+  ::chmod(Path().c_str(), 0755);
 }
 
 // ---------------------------------------------------------------- ByteSink
@@ -279,7 +256,7 @@ bool PrivateCups::Start(std::string* why) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      *why = "cupsd exited: " + ReadAll(dir_ / "cupsd.out") + ErrorLog();
+      *why = "cupsd exited: " + ReadFile(dir_ / "cupsd.out") + ErrorLog();
       return false;
     }
     std::this_thread::sleep_for(10ms);
@@ -305,7 +282,7 @@ void PrivateCups::Stop() {
   pid_ = -1;
 }
 
-std::string PrivateCups::ErrorLog() const { return ReadAll(dir_ / "log" / "error_log"); }
+std::string PrivateCups::ErrorLog() const { return ReadFile(dir_ / "log" / "error_log"); }
 
 bool PrivateCups::Admin(const std::vector<std::string>& argv, std::string* output) {
   std::vector<std::string> full = argv;
@@ -322,7 +299,7 @@ bool PrivateCups::Admin(const std::vector<std::string>& argv, std::string* outpu
     *output = "cannot run " + tool;
     return false;
   }
-  *output = ReadAll(log);
+  *output = ReadFile(log);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

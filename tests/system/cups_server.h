@@ -12,20 +12,16 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace cupstest {
 
-// A fresh folder, removed with everything in it.  Short enough to hold a
-// socket path (sun_path has room for 107 bytes).
-class TempDir {
+// A fresh folder, removed with everything in it, that cupsd's backends can
+// reach: when the tests run as root, cupsd runs them as lp, and lp must be
+// able to read the spooled files below it.
+class TempDir : public support::TempDir {
  public:
   TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 // Listens on 127.0.0.1 at a free port; every connection's bytes, read to the

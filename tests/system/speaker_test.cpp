@@ -15,8 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +25,8 @@
 #include "popup/frames.h"
 #include "popup/popup.h"
 #include "shell/main_menu.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 using namespace platform;
 using namespace popup;
@@ -37,6 +37,8 @@ namespace {
 using namespace std::chrono_literals;
 using platform::Speaker;
 namespace fs = std::filesystem;
+using support::ReadFile;
+using support::TempDir;
 
 // The program's Pause waits on the installed clock; the terminal's is a
 // steady clock, and so is this one.
@@ -78,26 +80,8 @@ double Ms(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "wrenlet-sound-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 std::vector<std::int16_t> ReadSamples(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = ReadFile(file);
   std::vector<std::int16_t> samples(bytes.size() / 2);
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;
@@ -206,7 +190,7 @@ class SpeakerThroughDisk : public testing::Test {
     platform::InstallSound(&speaker);
   }
 
-  TempDir dir_;
+  TempDir dir_{"wrenlet-sound"};
   fs::path file_ = dir_.Path() / "speaker.raw";
   SteadyClock clock_;
   int rate_ = 0;
@@ -317,8 +301,7 @@ class CapturedStderr {
     std::fflush(stderr);
     ::dup2(saved_, 2);
     ::close(saved_);
-    std::ifstream in(file_);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return ReadFile(file_);
   }
 
  private:
@@ -336,7 +319,7 @@ class SpeakerWithoutOutput : public testing::TestWithParam<NoOutput> {};
 
 TEST_P(SpeakerWithoutOutput, IsSilentKeepsTheTimingsAndWritesNothingToStderr) {
   const NoOutput& c = GetParam();
-  TempDir dir;
+  TempDir dir{"wrenlet-sound"};
   ::setenv("SDL_AUDIODRIVER", c.driver, 1);
   if (c.device) ::setenv("AUDIODEV", c.device, 1);
   SteadyClock clock;
@@ -377,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
 // waits on it without end.  Runs in a child process, which is left with a
 // thread stuck in the sound library.
 void AgainstServerThatNeverAnswers() {
-  TempDir dir;
+  TempDir dir{"wrenlet-sound"};
   const std::string path = (dir.Path() / "native").string();
   const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un addr{};
