@@ -17,6 +17,7 @@
 
 #include "address_fixture.h"
 #include "platform/records.h"
+#include "support/cases.h"
 
 using namespace platform;
 using namespace popup;
@@ -24,6 +25,7 @@ using namespace shell;
 using namespace addressbook;
 
 using headless::Outcome;
+using support::ForEachCase;
 
 namespace {
 
@@ -286,7 +288,7 @@ TEST_F(AddressCrash, AnEditKilledBetweenTwoFieldsKeepsEveryFieldAnsweredBefore) 
        "",
        {{Name, "Al"}, {Street, "Elm"}, {City, "Nome"}, {State, "Ohio"}, {Zip, "12345"}, {Phone, ""}}},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     m.WriteFile("ADDRESS.DAT", EditBook);
     AddressCount = 5;
     Again();
@@ -302,17 +304,17 @@ TEST_F(AddressCrash, AnEditKilledBetweenTwoFieldsKeepsEveryFieldAnsweredBefore) 
       ::_exit(ExitCodeOf(Menu().Kind));
     }
     int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid) << c.what;
-    ASSERT_TRUE(WIFEXITED(status)) << c.what;
-    ASSERT_EQ(WEXITSTATUS(status), ExitCodeOf(Outcome::InputExhausted)) << c.what;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), ExitCodeOf(Outcome::InputExhausted));
 
     std::string rec = book::Slice(EditBook, 2);
     for (const auto& [field, value] : c.kept) book::Put(rec, field, value);
     std::string want = EditBook;
     want.replace(2 * 137, 137, rec);
-    EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), want) << c.what;
-    EXPECT_FALSE(m.FileExists("ADDRESS.BAK")) << c.what;
-  }
+    EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), want);
+    EXPECT_FALSE(m.FileExists("ADDRESS.BAK"));
+  });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "address_fixture.h"
+#include "support/cases.h"
 
 using namespace platform;
 using namespace popup;
@@ -8,6 +9,7 @@ using namespace shell;
 using namespace addressbook;
 
 using headless::Outcome;
+using support::ForEachCase;
 
 namespace {
 
@@ -164,16 +166,16 @@ TEST_F(AddressFile, AFileShorterThanItsHeaderStops) {
       {"one record missing", book::NumberedBook(2, 3)},
       {"last record cut", book::NumberedBook(3).substr(0, 4 * 137 - 1)},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     m.WriteFile("ADDRESS.DAT", c.bytes);
     Again();
     m.Key(key::Esc);
     auto r = Menu();
-    EXPECT_EQ(r, Outcome::Stopped) << c.what;
-    EXPECT_EQ(r.Code, 100) << c.what;
-    EXPECT_EQ(r.Message, "Runtime error 100: read past end of ADDRESS.DAT") << c.what;
-    EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), c.bytes) << c.what;
-  }
+    EXPECT_EQ(r, Outcome::Stopped);
+    EXPECT_EQ(r.Code, 100);
+    EXPECT_EQ(r.Message, "Runtime error 100: read past end of ADDRESS.DAT");
+    EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), c.bytes);
+  });
 }
 
 TEST_F(AddressFile, ABookInLowerCaseIsFoundAndReplacedInUpperCase) {

@@ -3,6 +3,7 @@
 
 #include "address_fixture.h"
 #include "shell/main_menu.h"
+#include "support/cases.h"
 
 using namespace platform;
 using namespace popup;
@@ -10,6 +11,7 @@ using namespace shell;
 using namespace addressbook;
 
 using headless::Outcome;
+using support::ForEachCase;
 
 namespace {
 
@@ -83,30 +85,30 @@ TEST_F(AddressMenu, LettersLinesAndTheKeyThatClosedTheLastNotice) {
          m.Key('N').Key('N');
        }, MenuAgain},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     m.WriteFile("ADDRESS.DAT", book::NumberedBook(2));
     Again();
     c.keys(m);
     auto r = Menu();
     if (c.want == Left) {
-      EXPECT_EQ(r, Outcome::Returned) << c.what;
-      EXPECT_EQ(LastKey, EvCancel) << c.what;
-      continue;
+      EXPECT_EQ(r, Outcome::Returned);
+      EXPECT_EQ(LastKey, EvCancel);
+      return;
     }
-    EXPECT_EQ(r, Outcome::InputExhausted) << c.what;
+    EXPECT_EQ(r, Outcome::InputExhausted);
     switch (c.want) {
-      case Saved: EXPECT_TRUE(ScreenHas("Writing 2 address(es).")) << c.what; break;
-      case Listed: EXPECT_EQ(RowText(1), "1 : N1/S1/C1/ST/Z1/P1") << c.what; break;
-      case Viewing: EXPECT_EQ(RowText(2), "View Address") << c.what; break;
+      case Saved: EXPECT_TRUE(ScreenHas("Writing 2 address(es).")); break;
+      case Listed: EXPECT_EQ(RowText(1), "1 : N1/S1/C1/ST/Z1/P1"); break;
+      case Viewing: EXPECT_EQ(RowText(2), "View Address"); break;
       default: break;
     }
     if (c.want == Saved || c.want == MenuAgain) {
-      EXPECT_TRUE(ScreenHas(" Q = Quit ")) << c.what;
+      EXPECT_TRUE(ScreenHas(" Q = Quit "));
     }
     if (c.want == MenuAgain) {
-      EXPECT_FALSE(ScreenHas("View Address")) << c.what;
+      EXPECT_FALSE(ScreenHas("View Address"));
     }
-  }
+  });
 }
 
 TEST_F(AddressMenu, TheHighlightStaysOnTheLineLastChosen) {
@@ -127,20 +129,20 @@ TEST_F(AddressMenu, ReachedFromTheMainMenuAndBackToIt) {
       {"F10", [](headless::Machine& m) { m.Extended(scan::F10); }},
       {"line 2", [](headless::Machine& m) { m.Extended(scan::Down).Key(key::Enter); }},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     Again();
     c.open(m);
-    ASSERT_EQ(m.Run([] { StartUp(); }), Outcome::InputExhausted) << c.what;
-    EXPECT_EQ(m.Text(25, 4, 30), "Reading - Reading 2 addresses.") << c.what;
-    EXPECT_TRUE(ScreenHas(" A = Add Record ")) << c.what;
+    ASSERT_EQ(m.Run([] { StartUp(); }), Outcome::InputExhausted);
+    EXPECT_EQ(m.Text(25, 4, 30), "Reading - Reading 2 addresses.");
+    EXPECT_TRUE(ScreenHas(" A = Add Record "));
 
     Again();
     c.open(m);
     m.Key(key::Esc);  // leaves the Address Data menu only
-    ASSERT_EQ(m.Run([] { StartUp(); }), Outcome::InputExhausted) << c.what;
-    EXPECT_FALSE(ScreenHas(" A = Add Record ")) << c.what;
-    EXPECT_TRUE(ScreenHas(" D = Address Data ")) << c.what;
-  }
+    ASSERT_EQ(m.Run([] { StartUp(); }), Outcome::InputExhausted);
+    EXPECT_FALSE(ScreenHas(" A = Add Record "));
+    EXPECT_TRUE(ScreenHas(" D = Address Data "));
+  });
 }
 
 }  // namespace

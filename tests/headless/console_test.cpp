@@ -3,11 +3,13 @@
 #include "fixture.h"
 #include "platform/console.h"
 #include "platform/printer.h"
+#include "support/cases.h"
 
 using namespace platform;
 using namespace popup;
 
 using headless::Outcome;
+using support::ForEachCase;
 
 namespace {
 
@@ -119,15 +121,15 @@ TEST_F(Console, LineEditorKeys) {
       {"other control codes ignored", [](headless::Machine& m) { m.Key(key::Tab).Type("a").Key(2).Key(26); }, "a"},
       {"backspace on empty line", [](headless::Machine& m) { m.Key(key::Backspace).Type("a"); }, "a"},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     platform::ResetConsole();
     m.ClearScript();
     c.keys(m);
     m.Key(key::Enter);
     std::string s;
-    ASSERT_EQ(m.Run([&] { ReadText(s, 200); }), Outcome::Returned) << c.what;
-    EXPECT_EQ(s, c.want) << c.what;
-  }
+    ASSERT_EQ(m.Run([&] { ReadText(s, 200); }), Outcome::Returned);
+    EXPECT_EQ(s, c.want);
+  });
 }
 
 TEST_F(Console, CtrlDAndCtrlFCopyFromThePreviousLine) {

@@ -7,12 +7,14 @@
 #include "fixture.h"
 #include "shell/cues/cues.h"
 #include "shell/main_menu.h"
+#include "support/cases.h"
 
 using namespace platform;
 using namespace popup;
 using namespace shell;
 
 using headless::Outcome;
+using support::ForEachCase;
 
 namespace {
 
@@ -135,14 +137,14 @@ TEST_F(Cues, WhatClosesANoticeIsLeftInLastKeyAsRead) {
       {"extended key", [](headless::Machine& m) { m.Mouse(0, 40).Extended(scan::F1); }, 0},
   };
   for (void (*notice)() : {ShowExiting, ShowInvalidResponse}) {
-    for (const auto& c : cases) {
+    ForEachCase(cases, [&](const auto& c) {
       m.ClearScript();
       c.input(m);
-      ASSERT_EQ(m.Run(notice), Outcome::Returned) << c.what;
-      EXPECT_EQ(LastKey, c.key) << c.what;
-      EXPECT_EQ(BoxBg, 2) << c.what;
-      EXPECT_EQ(ScreenDepth, 0) << c.what;
-    }
+      ASSERT_EQ(m.Run(notice), Outcome::Returned);
+      EXPECT_EQ(LastKey, c.key);
+      EXPECT_EQ(BoxBg, 2);
+      EXPECT_EQ(ScreenDepth, 0);
+    });
   }
 }
 

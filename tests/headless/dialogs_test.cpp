@@ -5,12 +5,14 @@
 #include "platform/console.h"
 #include "popup/dialogs.h"
 #include "shell/main_menu.h"
+#include "support/cases.h"
 
 using namespace platform;
 using namespace popup;
 using namespace shell;
 
 using headless::Outcome;
+using support::ForEachCase;
 
 namespace {
 
@@ -112,15 +114,15 @@ TEST_F(Dialogs, WaysToEndTheFieldKeepTheTypedText) {
       {"left button", [](headless::Machine& m) { m.Click(headless::Left); }, key::Enter},
       {"right button", [](headless::Machine& m) { m.Click(headless::Right); }, key::Esc},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     RecordPrompt();
     m.ClearScript();
     m.Type("12");
     c.end(m);
-    ASSERT_EQ(m.Run([] { AskText(50, 18); }), Outcome::Returned) << c.what;
-    EXPECT_EQ(LastKey, c.key) << c.what;
-    EXPECT_EQ(Response, "12") << c.what;
-  }
+    ASSERT_EQ(m.Run([] { AskText(50, 18); }), Outcome::Returned);
+    EXPECT_EQ(LastKey, c.key);
+    EXPECT_EQ(Response, "12");
+  });
 }
 
 TEST_F(Dialogs, WhichCodesTheFieldTakes) {
@@ -139,14 +141,14 @@ TEST_F(Dialogs, WhichCodesTheFieldTakes) {
       {"mouse movement is dropped", [](headless::Machine& m) { m.Mouse(40, 0).Mouse(0, -40); }, ""},
       {"lower case stays lower case", [](headless::Machine& m) { m.Type("aZ"); }, "aZ"},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     PopupItems[1] = "Type here";
     m.ClearScript();
     c.input(m);
     m.Key(key::Enter);
-    ASSERT_EQ(m.Run([] { AskText(-1, -1); }), Outcome::Returned) << c.what;
-    EXPECT_EQ(Response, c.want) << c.what;
-  }
+    ASSERT_EQ(m.Run([] { AskText(-1, -1); }), Outcome::Returned);
+    EXPECT_EQ(Response, c.want);
+  });
 }
 
 TEST_F(Dialogs, AskTextTakesTypedAheadKeysAndRestoresTheScreen) {
@@ -191,16 +193,16 @@ TEST_F(Dialogs, WhatAnswersAYesNoQuestion) {
       {"Esc, Enter, other keys and movement ignored",
        [](headless::Machine& m) { m.Key(key::Esc).Key(key::Enter).Type("xq1 ").Mouse(0, 50).Extended(scan::F1).Key('N'); }, 'N'},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     PopupItems[1] = "Do you want Sound (Y/N)";
     m.ClearScript();
     c.input(m);
-    ASSERT_EQ(m.Run([] { AskYesNo(-1, 5); }), Outcome::Returned) << c.what;
-    EXPECT_EQ(LastKey, c.key) << c.what;
-    EXPECT_EQ(Response, std::string(1, static_cast<char>(c.key))) << c.what;
-    EXPECT_TRUE(m.Tones().empty()) << c.what;
-    EXPECT_EQ(machine::PendingKeyCount(), 0) << c.what;
-  }
+    ASSERT_EQ(m.Run([] { AskYesNo(-1, 5); }), Outcome::Returned);
+    EXPECT_EQ(LastKey, c.key);
+    EXPECT_EQ(Response, std::string(1, static_cast<char>(c.key)));
+    EXPECT_TRUE(m.Tones().empty());
+    EXPECT_EQ(machine::PendingKeyCount(), 0);
+  });
 }
 
 TEST_F(Dialogs, YesNoBoxWaitsWithTheCursorParked) {

@@ -4,6 +4,7 @@
 #include "labels/free_style_entry.h"
 #include "labels_fixture.h"
 #include "platform/console.h"
+#include "support/cases.h"
 
 using namespace platform;
 using namespace popup;
@@ -12,6 +13,7 @@ using namespace labels;
 
 using headless::Outcome;
 using labels_test::LabelFixture;
+using support::ForEachCase;
 
 namespace {
 
@@ -98,14 +100,14 @@ TEST_F(LabelEntry, ALineKeepsSixtyCharactersAndTheRestIsDropped) {
       {"large free style", EnterLargeFreeStyle, 1},
       {"small free style", EnterSmallFreeStyle, 11},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     Again();
     Answer({seventy, "next"});
     for (int i = 0; i < 14; ++i) m.Key(key::Enter);
     m.Run(c.screen);
-    EXPECT_EQ(LabelLines[c.first], seventy.substr(0, 60)) << c.what;
-    EXPECT_EQ(LabelLines[c.first + 1], "next") << c.what;
-  }
+    EXPECT_EQ(LabelLines[c.first], seventy.substr(0, 60));
+    EXPECT_EQ(LabelLines[c.first + 1], "next");
+  });
 }
 
 TEST_F(LabelEntry, LargeFreeStyleBorderHintsAndPrompts) {

@@ -6,6 +6,7 @@
 #include "labels_fixture.h"
 #include "platform/console.h"
 #include "shell/main_menu.h"
+#include "support/cases.h"
 
 using namespace platform;
 using namespace popup;
@@ -19,6 +20,7 @@ using labels_test::LargeAddress;
 using labels_test::Lines;
 using labels_test::SmallAddress;
 using labels_test::Times;
+using support::ForEachCase;
 
 namespace {
 
@@ -224,7 +226,7 @@ TEST_F(LabelsMenuTest, TheKeyThatClosesTheNoticeActsAsAMenuLetter) {
       {"letter-started, closed with the right button", false,
        [](headless::Machine& m) { m.Click(headless::Right); }, Case::Out},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     Again();
     const std::size_t printedBefore = m.Printed().size();
     m.Key(c.byLine ? key::Enter : 'A');
@@ -232,26 +234,26 @@ TEST_F(LabelsMenuTest, TheKeyThatClosesTheNoticeActsAsAMenuLetter) {
     m.Type("1").Key(key::Enter);
     c.close(m);
     const auto r = Run();
-    EXPECT_EQ(m.Printed().substr(printedBefore), OneCopy('A')) << c.what;
+    EXPECT_EQ(m.Printed().substr(printedBefore), OneCopy('A'));
     switch (c.then) {
       case Case::Again:
         // Flow A has started over on a cleared page: its first prompt waits.
-        ASSERT_EQ(r, Outcome::InputExhausted) << c.what;
-        EXPECT_EQ(m.Row(1), "Return Address-Enter Name  .  .  . " + std::string(45, ' ')) << c.what;
-        EXPECT_EQ(m.Row(7), std::string(80, ' ')) << c.what;
-        EXPECT_EQ(m.CursorCol(), 36) << c.what;
-        EXPECT_EQ(m.CursorRow(), 1) << c.what;
+        ASSERT_EQ(r, Outcome::InputExhausted);
+        EXPECT_EQ(m.Row(1), "Return Address-Enter Name  .  .  . " + std::string(45, ' '));
+        EXPECT_EQ(m.Row(7), std::string(80, ' '));
+        EXPECT_EQ(m.CursorCol(), 36);
+        EXPECT_EQ(m.CursorRow(), 1);
         break;
       case Case::Menu:
-        ASSERT_EQ(r, Outcome::InputExhausted) << c.what;
+        ASSERT_EQ(r, Outcome::InputExhausted);
         ExpectMenuOn(1, c.what);
         break;
       case Case::Out:
-        ASSERT_EQ(r, Outcome::Returned) << c.what;
-        EXPECT_EQ(LastKey, EvCancel) << c.what;
+        ASSERT_EQ(r, Outcome::Returned);
+        EXPECT_EQ(LastKey, EvCancel);
         break;
     }
-  }
+  });
 }
 
 TEST_F(LabelsMenuTest, WaysOut) {
@@ -268,14 +270,14 @@ TEST_F(LabelsMenuTest, WaysOut) {
       {"Enter on line 5", [](headless::Machine& m) { m.Extended(scan::Up).Key(key::Enter); }, 5},
       {"Q after moving to line 3", [](headless::Machine& m) { m.Extended(scan::Down).Extended(scan::Down).Key('Q'); }, 3},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     Again();
     c.keys(m);
-    ASSERT_EQ(Run(), Outcome::Returned) << c.what;
-    EXPECT_EQ(LastKey, EvCancel) << c.what;
-    EXPECT_EQ(MenuChoice, c.choice) << c.what;
-    EXPECT_EQ(m.Printed(), "") << c.what;
-  }
+    ASSERT_EQ(Run(), Outcome::Returned);
+    EXPECT_EQ(LastKey, EvCancel);
+    EXPECT_EQ(MenuChoice, c.choice);
+    EXPECT_EQ(m.Printed(), "");
+  });
 }
 
 TEST_F(LabelsMenuTest, KeysThatAreNoLetterBringTheMenuBack) {
@@ -296,17 +298,17 @@ TEST_F(LabelsFromMainMenu, ReachedByLineAndLetterAndBackAgain) {
       {"l", [](headless::Machine& m) { m.Key('l'); }},
       {"Enter on line 1", [](headless::Machine& m) { m.Key(key::Enter); }},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     headless::Machine fresh;
     fresh.Mouse(0, 0);
     c.open(fresh);
     fresh.Key('C');
     for (int k = 1; k <= 16; ++k) fresh.Type("c" + std::to_string(k)).Key(key::Enter);
     fresh.Type("2").Key(key::Enter).Key(key::Enter);
-    ASSERT_EQ(fresh.Run([] { StartUp(); }), Outcome::InputExhausted) << c.what;
-    EXPECT_EQ(CountLines(fresh.Printed()), 36) << c.what;
-    EXPECT_EQ(fresh.Text(24, 12, 29), "C = 3 7/8 by 2 7/8 Free Style") << c.what;
-  }
+    ASSERT_EQ(fresh.Run([] { StartUp(); }), Outcome::InputExhausted);
+    EXPECT_EQ(CountLines(fresh.Printed()), 36);
+    EXPECT_EQ(fresh.Text(24, 12, 29), "C = 3 7/8 by 2 7/8 Free Style");
+  });
 }
 
 TEST_F(LabelsFromMainMenu, ComingBackStartsOnLineOneOnACleanPage) {

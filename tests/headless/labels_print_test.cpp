@@ -4,6 +4,7 @@
 #include "labels/print_layouts.h"
 #include "labels_fixture.h"
 #include "popup/popup.h"
+#include "support/cases.h"
 
 using namespace platform;
 using namespace popup;
@@ -16,6 +17,7 @@ using labels_test::CountLines;
 using labels_test::LabelFixture;
 using labels_test::Lines;
 using labels_test::Times;
+using support::ForEachCase;
 
 namespace {
 
@@ -47,12 +49,12 @@ TEST_F(LabelPrint, EachLayoutLineByLine) {
        Lines({"", "", "", "L1", "L2", "L3", "      L4", "", "", "", "            L5", "            L6",
               "            L7", "                    L8", "", "", "", ""})},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     headless::Machine fresh;
     NumberLines();
-    ASSERT_EQ(fresh.Run(c.print), Outcome::Returned) << c.what;
-    EXPECT_EQ(fresh.Printed(), c.want) << c.what;
-  }
+    ASSERT_EQ(fresh.Run(c.print), Outcome::Returned);
+    EXPECT_EQ(fresh.Printed(), c.want);
+  });
 }
 
 TEST_F(LabelPrint, NothingIsTrimmedOrCut) {

@@ -9,6 +9,7 @@
 #include "labels/from_records.h"
 #include "labels_fixture.h"
 #include "support/address_book.h"
+#include "support/cases.h"
 
 using namespace platform;
 using namespace popup;
@@ -23,6 +24,7 @@ using labels_test::LabelFixture;
 using labels_test::LargeAddress;
 using labels_test::SmallAddress;
 using labels_test::Times;
+using support::ForEachCase;
 using support::book::Address;
 using support::book::Header;
 using support::book::Record;
@@ -430,26 +432,26 @@ TEST_F(LabelRecords, NoBookOnDiskOrARecordNotSavedYetIsRefused) {
       {"record cut short, small", Header(5) + Record(Book[0]) + Record(Book[1]).substr(0, 100), 5,
        PrintSmallFromRecord, {"2"}, "2"},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     std::filesystem::remove("ADDRESS.DAT");
     if (!c.onDisk.empty()) m.WriteFile("ADDRESS.DAT", c.onDisk);
     AddressCount = static_cast<std::uint8_t>(c.count);
     Again();
     for (const auto& a : c.answers) Answer(a);
-    ASSERT_EQ(m.Run(c.op), Outcome::InputExhausted) << c.what;
+    ASSERT_EQ(m.Run(c.op), Outcome::InputExhausted);
     ExpectRedNotice({"      '" + c.echoed + "' Invalid Response", "    Press Any Key To Continue..."}, c.what);
 
     Again();
     for (const auto& a : c.answers) Answer(a);
     m.Key(key::Enter);
     const int filesBefore = OpenFiles();
-    ASSERT_EQ(m.Run(c.op), Outcome::Returned) << c.what;
-    EXPECT_EQ(OpenFiles(), filesBefore) << c.what;
-    EXPECT_EQ(m.FileExists("ADDRESS.DAT"), !c.onDisk.empty()) << c.what;
+    ASSERT_EQ(m.Run(c.op), Outcome::Returned);
+    EXPECT_EQ(OpenFiles(), filesBefore);
+    EXPECT_EQ(m.FileExists("ADDRESS.DAT"), !c.onDisk.empty());
     if (!c.onDisk.empty()) {
-      EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), c.onDisk) << c.what;
+      EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), c.onDisk);
     }
-  }
+  });
   EXPECT_EQ(m.Printed(), "");
 }
 

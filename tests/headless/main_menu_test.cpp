@@ -3,12 +3,14 @@
 #include "fixture.h"
 #include "platform/console.h"
 #include "shell/main_menu.h"
+#include "support/cases.h"
 
 using namespace platform;
 using namespace popup;
 using namespace shell;
 
 using headless::Outcome;
+using support::ForEachCase;
 
 namespace {
 
@@ -75,12 +77,12 @@ TEST_F(MainMenuTest, WaysToTheExitNoticeAndOut) {
       {"right button", [](headless::Machine& m) { m.Click(headless::Right); }},
       {"Enter on line 4", [](headless::Machine& m) { m.Extended(scan::Up).Key(key::Enter); }},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     headless::Machine fresh;
     fresh.Mouse(0, 0);  // keep the script non-empty before the open step
     c.open(fresh);
     fresh.Mouse(0, 40);  // movement alone does not close the notice
-    ASSERT_EQ(fresh.Run([] { StartUp(); }), Outcome::InputExhausted) << c.what;
+    ASSERT_EQ(fresh.Run([] { StartUp(); }), Outcome::InputExhausted);
     auto line = [](const std::string& text) { return "║ " + text + std::string(31 - text.size(), ' ') + "║\n"; };
     std::string border;
     for (int i = 0; i < 32; ++i) border += "═";
@@ -89,16 +91,16 @@ TEST_F(MainMenuTest, WaysToTheExitNoticeAndOut) {
                              " Press Any Key or Click Mouse ", " ", " by WrenLet Software "})
       want += line(text);
     want += "╚" + border + "╝\n";
-    EXPECT_EQ(fresh.Picture(23, 7, 56, 17) + "\n", want) << c.what;
+    EXPECT_EQ(fresh.Picture(23, 7, 56, 17) + "\n", want);
     fresh.Key('x');
     auto r = fresh.Run([] { ExitProgram(); });
     // The notice was already up; this second run shows it again and ends.
-    EXPECT_EQ(r, Outcome::Ended) << c.what;
+    EXPECT_EQ(r, Outcome::Ended);
     EXPECT_EQ(r.Code, 0);
     EXPECT_EQ(fresh.Attr(40, 12), 0x0F);
     EXPECT_EQ(fresh.Char(40, 12), ' ');
     EXPECT_FALSE(fresh.CursorBlock());
-  }
+  });
 }
 
 TEST_F(MainMenuTest, ExitNoticeEndsOnAClick) {

@@ -2,11 +2,13 @@
 
 #include "fixture.h"
 #include "platform/console.h"
+#include "support/cases.h"
 
 using namespace platform;
 using namespace popup;
 
 using headless::Outcome;
+using support::ForEachCase;
 
 namespace {
 
@@ -149,17 +151,17 @@ TEST_F(PopupCore, WhatEndsAMenu) {
       {"F10's scan code", [](headless::Machine& m) { m.Extended(scan::F10); }, scan::F10},
       {"digit", [](headless::Machine& m) { m.Key('7'); }, '7'},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     FourLines();
     MenuChoice = 3;
     m.ClearScript();
     c.input(m);
-    ASSERT_EQ(m.Run([] { ShowMenu(-1, 10); }), Outcome::Returned) << c.what;
-    EXPECT_EQ(LastKey, c.key) << c.what;
-    EXPECT_EQ(MenuChoice, 3) << c.what;
+    ASSERT_EQ(m.Run([] { ShowMenu(-1, 10); }), Outcome::Returned);
+    EXPECT_EQ(LastKey, c.key);
+    EXPECT_EQ(MenuChoice, 3);
     EXPECT_EQ(PopupCount, 0);
     EXPECT_TRUE(PopupItems[1].empty());
-  }
+  });
 }
 
 TEST_F(PopupCore, MenuRestoresTheScreenAndCursor) {
@@ -230,17 +232,17 @@ TEST_F(PopupCore, NoticeCodesAreKeptAsRead) {
       {"F1 leaves its scan code", [](headless::Machine& m) { m.Extended(scan::F1); }, 0, 1},
       {"movement ignored", [](headless::Machine& m) { m.Mouse(50, 0).Mouse(0, -50).Key('z'); }, 'z', 0},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     PopupItems[1] = "notice";
     m.ClearScript();
     c.input(m);
-    ASSERT_EQ(m.Run([] { ShowNotice(-1, -1); }), Outcome::Returned) << c.what;
-    EXPECT_EQ(LastKey, c.key) << c.what;
-    EXPECT_EQ(machine::PendingKeyCount(), c.keysLeft) << c.what;
+    ASSERT_EQ(m.Run([] { ShowNotice(-1, -1); }), Outcome::Returned);
+    EXPECT_EQ(LastKey, c.key);
+    EXPECT_EQ(machine::PendingKeyCount(), c.keysLeft);
     if (c.keysLeft) {
       EXPECT_EQ(GetKey(), 59);
     }
-  }
+  });
 }
 
 TEST_F(PopupCore, NoticeIgnoresTypeAheadAndAHeldButton) {

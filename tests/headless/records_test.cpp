@@ -6,11 +6,13 @@
 
 #include "fixture.h"
 #include "platform/records.h"
+#include "support/cases.h"
 
 using namespace platform;
 using namespace popup;
 
 using headless::Outcome;
+using support::ForEachCase;
 
 namespace {
 
@@ -60,15 +62,15 @@ TEST_F(Records, UntestedFailuresStopWithTheirNumber) {
        100, "Runtime error 100: read past end of SHORT.DAT"},
       {"erase missing", [] { EraseFile("NONE.DAT"); }, 2, nullptr},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     m.WriteFile("SHORT.DAT", "1234567");  // one record and a piece
     auto r = m.Run(c.body);
-    EXPECT_EQ(r, Outcome::Stopped) << c.what;
-    EXPECT_EQ(r.Code, c.code) << c.what;
+    EXPECT_EQ(r, Outcome::Stopped);
+    EXPECT_EQ(r.Code, c.code);
     if (c.message) {
       EXPECT_EQ(r.Message, c.message);
     }
-  }
+  });
 }
 
 TEST_F(Records, TestedFailuresOnlyRecordTheirNumber) {

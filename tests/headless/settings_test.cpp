@@ -8,12 +8,14 @@
 #include "platform/console.h"
 #include "shell/main_menu.h"
 #include "shell/settings.h"
+#include "support/cases.h"
 
 using namespace platform;
 using namespace popup;
 using namespace shell;
 
 using headless::Outcome;
+using support::ForEachCase;
 using Script = std::function<void(headless::Machine&)>;
 using M = std::vector<std::pair<int, std::int64_t>>;
 
@@ -78,15 +80,15 @@ TEST_F(SetUpMenu, WaysOut) {
       {"left button on line 4", [](headless::Machine& m) { m.Extended(scan::Up).Click(headless::Left); }},
       {"Page Down's scan code is Q", [](headless::Machine& m) { m.Extended(scan::PgDn); }},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     headless::Machine fresh;
     PopupInit();
     c.input(fresh);
-    ASSERT_EQ(fresh.Run([] { SettingsMenu(); }), Outcome::Returned) << c.what;
-    EXPECT_EQ(LastKey, EvCancel) << c.what;
-    EXPECT_TRUE(OnlyClicks(fresh.Melody())) << c.what;  // no question, no tune
-    EXPECT_EQ(ScreenDepth, 0) << c.what;
-  }
+    ASSERT_EQ(fresh.Run([] { SettingsMenu(); }), Outcome::Returned);
+    EXPECT_EQ(LastKey, EvCancel);
+    EXPECT_TRUE(OnlyClicks(fresh.Melody()));  // no question, no tune
+    EXPECT_EQ(ScreenDepth, 0);
+  });
 }
 
 TEST_F(SetUpMenu, EnterOnLineFourLeavesMenuChoiceAtFour) {
@@ -117,16 +119,16 @@ TEST_F(SetUpMenu, WhatAsksWhichQuestion) {
       {"Enter on line 2", [](headless::Machine& m) { m.Extended(scan::Down).Key(key::Enter); }, cursor, 23},
       {"Enter on line 3", [](headless::Machine& m) { m.Extended(scan::Up).Extended(scan::Up).Key(key::Enter); }, background, 17},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     headless::Machine fresh;
     PopupInit();
     c.input(fresh);
-    ASSERT_EQ(fresh.Run([] { SettingsMenu(); }), Outcome::InputExhausted) << c.what;
-    EXPECT_EQ(BoxY, 5) << c.what;
-    EXPECT_EQ(BoxX, c.boxX) << c.what;
-    EXPECT_EQ(fresh.Text(c.boxX + 2, 6, static_cast<int>(c.prompt.size())), c.prompt) << c.what;
-    EXPECT_EQ(fresh.Char(c.boxX, 7), 200) << c.what;  // a one-line box
-  }
+    ASSERT_EQ(fresh.Run([] { SettingsMenu(); }), Outcome::InputExhausted);
+    EXPECT_EQ(BoxY, 5);
+    EXPECT_EQ(BoxX, c.boxX);
+    EXPECT_EQ(fresh.Text(c.boxX + 2, 6, static_cast<int>(c.prompt.size())), c.prompt);
+    EXPECT_EQ(fresh.Char(c.boxX, 7), 200);  // a one-line box
+  });
 }
 
 TEST_F(SetUpMenu, ALineChosenWithEnterAsksOnceAndTheBarStaysThere) {
@@ -155,7 +157,7 @@ TEST_F(SetUpMenu, BackgroundAnswerRepaintsThePageAtOnce) {
       {"right button", 0, [](headless::Machine& m) { m.Click(headless::Right); }, 1},
       {"N keeps blue", 1, [](headless::Machine& m) { m.Key('N'); }, 1},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     ScreenBg = static_cast<std::uint8_t>(c.before);
     ClearPage();
     PlaceCursor(10, 12);
@@ -163,17 +165,17 @@ TEST_F(SetUpMenu, BackgroundAnswerRepaintsThePageAtOnce) {
     m.ClearScript();
     c.answer(m);
     const std::size_t tonesBefore = m.Tones().size();
-    ASSERT_EQ(m.Run([] { AskBackground(); }), Outcome::Returned) << c.what;
-    EXPECT_EQ(ScreenBg, c.want) << c.what;
+    ASSERT_EQ(m.Run([] { AskBackground(); }), Outcome::Returned);
+    EXPECT_EQ(ScreenBg, c.want);
     for (auto [col, row] : {std::pair{1, 1}, {80, 25}, {10, 12}, {40, 6}})
-      EXPECT_EQ(m.Bg(col, row), c.want) << c.what << " at " << col << "," << row;
-    EXPECT_EQ(m.Text(10, 12, 8), std::string(8, ' ')) << c.what;
+      EXPECT_EQ(m.Bg(col, row), c.want) << "at " << col << "," << row;
+    EXPECT_EQ(m.Text(10, 12, 8), std::string(8, ' '));
     EXPECT_EQ(ScreenDepth, 0);
     // The tune follows the repaint, and nothing else sounds.
     std::vector<int> hz;
     for (std::size_t i = tonesBefore; i < m.Tones().size(); ++i) hz.push_back(m.Tones()[i].Hz);
-    EXPECT_EQ(hz, (std::vector<int>{1000, 2000, 4000, 0})) << c.what;
-  }
+    EXPECT_EQ(hz, (std::vector<int>{1000, 2000, 4000, 0}));
+  });
 }
 
 TEST_F(SetUpMenu, MenuIsDrawnOnTheBlackPage) {

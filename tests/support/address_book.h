@@ -54,7 +54,8 @@ inline std::string Record(const Address& a, char tail = '\0', char reserved = '\
 inline std::string Record(const Address& a, const std::array<char, 6>& tails, char reserved) {
   std::string rec(RecordSize, '\0');
   rec[0] = reserved;
-  for (std::size_t i = 0; i < tails.size(); ++i) rec.replace(Fields[i].Offset + 1, Fields[i].Max, Fields[i].Max, tails[i]);
+  for (std::size_t i = 0; i < tails.size(); ++i)
+    rec.replace(Fields[i].Offset + 1, Fields[i].Max, Fields[i].Max, tails[i]);
   PutAll(rec, a);
   return rec;
 }
