@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "e2e/hardening_support.h"
+#include "support/cases.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace hardening;
+using support::ForEachCase;
 
 // The stop as the user sees it once the program has ended.
 void ExpectErrorStop(e2e::Session& s, int code, const std::string& message) {
@@ -60,8 +62,7 @@ TEST(HardeningFilePrinter, LptFileThatCannotBeOpenedStopsAtTheFirstLine) {
        },
        [](const fs::path& lpt) { EXPECT_EQ(ReadFile(lpt), "earlier\r\n"); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  ForEachCase(cases, [&](const Case& c) {
     e2e::Options o;
     WithoutCups(o);
     o.Prepare = c.prepare;
@@ -71,7 +72,7 @@ TEST(HardeningFilePrinter, LptFileThatCannotBeOpenedStopsAtTheFirstLine) {
     ExpectErrorStop(*s, 160, std::string("Runtime error 160: device write fault on printer LPT1.PRN (") + c.reason + ")");
     c.expectAfter(fs::path(s->Dir()) / "LPT1.PRN");
     EXPECT_EQ(Listing(s->Dir()), std::vector<std::string>{"LPT1.PRN"});
-  }
+  });
 }
 
 // The message is the program's standard error, not its screen output: sent

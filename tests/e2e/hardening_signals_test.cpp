@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "e2e/hardening_support.h"
+#include "support/cases.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace hardening;
+using support::ForEachCase;
 
 const std::vector<Address> Book = {
     {"Ann Archer", "1 Arrow Street", "Ashton", "AL", "35004", "205-555-0101"},
@@ -111,9 +113,9 @@ const Wait Waits[] = {
 };
 
 TEST(HardeningSignals, HangupAndTerminateInEveryKindOfWaitLeaveTerminalAndBookWhole) {
-  for (const Wait& w : Waits) {
+  ForEachCase(Waits, [&](const Wait& w) {
     for (int sig : {SIGHUP, SIGTERM}) {
-      SCOPED_TRACE(std::string(w.what) + ", " + strsignal(sig));
+      SCOPED_TRACE(strsignal(sig));
       e2e::Options o;
       WithoutCups(o);
       o.Prepare = [](const std::string& dir) { WriteFile(fs::path(dir) / "ADDRESS.DAT", AddressBook(Book)); };
@@ -129,7 +131,7 @@ TEST(HardeningSignals, HangupAndTerminateInEveryKindOfWaitLeaveTerminalAndBookWh
       EXPECT_EQ(ReadFile(fs::path(s->Dir()) / "ADDRESS.DAT"), w.bookAfter());
       EXPECT_EQ(Listing(s->Dir()), std::vector<std::string>{"ADDRESS.DAT"});
     }
-  }
+  });
 }
 
 }  // namespace

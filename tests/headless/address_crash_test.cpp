@@ -154,15 +154,15 @@ class AddressCrash : public AddressBook {
 };
 
 TEST_F(AddressCrash, ASaveKilledAtAnyStepLeavesTheOldFilesOrTheNewOnes) {
-  for (const SaveCase& s : SaveCases) {
+  ForEachCase(SaveCases, [&](const SaveCase& s) {
     SetFolder(s.before);
     FillTable();
     const std::vector<std::string> steps = StepsOf(Save);
-    ASSERT_EQ(ReadFolder(), s.after) << s.what << ": the save run to its end";
+    ASSERT_EQ(ReadFolder(), s.after) << "the save run to its end";
 
     bool committed = false;  // once the new files win, every later cut keeps them
     for (std::size_t k = 0; k <= steps.size(); ++k) {
-      const std::string at = s.what + (k < steps.size() ? ", killed before " + steps[k] : ", not killed");
+      const std::string at = k < steps.size() ? "killed before " + steps[k] : "not killed";
       SetFolder(s.before);
       FillTable();
       ASSERT_EQ(RunKilledAt(Save, k), k < steps.size() ? Killed : ExitCodeOf(Outcome::Returned)) << at;
@@ -188,23 +188,23 @@ TEST_F(AddressCrash, ASaveKilledAtAnyStepLeavesTheOldFilesOrTheNewOnes) {
         EXPECT_EQ(Reopen(), opened) << at << ", then the open killed before " << recovery[j];
       }
     }
-    EXPECT_TRUE(committed) << s.what;
-  }
+    EXPECT_TRUE(committed);
+  });
 }
 
 // A step that fails with a disk error, one step at a time.  The save stops
 // with the run-time error, except where the step is the backup's: a backup
 // that cannot be made does not keep the new book from being saved.
 TEST_F(AddressCrash, ASaveFailingAtAnyStepStopsAndLeavesTheOldFilesOrTheNewOnes) {
-  for (const SaveCase& s : SaveCases) {
-    if (s.before.contains("address.dat")) continue;  // the cases of names are the kills' to test
+  ForEachCase(SaveCases, [&](const SaveCase& s) {
+    if (s.before.contains("address.dat")) return;  // the cases of names are the kills' to test
     SetFolder(s.before);
     FillTable();
     const std::vector<std::string> steps = StepsOf(Save);
 
     bool committed = false;
     for (std::size_t k = 0; k < steps.size(); ++k) {
-      const std::string at = s.what + ", " + steps[k] + " failing";
+      const std::string at = steps[k] + " failing";
       SetFolder(s.before);
       FillTable();
       Again();
@@ -237,8 +237,8 @@ TEST_F(AddressCrash, ASaveFailingAtAnyStepStopsAndLeavesTheOldFilesOrTheNewOnes)
         EXPECT_EQ(opened, s.after) << at << ": " << Show(stopped) << " opened as " << Show(opened);
       }
     }
-    EXPECT_TRUE(committed) << s.what;
-  }
+    EXPECT_TRUE(committed);
+  });
 }
 
 // A book copied in lower case whose backup cannot be made: the new book

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "address_fixture.h"
+#include "support/cases.h"
 
 using namespace platform;
 using namespace popup;
@@ -10,6 +11,7 @@ using namespace shell;
 using namespace addressbook;
 
 using headless::Outcome;
+using support::ForEachCase;
 
 namespace {
 
@@ -84,9 +86,9 @@ TEST_F(AddressViewEdit, RefusedNumbersShowTheInvalidNotice) {
       {"no file, added", false, "1", 1},
       {"no file, above the count", false, "2", 0},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     for (char op : {'V', 'E'}) {
-      const std::string what = std::string(c.what) + ", " + op;
+      SCOPED_TRACE(std::string("op ") + op);
       std::string saved = book::NumberedBook(2);
       auto script = [&](bool closeNotice) {
         std::filesystem::remove("ADDRESS.DAT");
@@ -101,26 +103,26 @@ TEST_F(AddressViewEdit, RefusedNumbersShowTheInvalidNotice) {
 
       script(false);
       int before = OpenFiles();
-      ASSERT_EQ(Menu(), Outcome::InputExhausted) << what;
-      EXPECT_EQ(OpenFiles(), before) << what;
+      ASSERT_EQ(Menu(), Outcome::InputExhausted);
+      EXPECT_EQ(OpenFiles(), before);
       std::string line = "      '" + std::string(c.number) + "' Invalid Response";
-      ASSERT_TRUE(ScreenHas(line)) << what;
-      EXPECT_EQ(m.Row(11).find(line), m.Row(11).find_first_not_of(' ') + 2) << what;  // top border on row 10
-      EXPECT_EQ(m.Bg(m.Row(11).find(line) + 1, 11), 4) << what;
-      EXPECT_FALSE(ScreenHas("Unsaved")) << what;
-      EXPECT_FALSE(ScreenHas("N1")) << what;
-      EXPECT_FALSE(ScreenHas("Name....")) << what;
+      ASSERT_TRUE(ScreenHas(line));
+      EXPECT_EQ(m.Row(11).find(line), m.Row(11).find_first_not_of(' ') + 2);  // top border on row 10
+      EXPECT_EQ(m.Bg(m.Row(11).find(line) + 1, 11), 4);
+      EXPECT_FALSE(ScreenHas("Unsaved"));
+      EXPECT_FALSE(ScreenHas("N1"));
+      EXPECT_FALSE(ScreenHas("Name...."));
 
       script(true);
-      ASSERT_EQ(Menu(), Outcome::InputExhausted) << what;
-      EXPECT_TRUE(ScreenHas(" A = Add Record ")) << what;
-      EXPECT_EQ(AddressCount, op == 'V' ? (c.saved ? 3 : 1) : c.countAfterEdit) << what;
-      EXPECT_EQ(m.FileExists("ADDRESS.DAT"), c.saved) << what;
+      ASSERT_EQ(Menu(), Outcome::InputExhausted);
+      EXPECT_TRUE(ScreenHas(" A = Add Record "));
+      EXPECT_EQ(AddressCount, op == 'V' ? (c.saved ? 3 : 1) : c.countAfterEdit);
+      EXPECT_EQ(m.FileExists("ADDRESS.DAT"), c.saved);
       if (c.saved) {
-        EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), saved) << what;
+        EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), saved);
       }
     }
-  }
+  });
 }
 
 TEST_F(AddressViewEdit, EditChangesFieldsInPlaceKeepingWhatLiesBehindThem) {

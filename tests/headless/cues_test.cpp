@@ -60,11 +60,11 @@ TEST_F(Cues, TunesStepByStepWhateverSoundOnSays) {
       {"PrinterChime", PrinterChime, {{0, 800}, {250, 0}, {350, 650}, {600, 0}, {700, 500}, {950, 0}}, 950},
   };
   for (bool sound : {true, false}) {
-    for (const auto& c : cases) {
+    ForEachCase(cases, [&](const auto& c) {
       SoundOn = sound;
-      EXPECT_EQ(Play(c.tune), c.want) << c.what << " sound " << sound;
-      EXPECT_EQ(lastLength, c.length) << c.what << " sound " << sound;
-    }
+      EXPECT_EQ(Play(c.tune), c.want) << "sound " << sound;
+      EXPECT_EQ(lastLength, c.length) << "sound " << sound;
+    });
   }
 }
 

@@ -119,27 +119,27 @@ TEST_F(LabelsMenuTest, EveryFlowByEveryWayInPrintsItsLinesForThreeCopies) {
       {"F7 to F10", false, [](headless::Machine& m, int k) { m.Extended(static_cast<std::uint8_t>(64 + k)); }},
   };
   const int linesPerCopy[] = {18, 6, 18, 6};
-  for (const auto& way : ways) {
+  ForEachCase(ways, [&](const auto& way) {
     for (int k = 1; k <= 4; ++k) {
       const char kind = static_cast<char>('A' + k - 1);
-      const std::string what = std::string(way.what) + " " + kind;
+      SCOPED_TRACE(std::string("kind ") + kind);
       Again();
       const std::size_t printedBefore = m.Printed().size();
       const std::size_t jobsBefore = m.Jobs().size();
       way.open(m, k);
       Enter(kind);
       Quantity("3");
-      ASSERT_EQ(Run(), Outcome::InputExhausted) << what;
+      ASSERT_EQ(Run(), Outcome::InputExhausted);
       const std::string printed = m.Printed().substr(printedBefore);
-      EXPECT_EQ(printed, Times(3, OneCopy(kind))) << what;
-      EXPECT_EQ(CountLines(printed), 3 * linesPerCopy[k - 1]) << what;
+      EXPECT_EQ(printed, Times(3, OneCopy(kind)));
+      EXPECT_EQ(CountLines(printed), 3 * linesPerCopy[k - 1]);
       // One quantity run is one printer job.
-      ASSERT_EQ(m.Jobs().size(), jobsBefore + 1) << what;
-      EXPECT_EQ(m.Jobs().back(), printed) << what;
+      ASSERT_EQ(m.Jobs().size(), jobsBefore + 1);
+      EXPECT_EQ(m.Jobs().back(), printed);
       // Back in the menu; a letter leaves the bar where it was.
-      ExpectMenuOn(way.movesBar ? k : 1, what);
+      ExpectMenuOn(way.movesBar ? k : 1, std::string("kind ") + kind);
     }
-  }
+  });
 }
 
 TEST_F(LabelsMenuTest, RefusedAndNegativeQuantitiesPrintNothing) {

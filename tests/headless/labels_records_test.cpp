@@ -285,23 +285,23 @@ TEST_F(LabelRecords, EveryRefusalBuzzesOnceWithSoundOnAndNeverWithSoundOff) {
       {"small, zero", PrintSmallFromRecord, {"0"}},
   };
   for (bool sound : {true, false}) {
-    for (const auto& c : cases) {
-      const std::string what = std::string(c.what) + (sound ? ", sound on" : ", sound off");
+    ForEachCase(cases, [&](const auto& c) {
+      SCOPED_TRACE(sound ? "sound on" : "sound off");
       Again();
       SoundOn = sound;
       const std::size_t tonesBefore = m.Tones().size();
       for (const auto& a : c.answers) Answer(a);
-      ASSERT_EQ(m.Run(c.op), Outcome::InputExhausted) << what;
+      ASSERT_EQ(m.Run(c.op), Outcome::InputExhausted);
       // The red notice is up either way.
-      EXPECT_EQ(BoxY, 10) << what;
-      EXPECT_EQ(m.Bg(BoxX, BoxY), 4) << what;
+      EXPECT_EQ(BoxY, 10);
+      EXPECT_EQ(m.Bg(BoxX, BoxY), 4);
       // Each tone and silence, timed from the first one heard.
       Melody heard;
       const auto& tones = m.Tones();
       for (std::size_t i = tonesBefore; i < tones.size(); ++i)
         heard.push_back({tones[i].Hz, tones[i].AtMs - tones[tonesBefore].AtMs});
-      EXPECT_EQ(heard, sound ? (Melody{{120, 0}, {0, 200}}) : Melody{}) << what;
-    }
+      EXPECT_EQ(heard, sound ? (Melody{{120, 0}, {0, 200}}) : Melody{});
+    });
   }
   EXPECT_EQ(m.Printed(), "");
 }

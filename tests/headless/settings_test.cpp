@@ -202,16 +202,16 @@ TEST_F(SetUpMenu, CursorAnswerSetsTheShape) {
       {"right button", [](headless::Machine& m) { m.Click(headless::Right); }, false},
   };
   for (bool startBig : {false, true}) {
-    for (const auto& c : cases) {
+    ForEachCase(cases, [&](const auto& c) {
       if (startBig)
         CursorBig();
       else
         CursorNormal();
       m.ClearScript();
       c.answer(m);
-      ASSERT_EQ(m.Run([] { AskCursor(); }), Outcome::Returned) << c.what;
-      EXPECT_EQ(m.CursorBlock(), c.block) << c.what << " from big " << startBig;
-    }
+      ASSERT_EQ(m.Run([] { AskCursor(); }), Outcome::Returned);
+      EXPECT_EQ(m.CursorBlock(), c.block) << "from big " << startBig;
+    });
   }
 }
 
