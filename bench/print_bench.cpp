@@ -11,9 +11,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +18,8 @@
 #include "e2e/vterm_harness.h"
 #include "platform/devices.h"
 #include "platform/printer.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 using namespace platform;
 
@@ -39,17 +38,11 @@ std::vector<std::string> LabelLines() {
 // A file in a fresh folder, removed at the end.
 class ScratchFile {
  public:
-  ScratchFile() {
-    std::string dir = (std::filesystem::temp_directory_path() / "wl-print-bench-XXXXXX").string();
-    if (!::mkdtemp(dir.data())) throw std::runtime_error("mkdtemp failed");
-    dir_ = dir;
-  }
-  ~ScratchFile() { std::filesystem::remove_all(dir_); }
-  std::string Path() const { return (dir_ / "LPT1.PRN").string(); }
+  std::string Path() const { return (dir_.Path() / "LPT1.PRN").string(); }
   void Clear() const { std::filesystem::remove(Path()); }
 
  private:
-  std::filesystem::path dir_;
+  support::TempDir dir_{"wl-print-bench"};
 };
 
 // Milliseconds of each side's fastest run, for the closing table: the
@@ -181,12 +174,10 @@ void BM_PrintLargeLabelsInTheProgram(benchmark::State& state) {
     double run = Since(t0);
     ms = std::min(ms, run);
     state.SetIterationTime(run / 1000.0);
-    std::ifstream in(s.Dir() + "/LPT1.PRN", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+    const std::string bytes = support::ReadFile(s.Dir() + "/LPT1.PRN");
     scratch.Clear();
-    plain = std::min(plain, PlainWrites(bytes.str(), scratch.Path()));
-    state.counters["bytes"] = static_cast<double>(bytes.str().size());
+    plain = std::min(plain, PlainWrites(bytes, scratch.Path()));
+    state.counters["bytes"] = static_cast<double>(bytes.size());
   }
   if (state.iterations() > 0 && plain < 1e300) {
     state.counters["plain_ms"] = plain;

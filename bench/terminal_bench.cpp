@@ -21,6 +21,7 @@
 
 #include "bench_table.h"
 #include "e2e/vterm_harness.h"
+#include "support/files.h"
 
 namespace {
 
@@ -115,8 +116,7 @@ double CpuMs(pid_t pid) {
 // utime + stime of the whole process (its ended threads included), in
 // clock ticks, from /proc/PID/stat.
 long CpuTicks(pid_t pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::string all = support::ReadFile("/proc/" + std::to_string(pid) + "/stat");
   auto close = all.rfind(')');  // the command name may hold blanks
   if (close == std::string::npos) return -1;
   std::istringstream rest(all.substr(close + 2));
