@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/temp_dir.h"
+
 namespace clitest {
 
 class Captured {
@@ -39,15 +41,10 @@ class Captured {
 
 class Scratch {
  public:
-  Scratch() : start_(std::filesystem::current_path()) {
-    char tmpl[] = "/tmp/wrenlet-cli-XXXXXX";
-    if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
-    path_ = std::filesystem::canonical(tmpl);
-  }
+  Scratch() : start_(std::filesystem::current_path()), path_(std::filesystem::canonical(dir_.Path())) {}
   ~Scratch() {
     std::error_code ec;
     std::filesystem::current_path(start_, ec);
-    std::filesystem::remove_all(path_, ec);
   }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
@@ -56,6 +53,7 @@ class Scratch {
 
  private:
   std::filesystem::path start_;
+  support::TempDir dir_{"wrenlet-cli"};
   std::filesystem::path path_;
 };
 

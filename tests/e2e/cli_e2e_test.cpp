@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/hardening_support.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -23,9 +24,8 @@ struct Redirected {
 };
 
 Redirected RunRedirected(const std::vector<std::string>& args) {
-  char tmpl[] = "/tmp/wrenlet-cli-e2e-XXXXXX";
-  if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
-  const fs::path dir = tmpl;
+  const support::TempDir where("wrenlet-cli-e2e");
+  const fs::path& dir = where.Path();
   const std::string out = (dir / "out").string(), err = (dir / "err").string();
   std::vector<std::string> argv = {WRENLET_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -35,7 +35,7 @@ Redirected RunRedirected(const std::vector<std::string>& args) {
     const int in = ::open("/dev/null", O_RDONLY);
     const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || o < 0 || e < 0 || ::chdir(tmpl) != 0) ::_exit(126);
+    if (in < 0 || o < 0 || e < 0 || ::chdir(where.Name().c_str()) != 0) ::_exit(126);
     ::dup2(in, 0);
     ::dup2(o, 1);
     ::dup2(e, 2);
@@ -54,7 +54,6 @@ Redirected RunRedirected(const std::vector<std::string>& args) {
   fs::remove(out);
   fs::remove(err);
   EXPECT_TRUE(fs::is_empty(dir)) << "the program wrote into the folder it was started in";
-  fs::remove_all(dir);
   return r;
 }
 

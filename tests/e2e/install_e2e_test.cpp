@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "e2e/hardening_support.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -56,18 +57,13 @@ std::set<std::string> FoldersBelow(const fs::path& root) {
 
 class Install : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/wrenlet-install-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(tmpl));
-    stage = tmpl;
-  }
   void TearDown() override {
     std::error_code ec;
-    fs::remove_all(stage, ec);
     fs::remove(manifest, ec);
   }
 
-  fs::path stage;
+  const support::TempDir stageDir{"wrenlet-install"};
+  const fs::path stage = stageDir.Path();
   // Every rule is in CMake's default component; installing that component
   // by name writes a manifest of its own, and the one of a real
   // `make install` in this build, which `make uninstall` reads, stays.
