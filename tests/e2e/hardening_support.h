@@ -47,7 +47,8 @@ using Address = support::book::Address;
 inline std::string AddressBook(const std::vector<Address>& addresses) {
   std::string file = support::book::Header(static_cast<int>(addresses.size()));
   for (std::size_t i = 3; i < file.size(); ++i) file[i] = static_cast<char>(0xE0 + i % 16);
-  for (const Address& a : addresses) file += support::book::Record(a, {'\xB1', '\xB2', '\xB1', '\xB2', '\xB1', '\xB2'}, '\x5A');
+  for (const Address& a : addresses)
+    file += support::book::Record(a, {'\xB1', '\xB2', '\xB1', '\xB2', '\xB1', '\xB2'}, '\x5A');
   return file;
 }
 
