@@ -44,15 +44,6 @@ class AddressBook : public Headless {
   }
   // A number typed into a text-entry box.
   void Answer(std::string_view text) { m.Type(text).Key(platform::key::Enter); }
-
-  // Where a box's text line sits: the row holding text, trimmed at its border.
-  bool ScreenHas(std::string_view text) const {
-    for (int row = 1; row <= 25; ++row)
-      if (m.Row(row).find(text) != std::string::npos) return true;
-    return false;
-  }
-  std::string RowText(int row) const {
-    std::string r = m.Row(row);
-    return r.substr(0, r.find_last_not_of(' ') + 1);
-  }
+  bool ScreenHas(std::string_view text) const { return m.ScreenHas(text); }
+  std::string RowText(int row) const { return m.RowText(row); }
 };

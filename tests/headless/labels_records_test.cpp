@@ -67,15 +67,8 @@ class LabelRecords : public LabelFixture {
     ClearPage();
   }
   void Answer(const std::string& typed) { m.Type(typed).Key(key::Enter); }
-  std::string RowText(int row) const {
-    std::string r = m.Row(row);
-    return r.substr(0, r.find_last_not_of(' ') + 1);
-  }
-  bool ScreenHas(const std::string& s) const {
-    for (int row = 1; row <= 25; ++row)
-      if (m.Row(row).find(s) != std::string::npos) return true;
-    return false;
-  }
+  std::string RowText(int row) const { return m.RowText(row); }
+  bool ScreenHas(std::string_view text) const { return m.ScreenHas(text); }
   // The red notice is up at row 10 with these lines, after the buzz.
   void ExpectRedNotice(const std::vector<std::string>& lines, const std::string& what) {
     std::size_t width = 0;

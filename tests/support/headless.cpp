@@ -181,6 +181,17 @@ std::string Machine::Text(int col, int row, int len) const {
   return s;
 }
 
+std::string Machine::RowText(int row) const {
+  std::string r = Row(row);
+  return r.substr(0, r.find_last_not_of(' ') + 1);
+}
+
+bool Machine::ScreenHas(std::string_view text) const {
+  for (int row = 1; row <= 25; ++row)
+    if (Row(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
 std::string Machine::Picture(int left, int top, int right, int bottom) const {
   std::string out;
   for (int row = top; row <= bottom; ++row) {

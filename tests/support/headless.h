@@ -80,6 +80,10 @@ class Machine : public platform::Display,
   // The raw CP437 bytes of a stretch of row.
   std::string Text(int col, int row, int len) const;
   std::string Row(int row) const { return Text(1, row, 80); }
+  // A row without its trailing blanks.
+  std::string RowText(int row) const;
+  // Whether text stands anywhere on the screen.
+  bool ScreenHas(std::string_view text) const;
   // Rows top..bottom, columns left..right, as UTF-8 glyphs, one line each,
   // joined by '\n': for comparing with a literal picture in a test.
   std::string Picture(int left, int top, int right, int bottom) const;
