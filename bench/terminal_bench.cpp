@@ -156,9 +156,7 @@ long StatusField(const std::filesystem::path& status, const std::string& name) {
 // The pages the process wrote itself (heap, stacks, relocated library data):
 // its own whatever else runs, and never dropped for a file.  Clean pages of
 // a library count as private only while no other process maps it.
-long PrivateKiB(pid_t pid) {
-  return StatusField("/proc/" + std::to_string(pid) + "/smaps_rollup", "Private_Dirty:");
-}
+long PrivateKiB(pid_t pid) { return StatusField("/proc/" + std::to_string(pid) + "/smaps_rollup", "Private_Dirty:"); }
 
 // The process has mapped a file whose path holds `name`.
 bool Maps(pid_t pid, const std::string& name) {

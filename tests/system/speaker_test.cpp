@@ -46,13 +46,11 @@ namespace fs = std::filesystem;
 class SteadyClock : public platform::Clock {
  public:
   std::int64_t NowMs() override {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
   }
   void SleepUntil(std::int64_t deadlineMs) override {
-    std::this_thread::sleep_until(
-        std::chrono::steady_clock::time_point(std::chrono::milliseconds(deadlineMs)));
+    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::milliseconds(deadlineMs)));
   }
 };
 
@@ -77,9 +75,7 @@ class StampedSound : public platform::SoundDevice {
   std::vector<Stamp> stamps_;
 };
 
-double Ms(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
+double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 class TempDir {
  public:
@@ -106,7 +102,8 @@ class AlsaConfig {
  public:
   AlsaConfig(const fs::path& dir, const std::string& text, bool onSystem = false) : file_(dir / "asoundrc") {
     std::ofstream(file_) << text;
-    const std::string path = onSystem ? std::string(snd_config_topdir()) + "/alsa.conf:" + file_.string() : file_.string();
+    const std::string path =
+        onSystem ? std::string(snd_config_topdir()) + "/alsa.conf:" + file_.string() : file_.string();
     ::setenv("ALSA_CONFIG_PATH", path.c_str(), 1);
   }
   ~AlsaConfig() { ::unsetenv("ALSA_CONFIG_PATH"); }
@@ -343,13 +340,12 @@ TEST_P(TuneThroughFile, EachStepHasItsFrequencyAndLengthWithNoGapOrClick) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tunes, TuneThroughFile,
-    testing::Values(Tune{"MenuChirp", MenuChirp, {{1000, 50}, {500, 50}, {1000, 50}}},
-                    Tune{"ConfirmTune", ConfirmTune, {{1000, 80}, {2000, 80}, {4000, 80}}},
-                    Tune{"ErrorBuzz", ErrorBuzz, {{120, 200}}},
-                    Tune{"SaveChime",
-                         SaveChime,
-                         {{400, 100}, {0, 40}, {400, 100}, {0, 40}, {400, 100}, {0, 40}, {125, 800}}},
-                    Tune{"PrinterChime", PrinterChime, {{800, 250}, {0, 100}, {650, 250}, {0, 100}, {500, 250}}}),
+    testing::Values(
+        Tune{"MenuChirp", MenuChirp, {{1000, 50}, {500, 50}, {1000, 50}}},
+        Tune{"ConfirmTune", ConfirmTune, {{1000, 80}, {2000, 80}, {4000, 80}}},
+        Tune{"ErrorBuzz", ErrorBuzz, {{120, 200}}},
+        Tune{"SaveChime", SaveChime, {{400, 100}, {0, 40}, {400, 100}, {0, 40}, {400, 100}, {0, 40}, {125, 800}}},
+        Tune{"PrinterChime", PrinterChime, {{800, 250}, {0, 100}, {650, 250}, {0, 100}, {500, 250}}}),
     [](const testing::TestParamInfo<Tune>& info) { return std::string(info.param.name); });
 
 // The analysis itself, on waves made here: a phase kept across a change is
@@ -366,8 +362,8 @@ TEST(SpeakerAnalysis, FindsTheClicksAndGapsItIsMeantToFind) {
   };
   struct Case {
     const char* name;
-    bool freshPhase;   // the second tone starts its cycle again
-    int cut;           // samples dropped at the seam
+    bool freshPhase;    // the second tone starts its cycle again
+    int cut;            // samples dropped at the seam
     bool silentSample;  // one zero at the seam
     int clicks;
     std::size_t segments;
@@ -554,13 +550,13 @@ TEST_P(SpeakerWithoutOutput, IsSilentKeepsTheTimingsAndWritesNothingToStderr) {
   EXPECT_GE(chirp, 147ms);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, SpeakerWithoutOutput,
-    testing::Values(NoOutput{"DefaultOnAMissingCard", DefaultOnMissingCard, true, nullptr},
-                    NoOutput{"DefaultOnAMissingCardNumber", "pcm.!default { type hw card 29 }\n", false, nullptr},
-                    NoOutput{"UnknownDeviceNamed", "", false, "wrenlet_no_such_pcm"},
-                    NoOutput{"BrokenConfiguration", "pcm.!default { type\n", false, nullptr}),
-    [](const testing::TestParamInfo<NoOutput>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Outputs, SpeakerWithoutOutput,
+                         testing::Values(NoOutput{"DefaultOnAMissingCard", DefaultOnMissingCard, true, nullptr},
+                                         NoOutput{"DefaultOnAMissingCardNumber", "pcm.!default { type hw card 29 }\n",
+                                                  false, nullptr},
+                                         NoOutput{"UnknownDeviceNamed", "", false, "wrenlet_no_such_pcm"},
+                                         NoOutput{"BrokenConfiguration", "pcm.!default { type\n", false, nullptr}),
+                         [](const testing::TestParamInfo<NoOutput>& info) { return std::string(info.param.name); });
 
 // A device whose open never returns: a file PCM on a pipe nobody reads.
 // Runs in a child process, which is left with a thread stuck in ALSA.

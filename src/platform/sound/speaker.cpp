@@ -82,10 +82,10 @@ struct Speaker::Shared {
   // when more come than fit, the oldest go.
   std::array<Change, 64> changes{};
   std::size_t count = 0;
-  int lastHz = 0;         // m: the tone SetTone last set
-  bool sleeping = false;  // m: the thread waits for a change to wake it
-  bool stop = false;      // m
-  bool done = false;      // m: the background thread has finished
+  int lastHz = 0;                // m: the tone SetTone last set
+  bool sleeping = false;         // m: the thread waits for a change to wake it
+  bool stop = false;             // m
+  bool done = false;             // m: the background thread has finished
   std::optional<Format> format;  // m
 
   // Call with m held.
@@ -132,8 +132,8 @@ struct Stream {
         wave(out->Rate(), out->Channels()),
         blockFrames(out->Rate() * static_cast<int>(BlockMs) / 1000),
         blockNs(static_cast<std::int64_t>(blockFrames) * 1'000'000'000 / out->Rate()),
-        leadNs(std::max<std::int64_t>(LeadNs, static_cast<std::int64_t>(out->PeriodFrames()) * 1'000'000'000 /
-                                                  out->Rate())),
+        leadNs(std::max<std::int64_t>(LeadNs,
+                                      static_cast<std::int64_t>(out->PeriodFrames()) * 1'000'000'000 / out->Rate())),
         block(static_cast<std::size_t>(blockFrames * out->Channels())),
         openedNs(NowNs()) {}
 

@@ -43,8 +43,8 @@ void SquareWave::Render(std::int16_t* out, int frames, std::int64_t startNs) {
       until = static_cast<int>(std::min<std::int64_t>(frame, frames));
     }
     if (hz_ == 0) {
-      std::fill(out + static_cast<std::ptrdiff_t>(at) * channels_,
-                out + static_cast<std::ptrdiff_t>(until) * channels_, std::int16_t{0});
+      std::fill(out + static_cast<std::ptrdiff_t>(at) * channels_, out + static_cast<std::ptrdiff_t>(until) * channels_,
+                std::int16_t{0});
     } else {
       const double step = static_cast<double>(hz_) / rate_;
       for (int i = at; i < until; ++i) {
