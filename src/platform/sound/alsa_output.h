@@ -3,10 +3,10 @@
 // speaker's background thread makes them.
 #pragma once
 
+#include <alsa/asoundlib.h>
+
 #include <memory>
 #include <string>
-
-typedef struct _snd_pcm snd_pcm_t;
 
 namespace platform {
 
