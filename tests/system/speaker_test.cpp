@@ -26,6 +26,7 @@
 #include "platform/console.h"
 #include "platform/devices.h"
 #include "platform/sound/speaker.h"
+#include "platform/sound/square_wave.h"
 #include "popup/frames.h"
 #include "popup/popup.h"
 #include "shell/cues/cues.h"
@@ -394,6 +395,65 @@ TEST(SpeakerAnalysis, FindsTheClicksAndGapsItIsMeantToFind) {
     EXPECT_NEAR(a.segments.back().hz, 500, 15);
     EXPECT_NEAR(a.segments.front().ms, 2410 * 1000.0 / Rate, 1.0);
   }
+}
+
+// The voice's wave on its own: each change at the first frame heard at or
+// after its time, whatever the blocks it is rendered in; the phase runs on
+// across a change of frequency, and a tone after silence starts a cycle.
+TEST(SquareWaveFrames, ChangesLandOnTheirFrameInBlocksOfAnySize) {
+  constexpr int Rate = 48000;
+  constexpr int Frames = 2600;
+  constexpr std::int64_t T0 = 1'000'000'000;
+  struct Change {
+    int hz;
+    std::int64_t atNs;
+  };
+  const Change changes[] = {{1000, T0 + 1'000'000},
+                            {500, T0 + 11'234'567},
+                            {0, T0 + 31'000'001},
+                            {2000, T0 + 40'000'000},
+                            {0, T0 + 50'000'000}};
+  // Blocks of whole multiples of 3 frames start on whole nanoseconds.
+  auto render = [&](int block, int channels) {
+    SquareWave wave(Rate, channels);
+    for (const Change& c : changes) wave.Schedule(c.hz, c.atNs);
+    std::vector<std::int16_t> out(static_cast<std::size_t>(Frames * channels));
+    for (int at = 0; at < Frames; at += block) {
+      wave.Render(out.data() + static_cast<std::ptrdiff_t>(at) * channels, std::min(block, Frames - at),
+                  T0 + static_cast<std::int64_t>(at) * 1'000'000'000 / Rate);
+    }
+    return out;
+  };
+  const std::vector<std::int16_t> whole = render(Frames - Frames % 3 + 3, 1);
+  for (int block : {3, 48, 192, 999}) {
+    SCOPED_TRACE("blocks of " + std::to_string(block));
+    EXPECT_EQ(render(block, 1), whole);
+    const auto stereo = render(block, 2);
+    for (int i = 0; i < Frames; ++i) {
+      ASSERT_EQ(stereo[2 * i], whole[i]) << "frame " << i;
+      ASSERT_EQ(stereo[2 * i + 1], whole[i]) << "frame " << i;
+    }
+  }
+  struct Edge {
+    const char* what;
+    int frame;          // the first frame after the edge
+    int before, after;  // signs
+  };
+  const Edge edges[] = {
+      {"1000 Hz starts at 1 ms, on a fresh cycle", 48, 0, 1},
+      {"at 500 Hz the half period under way runs on to 36 frames", 564, 1, -1},
+      {"silence from 31.000001 ms: the frame after", 1489, 1, 0},
+      {"2000 Hz at 40 ms, on a fresh cycle", 1920, 0, 1},
+      {"and its first half period is 12 frames", 1932, 1, -1},
+      {"silence at 50 ms", 2400, -1, 0},
+  };
+  auto sign = [](std::int16_t v) { return (v > 0) - (v < 0); };
+  for (const Edge& e : edges) {
+    SCOPED_TRACE(e.what);
+    EXPECT_EQ(sign(whole[e.frame - 1]), e.before);
+    EXPECT_EQ(sign(whole[e.frame]), e.after);
+  }
+  EXPECT_EQ(*std::max_element(whole.begin(), whole.end()), SquareWave::Level);
 }
 
 TEST_F(SpeakerThroughFile, TheDeviceVariableChoosesTheOutput) {
