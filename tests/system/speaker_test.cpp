@@ -454,6 +454,15 @@ TEST(SquareWaveFrames, ChangesLandOnTheirFrameInBlocksOfAnySize) {
     EXPECT_EQ(sign(whole[e.frame]), e.after);
   }
   EXPECT_EQ(*std::max_element(whole.begin(), whole.end()), SquareWave::Level);
+
+  // Changes postponed by 1 ms all land 48 frames later, as they were.
+  SquareWave later(Rate, 1);
+  for (const Change& c : changes) later.Schedule(c.hz, c.atNs);
+  later.Postpone(1'000'000);
+  std::vector<std::int16_t> shifted(Frames + 48);
+  later.Render(shifted.data(), Frames + 48, T0);
+  EXPECT_TRUE(std::all_of(shifted.begin(), shifted.begin() + 96, [](std::int16_t v) { return v == 0; }));
+  EXPECT_TRUE(std::equal(whole.begin(), whole.end(), shifted.begin() + 48));
 }
 
 TEST_F(SpeakerThroughFile, TheDeviceVariableChoosesTheOutput) {

@@ -152,6 +152,10 @@ struct Stream {
   // Whether the device plays in real time (it holds what was written until
   // it is heard), known after the first write.
   std::optional<bool> timed;
+  // From SetTone to the change being heard: Latency, or more behind a sound
+  // server whose own delay is longer (then every change comes that much
+  // later, and the tones still keep their lengths).
+  std::int64_t offsetNs = std::chrono::nanoseconds(Speaker::Latency).count();
 
   std::int64_t SilentSinceNs() const { return std::max(openedNs, wave.SilentSinceNs()); }
 
@@ -163,6 +167,12 @@ struct Stream {
       if (!out->Queue(&filled, &delay)) return 0;  // stopped by an underrun: at once
       const std::int64_t now = NowNs(), heardAt = now + FramesNs(delay);
       if (std::abs(heardAt - playAtNs) > ResyncNs) playAtNs = heardAt;
+      // A change must still be ahead of the block it falls in when it is
+      // taken, which may be a block's time after it was made.
+      if (const std::int64_t needed = FramesNs(delay) + blockNs + ResyncNs; needed > offsetNs) {
+        wave.Postpone(needed - offsetNs);
+        offsetNs = needed;
+      }
       return FramesNs(filled) - leadNs;
     }
     const std::int64_t now = NowNs();
@@ -189,11 +199,10 @@ struct Stream {
 
 std::unique_ptr<AlsaOutput> OpenOutput(const Shared& s) { return AlsaOutput::Open(s.device, WantedRate, BlockMs); }
 
-// Hands the changes SetTone made to the voice, each due Latency after it was
-// made.  Call with m held.
-void TakeChanges(Shared& s, SquareWave& wave) {
-  const std::int64_t latencyNs = std::chrono::nanoseconds(Speaker::Latency).count();
-  for (std::size_t i = 0; i < s.count; ++i) wave.Schedule(s.changes[i].hz, s.changes[i].atNs + latencyNs);
+// Hands the changes SetTone made to the voice, each due the stream's offset
+// after it was made.  Call with m held.
+void TakeChanges(Shared& s, Stream& st) {
+  for (std::size_t i = 0; i < s.count; ++i) st.wave.Schedule(s.changes[i].hz, s.changes[i].atNs + st.offsetNs);
   s.count = 0;
 }
 
@@ -236,7 +245,7 @@ void RunOutput(const std::shared_ptr<Shared>& sp) {
       s.Publish(Output::Open);
     }
     Stream& st = *stream;
-    TakeChanges(s, st.wave);
+    TakeChanges(s, st);
     const bool quiet = !st.wave.Sounding() && !st.wave.Pending();
 
     if (!st.running) {

@@ -5,8 +5,10 @@
 // Everything that touches the sound stack runs on one background thread, so
 // a slow or absent device never delays a frame or a key: SetTone only
 // stamps the change and hands it over.  Each change is heard Latency after
-// it was made, to the frame, so tones keep their lengths whatever the
-// thread's timing.  Tones made before the output is open are not heard.
+// it was made (longer only behind a sound server that holds more than that),
+// to the frame, so tones keep their lengths whatever the thread's timing.
+// Changes made while the output opens are caught up at once: a tone still on
+// when it is open is heard from then.
 //
 // The stream runs only while there is something to play, and a little
 // longer, so that the pauses inside a tune keep their lengths; then it

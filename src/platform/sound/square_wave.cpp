@@ -20,6 +20,10 @@ void SquareWave::Clear() {
   hz_ = 0;
 }
 
+void SquareWave::Postpone(std::int64_t ns) {
+  for (std::size_t i = 0; i < count_; ++i) changes_[(first_ + i) % changes_.size()].atNs += ns;
+}
+
 void SquareWave::Make(const Change& c) {
   if (c.hz > 0 && hz_ == 0) phase_ = 0;
   if (c.hz <= 0 && hz_ > 0) silentSinceNs_ = c.atNs;

@@ -24,6 +24,8 @@ class SquareWave {
   void Schedule(int hz, std::int64_t atNs);
   // Drops the changes not yet made and falls silent.
   void Clear();
+  // Moves the changes not yet made `ns` later.
+  void Postpone(std::int64_t ns);
 
   bool Sounding() const { return hz_ > 0; }
   bool Pending() const { return count_ > 0; }
