@@ -4,7 +4,8 @@
 // move (one Down), the time from a lone Esc to the first change on the
 // screen, the processor time just after a key, and, over two windows of 5 s
 // of waiting in the menu, the context switches and the processor time; then
-// the peak memory.
+// the peak and the private memory, with the sound plugin loaded, and once more
+// with the sound output open and a tone played through it.
 // Reports figures; it never fails on them.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -49,7 +50,9 @@ struct Figures {
   double SteadyCpuMsPerS = -1;  // measured once, long after the last key
   bool Idled = false;
   double EarlySwitches = 0, EarlyThreadsEnded = 0, EarlyCpuMs = 0;
-  double IdleSwitches = 0, IdleCpuMs = 0, IdleBytes = 0, PeakKiB = 0;
+  double IdleSwitches = 0, IdleCpuMs = 0, IdleBytes = 0, PeakKiB = 0, PrivateKiB = 0;
+  bool Sounded = false;  // wrenlet only: its output opened and played a click
+  double SoundPeakKiB = 0, SoundPrivateKiB = 0;
 };
 std::map<std::string, Figures> Results;
 
@@ -97,6 +100,15 @@ void ReportAll() {
     return f.SteadyCpuMsPerS >= 0 ? std::optional<double>(f.SteadyCpuMsPerS) : std::nullopt;
   });
   ReportBeside(50, "peak memory (VmHWM), KiB", "%.0f", Target::AtMostPeerTimes(2), OfIdle<&Figures::PeakKiB>);
+  ReportBeside(51, "private (dirty) memory, KiB", "%.0f", Target::None(), OfIdle<&Figures::PrivateKiB>);
+  // dialog has no sound: its figures are those of its idle run.
+  auto w = Results.find("wrenlet"), d = Results.find("dialog");
+  if (w != Results.end() && d != Results.end() && w->second.Sounded && d->second.Idled) {
+    bench::Report({52, "peak memory (VmHWM), sound output open, KiB", w->second.SoundPeakKiB, "dialog",
+                   d->second.PeakKiB, Target::AtMostPeerTimes(2), "%.0f"});
+    bench::Report({53, "private (dirty) memory, sound open, KiB", w->second.SoundPrivateKiB, "dialog",
+                   d->second.PrivateKiB, Target::None(), "%.0f"});
+  }
 }
 
 // Time on the processor of all of a process's threads so far, in
@@ -140,6 +152,23 @@ long StatusField(const std::filesystem::path& status, const std::string& name) {
     if (line.rfind(name, 0) == 0) return std::stol(line.substr(name.size()));
   return -1;
 }
+
+// The pages the process wrote itself (heap, stacks, relocated library data):
+// its own whatever else runs, and never dropped for a file.  Clean pages of
+// a library count as private only while no other process maps it.
+long PrivateKiB(pid_t pid) { return StatusField("/proc/" + std::to_string(pid) + "/smaps_rollup", "Private_Dirty:"); }
+
+// The process has mapped a file whose path holds `name`.
+bool Maps(pid_t pid, const std::string& name) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/maps");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.find(name) != std::string::npos) return true;
+  return false;
+}
+
+// The speaker's plugin, loaded in the background after the first frame.
+constexpr char SoundPlugin[] = "libwrenlet-sound.so";
 
 bool Highlighted(const e2e::Session& s, const std::string& item, const e2e::Cell& selected) {
   auto at = s.Find(item);
@@ -318,6 +347,11 @@ void TerminalIdle(benchmark::State& state) {
     s.WaitQuiet(100);
     PumpFor(s, 500);
     IdleWindow early = Idle(s, 5000), later = Idle(s, 5000);
+    // The memory figures stand for the program with its sound plugin.
+    if (p.Name == std::string("wrenlet") && !Maps(s.Pid(), SoundPlugin)) {
+      state.SkipWithError("wrenlet never loaded its sound plugin");
+      break;
+    }
     f.EarlySwitches = static_cast<double>(early.Switches);
     f.EarlyThreadsEnded = early.ThreadsEnded;
     f.EarlyCpuMs = early.CpuMs;
@@ -325,6 +359,7 @@ void TerminalIdle(benchmark::State& state) {
     f.IdleCpuMs = later.CpuMs;
     f.IdleBytes = early.Bytes + later.Bytes;
     f.PeakKiB = static_cast<double>(StatusField("/proc/" + std::to_string(s.Pid()) + "/status", "VmHWM:"));
+    f.PrivateKiB = static_cast<double>(PrivateKiB(s.Pid()));
     f.Idled = true;
     state.SetIterationTime(10.0);
   }
@@ -334,10 +369,45 @@ void TerminalIdle(benchmark::State& state) {
     state.counters["idle_switches"] = f.IdleSwitches;
     state.counters["idle_cpu_ms"] = f.IdleCpuMs;
     state.counters["peak_kib"] = f.PeakKiB;
+    state.counters["private_kib"] = f.PrivateKiB;
   }
   ReportAll();
 }
 
 BENCHMARK(TerminalIdle)->ArgName("program")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// wrenlet right after a key click: its sound output open, the click played
+// through it (the pseudo-terminal harness gives the program a silent output).
+void TerminalSound(benchmark::State& state) {
+  const Program& p = Programs[0];
+  state.SetLabel(p.Name);
+  Figures& f = Results[p.Name];
+  for (auto _ : state) {
+    e2e::Session s(p.Argv);
+    if (!WaitFrame(s, p)) {
+      state.SkipWithError("wrenlet showed no menu");
+      break;
+    }
+    s.WaitQuiet(100);
+    if (!s.WaitFor([&] { return Maps(s.Pid(), SoundPlugin); })) {
+      state.SkipWithError("wrenlet never loaded its sound plugin");
+      break;
+    }
+    PumpFor(s, 300);                   // the output opens
+    s.Press(e2e::Session::Key::Down);  // with a key click
+    PumpFor(s, 500);
+    f.SoundPeakKiB = static_cast<double>(StatusField("/proc/" + std::to_string(s.Pid()) + "/status", "VmHWM:"));
+    f.SoundPrivateKiB = static_cast<double>(PrivateKiB(s.Pid()));
+    f.Sounded = true;
+    state.SetIterationTime(1.0);
+  }
+  if (f.Sounded) {
+    state.counters["peak_kib"] = f.SoundPeakKiB;
+    state.counters["private_kib"] = f.SoundPrivateKiB;
+  }
+  ReportAll();
+}
+
+BENCHMARK(TerminalSound)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -3,7 +3,7 @@
 # run as root, otherwise prints the command to run.
 set -e
 PACKAGES="cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-libvterm-dev libsdl2-dev libasound2-dev libcups2-dev cups cups-daemon cups-client cups-bsd dialog
+libvterm-dev libasound2-dev libcups2-dev cups cups-daemon cups-client cups-bsd dialog
 clang libclang-rt-14-dev groff-base man-db"
 # Extra packages a target asks for (make lint, make format).
 PACKAGES="$PACKAGES $*"

@@ -13,8 +13,8 @@ namespace cli {
 namespace {
 
 // The terminal as the program's display, starting the speaker's load right
-// after the first frame: SDL2 maps dozens of libraries, and doing that while
-// the frame is drawn made the frame late.
+// after the first frame: mapping libasound and opening the sound device while
+// the frame is drawn would make the frame late.
 class SoundAfterFirstFrame final : public platform::Display {
  public:
   SoundAfterFirstFrame(platform::Display& display, platform::PluginSpeaker& speaker)

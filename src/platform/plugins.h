@@ -1,8 +1,9 @@
 // The printer and the speaker live in plugins beside the executable
 // (libwrenlet-cups.so, libwrenlet-sound.so), loaded at their first use.
-// libcups and SDL2 bring some seventy shared libraries with them; mapping
-// those before main() took most of the time to the first frame, and a run
-// that prints nothing never needs libcups at all.
+// libcups brings some thirty shared libraries with it and libasound reads
+// ALSA's configuration when a device opens; doing either before main() would
+// delay the first frame, and a run that prints nothing never needs libcups
+// at all.
 //
 // A plugin is only ever taken from the folder of the running executable or,
 // for an installed program, from the plugin folder found from there
@@ -60,8 +61,8 @@ class PluginSpeaker : public SoundDevice {
 
   // Starts the load, once.  Call it only after the terminal has set the
   // signal mask every later thread must inherit, and best after the first
-  // frame: the dozens of libraries SDL2 maps slow down a frame drawn
-  // meanwhile.
+  // frame: mapping the sound libraries and opening the device would slow
+  // down a frame drawn meanwhile.
   void StartLoading();
 
   // Never blocks: a tone goes to the speaker once it is there, else nowhere.

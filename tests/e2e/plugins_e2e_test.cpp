@@ -70,7 +70,7 @@ class Plugins : public ::testing::Test {
   std::unique_ptr<e2e::Session> s;
 };
 
-TEST_F(Plugins, TheProgramStartsWithoutCupsOrSdl) {
+TEST_F(Plugins, TheProgramStartsWithoutCupsOrAlsa) {
   // The dynamic loader lists what it would map at start, and stops there.
   const std::string command = std::string("LD_TRACE_LOADED_OBJECTS=1 '") + WRENLET_BINARY + "'";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
@@ -105,12 +105,21 @@ TEST_F(Plugins, TheFirstLinePrintedLoadsCups) {
   EXPECT_FALSE(fs::exists(cwd / "LPT1.PRN"));
 }
 
-// The speaker comes in on its own, in the background: with SDL writing the
+// An ALSA configuration in `dir` whose default device writes its samples to
+// `samples`; the variable that points ALSA at it.
+std::string AlsaToFile(const fs::path& dir, const fs::path& samples) {
+  const fs::path config = dir / "asoundrc";
+  std::ofstream(config) << "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \"" << samples.string()
+                        << "\"\n  format \"raw\"\n}\n";
+  return "ALSA_CONFIG_PATH=" + config.string();
+}
+
+// The speaker comes in on its own, in the background: with ALSA writing the
 // samples to a file, a key click after the output opened is in it.
 TEST_F(Plugins, TheSpeakerIsLoadedInTheBackground) {
   TempDir dir{"wrenlet-plugins"};
   const fs::path samples = dir.Path() / "speaker.raw";
-  Start({"env", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + samples.string(), WRENLET_BINARY});
+  Start({"env", "-u", "WRENLET_SOUND_DEVICE", AlsaToFile(dir.Path(), samples), WRENLET_BINARY});
   ASSERT_TRUE(s->WaitForText(Menu)) << s->Screen();
   ASSERT_TRUE(s->WaitFor([&] { return fs::exists(samples); })) << "the sound output never opened";
   s->WaitQuiet(200);
@@ -124,6 +133,31 @@ TEST_F(Plugins, TheSpeakerIsLoadedInTheBackground) {
 
   const std::string pcm = ReadFile(samples);
   EXPECT_NE(pcm.find_first_not_of('\0'), std::string::npos) << pcm.size() << " bytes, all silent";
+}
+
+// With no sound device the speaker is loaded all the same, fails to open,
+// and the program runs silently: not a word from ALSA on the terminal, during
+// the run or after it.
+TEST_F(Plugins, WithoutASoundDeviceTheProgramRunsSilently) {
+  TempDir dir;
+  const fs::path config = dir.Path() / "asoundrc";
+  // A card this configuration does not define: ALSA reports it on stderr.
+  std::ofstream(config) << "pcm.!default { type plug slave.pcm \"hw:29\" }\n";
+  Start({"env", "-u", "WRENLET_SOUND_DEVICE", "ALSA_CONFIG_PATH=" + config.string(), WRENLET_BINARY});
+  ASSERT_TRUE(s->WaitForText(Menu)) << s->Screen();
+  ASSERT_TRUE(s->WaitFor([&] { return Mapped(s->Pid()).find("libasound") != std::string::npos; }))
+      << "the speaker was never loaded";
+  s->WaitQuiet(300);
+  s->Send("\x1b[B");  // a key click, to no device
+  s->WaitQuiet(300);
+  s->Send("E");
+  ASSERT_TRUE(s->WaitForText("Press Any Key")) << s->Screen();
+  s->Send("x");
+  ASSERT_EQ(s->WaitExit(), 0) << s->Screen();
+  ExpectOnly("");
+  // Nothing of ALSA's reached the terminal at any time.
+  EXPECT_EQ(s->Output().find("ALSA"), std::string::npos) << s->Output();
+  EXPECT_EQ(s->Output().find("card"), std::string::npos) << s->Output();
 }
 
 // A copy of the program in a folder of its own, with whatever printer
@@ -151,7 +185,7 @@ TEST_P(BrokenPrinterPlugin, StopsTheRunNamingThePrinterAndTheReason) {
   fs::copy_file(WRENLET_BINARY, program);
   c.Place(dir.Path() / "libwrenlet-cups.so");
   const fs::path samples = dir.Path() / "speaker.raw";
-  Start({"env", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + samples.string(),
+  Start({"env", "-u", "WRENLET_SOUND_DEVICE", AlsaToFile(dir.Path(), samples),
          "LD_LIBRARY_PATH=" + fs::path(WRENLET_CUPS_PLUGIN).parent_path().string(), program.string()});
   ASSERT_TRUE(s->WaitForText(Menu)) << s->Screen();
   // A good plugin in the current folder and on the library path is not the

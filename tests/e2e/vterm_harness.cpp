@@ -129,7 +129,8 @@ Session::Session(std::vector<std::string> argv, const Options& options) : cols_(
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // ALSA's null device: the speaker opens and plays, and nothing is heard.
+    setenv("WRENLET_SOUND_DEVICE", "null", 1);
     unsetenv("LINES");
     unsetenv("COLUMNS");
     unsetenv("TMUX");

@@ -1,19 +1,21 @@
 #include "platform/sound/speaker.h"
 
-#include <SDL2/SDL.h>
+#include <alsa/asoundlib.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
-#include <cmath>
 #include <condition_variable>
-#include <cstring>
+#include <cstdint>
+#include <cstdlib>
 #include <mutex>
+#include <vector>
 
-#if WRENLET_HAVE_ALSA
-#include <alsa/asoundlib.h>
-#endif
+#include "platform/sound/alsa_output.h"
+#include "platform/sound/square_wave.h"
 
 namespace platform {
 
@@ -21,53 +23,79 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr int kWantedRate = 48000;
-// 256 frames at 48 kHz is 5.3 ms: a new frequency is heard within that.
-constexpr int kBufferFrames = 256;
-// About 22% of full scale: clearly audible, never harsh.
-constexpr Sint16 kLevel = 7200;
-// How long Stop waits for a background thread that may be stuck in a sound
-// server before leaving it behind.
-constexpr auto kStopLimit = std::chrono::milliseconds(1000);
+constexpr char DeviceVariable[] = "WRENLET_SOUND_DEVICE";
+constexpr unsigned WantedRate = 48000;
+// The block rendered and written at a time, and the period asked of the
+// device.
+constexpr unsigned BlockMs = 4;
+// What a device that plays in real time is left holding when the thread
+// sleeps: the time the thread may be late before the device runs dry.
+constexpr std::int64_t LeadNs = 6'000'000;
+// Silence this long stops a running stream (longer than any pause inside a
+// tune, which must keep its length).
+constexpr std::int64_t KeepRunningNs = 250'000'000;
+// A device's own account of when a frame written now is heard moves the
+// thread's once they differ by this much (clocks drift apart).
+constexpr std::int64_t ResyncNs = 2'000'000;
+// An output that takes frames as fast as they come (ALSA's null device, a
+// file) is fed at the pace of the clock; after a stop longer than this (a
+// suspended program) its clock starts again from now.
+constexpr std::int64_t CatchUpNs = 100'000'000;
+// How long Stop waits for a background thread that may be stuck in a
+// device or a sound server before leaving it behind.
+constexpr auto StopLimit = std::chrono::milliseconds(1000);
+
+static_assert(std::chrono::milliseconds(BlockMs) + std::chrono::nanoseconds(LeadNs) < Speaker::Latency,
+              "a change must reach the device before it is due");
 
 std::int64_t NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch()).count();
+}
+
+SteadyClock::time_point AtNs(std::int64_t ns) { return SteadyClock::time_point(std::chrono::nanoseconds(ns)); }
+
+std::string ChosenDevice(const std::string& given) {
+  if (!given.empty()) return given;
+  const char* named = std::getenv(DeviceVariable);
+  return named && *named ? named : "default";
 }
 
 }  // namespace
 
 struct Speaker::Shared {
-  explicit Shared(Options o) : options(o), silentSinceNs(NowNs()) {}
+  explicit Shared(Options o) : options(std::move(o)), device(ChosenDevice(options.device)) {}
 
   const Options options;
-
-  // Written by SetTone (the program's one thread), read by the others.
-  std::atomic<int> hz{0};
-  std::atomic<std::uint64_t> toneSeq{0};  // counts SetTone calls with a tone
-  std::atomic<std::int64_t> silentSinceNs;
-  // True while the background thread waits for a tone to reopen the
-  // output; only then does SetTone need to wake it.
-  std::atomic<bool> parked{false};
+  const std::string device;
 
   std::atomic<Output> state{Output::Opening};
 
-  std::mutex m;                 // never held across a call into SDL
-  std::condition_variable cv;   // wakes the background thread
-  std::condition_variable stateCv;  // state changes, for waiters
-  bool stop = false;            // m
-  bool done = false;            // m: the background thread has finished
-  std::optional<Format> format;  // m
+  struct Change {
+    int hz;
+    std::int64_t atNs;  // when SetTone made it
+  };
 
-  // The audio callback's own: the running phase of the square wave, in
-  // cycles (0 to 1), kept across buffers and across frequency changes.
-  double phase = 0;
-  std::atomic<int> rate{kWantedRate};
+  std::mutex m;                     // never held across a call into ALSA
+  std::condition_variable cv;       // wakes the background thread
+  std::condition_variable stateCv;  // state changes, for waiters
+  // m: the changes SetTone made that the background thread has not taken;
+  // when more come than fit, the oldest go.
+  std::array<Change, 64> changes{};
+  std::size_t count = 0;
+  int lastHz = 0;                // m: the tone SetTone last set
+  bool sleeping = false;         // m: the thread waits for a change to wake it
+  bool stop = false;             // m
+  bool done = false;             // m: the background thread has finished
+  std::optional<Format> format;  // m
 
   // Call with m held.
   void Publish(Output o) {
     state.store(o);
     stateCv.notify_all();
+  }
+  bool ToneWaiting() const {
+    return std::any_of(changes.begin(), changes.begin() + static_cast<std::ptrdiff_t>(count),
+                       [](const Change& c) { return c.hz > 0; });
   }
 };
 
@@ -76,32 +104,12 @@ namespace {
 using Shared = Speaker::Shared;
 using Output = Speaker::Output;
 
-void SDLCALL FillBuffer(void* user, Uint8* stream, int len) {
-  Shared& s = *static_cast<Shared*>(user);
-  auto* out = reinterpret_cast<Sint16*>(stream);
-  const int frames = len / static_cast<int>(sizeof(Sint16));
-  const int hz = s.hz.load(std::memory_order_relaxed);
-  if (hz <= 0) {
-    std::memset(stream, 0, static_cast<std::size_t>(len));
-    s.phase = 0;  // the next tone starts on a fresh cycle
-    return;
-  }
-  const double step = static_cast<double>(hz) / s.rate.load(std::memory_order_relaxed);
-  double phase = s.phase;
-  for (int i = 0; i < frames; ++i) {
-    out[i] = phase < 0.5 ? kLevel : static_cast<Sint16>(-kLevel);
-    phase += step;
-    if (phase >= 1.0) phase -= std::floor(phase);
-  }
-  s.phase = phase;
-}
-
-// Gives this thread, and every thread it starts (SDL's audio thread, the
-// sound server client's threads), a file table of its own whose standard
-// input, output and error are /dev/null.  Parts of the sound stack print to
-// stderr on their own (ALSA's configuration errors, libpulse's warnings),
-// which would scribble over the full-screen terminal; pointing the process's
-// own fd 2 elsewhere instead would also swallow the program's exit message.
+// Gives this thread, and every thread it starts (a sound server client's),
+// a file table of its own whose standard input, output and error are
+// /dev/null.  ALSA's error handler is silenced, but its plugins and the
+// sound server libraries behind them print to stderr on their own, which
+// would scribble over the full-screen terminal; pointing the process's own
+// fd 2 elsewhere instead would also swallow the program's exit message.
 void IsolateOutput() {
   if (::unshare(CLONE_FILES) != 0) return;
   // Copies of the program's descriptors in this table would keep their files
@@ -115,123 +123,173 @@ void IsolateOutput() {
   if (null > 2) ::close(null);
 }
 
-#if WRENLET_HAVE_ALSA
 void IgnoreAlsa(const char*, int, const char*, int, const char*, ...) {}
-#endif
-void SDLCALL IgnoreSdlLog(void*, int, SDL_LogPriority, const char*) {}
 
-void QuietLibraries() {
-#if WRENLET_HAVE_ALSA
-  snd_lib_error_set_handler(IgnoreAlsa);
-#endif
-  SDL_LogSetOutputFunction(IgnoreSdlLog, nullptr);
-  // The terminal backend owns SIGINT and SIGTERM.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "WrenLet Label");
-  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "PC speaker");
-}
+// One open device and the voice playing on it.
+struct Stream {
+  explicit Stream(std::unique_ptr<AlsaOutput> o)
+      : out(std::move(o)),
+        wave(out->Rate(), out->Channels()),
+        blockFrames(out->Rate() * static_cast<int>(BlockMs) / 1000),
+        blockNs(static_cast<std::int64_t>(blockFrames) * 1'000'000'000 / out->Rate()),
+        leadNs(std::max<std::int64_t>(LeadNs,
+                                      static_cast<std::int64_t>(out->PeriodFrames()) * 1'000'000'000 / out->Rate())),
+        block(static_cast<std::size_t>(blockFrames * out->Channels())),
+        openedNs(NowNs()) {}
 
-// Opens the default output, paused.  0 when there is none.
-SDL_AudioDeviceID OpenOutput(Shared& s) {
-  SDL_AudioSpec want{};
-  want.freq = kWantedRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = kBufferFrames;
-  want.callback = FillBuffer;
-  want.userdata = &s;
-  SDL_AudioSpec have{};
-  // Taking the device's own rate saves a resampler; SDL converts the rest.
-  const SDL_AudioDeviceID dev =
-      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (dev == 0) return 0;
-  // The callback first runs after the device is unpaused, which takes the
-  // device's lock: it sees these.
-  s.phase = 0;
-  s.rate.store(have.freq > 0 ? have.freq : kWantedRate);
-  std::lock_guard lk(s.m);
-  if (!s.format) s.format = Speaker::Format{have.freq, have.channels, have.format, have.samples};
-  return dev;
-}
+  std::int64_t FramesNs(long frames) const { return static_cast<std::int64_t>(frames) * 1'000'000'000 / out->Rate(); }
 
-// Opens the output, and starts it: a tone already set sounds at once.
-SDL_AudioDeviceID Start(Shared& s) {
-  const SDL_AudioDeviceID dev = OpenOutput(s);
-  if (dev) SDL_PauseAudioDevice(dev, 0);
-  return dev;
-}
+  std::unique_ptr<AlsaOutput> out;
+  SquareWave wave;
+  const int blockFrames;
+  const std::int64_t blockNs;
+  const std::int64_t leadNs;
+  std::vector<short> block;
+  const std::int64_t openedNs;
+  bool running = false;
+  // When the frame after the last written one is heard.
+  std::int64_t playAtNs = 0;
+  // Whether the device plays in real time (it holds what was written until
+  // it is heard), known after the first write.
+  std::optional<bool> timed;
+  // From SetTone to the change being heard: Latency, or more behind a sound
+  // server whose own delay is longer (then every change comes that much
+  // later, and the tones still keep their lengths).
+  std::int64_t offsetNs = std::chrono::nanoseconds(Speaker::Latency).count();
 
-// SDL 2's ALSA driver watches for new devices by waking ten times a second
-// for as long as the audio subsystem is up (the PulseAudio and PipeWire
-// drivers wait for the server's events instead).
-bool WatcherPolls() {
-  const char* driver = SDL_GetCurrentAudioDriver();
-  return driver && std::strcmp(driver, "alsa") == 0;
+  std::int64_t SilentSinceNs() const { return std::max(openedNs, wave.SilentSinceNs()); }
+
+  // How long before the next block must be written; 0 or less: now.  With
+  // a device's own account, the heard time is kept to it.
+  std::int64_t TimeToNextBlock() {
+    long filled = 0, delay = 0;
+    if (timed.value_or(false)) {
+      if (!out->Queue(&filled, &delay)) return 0;  // stopped by an underrun: at once
+      const std::int64_t now = NowNs(), heardAt = now + FramesNs(delay);
+      if (std::abs(heardAt - playAtNs) > ResyncNs) playAtNs = heardAt;
+      // A change must still be ahead of the block it falls in when it is
+      // taken, which may be a block's time after it was made.
+      if (const std::int64_t needed = FramesNs(delay) + blockNs + ResyncNs; needed > offsetNs) {
+        wave.Postpone(needed - offsetNs);
+        offsetNs = needed;
+      }
+      return FramesNs(filled) - leadNs;
+    }
+    const std::int64_t now = NowNs();
+    if (playAtNs < now - CatchUpNs) playAtNs = now;
+    return playAtNs - now;
+  }
+
+  // Renders and writes the next block; false when the device is gone.
+  bool WriteBlock() {
+    wave.Render(block.data(), blockFrames, playAtNs);
+    switch (out->Write(block.data(), blockFrames)) {
+      case AlsaOutput::Wrote::Failed: return false;
+      case AlsaOutput::Wrote::AfterUnderrun: playAtNs = NowNs() - blockNs; break;
+      case AlsaOutput::Wrote::Queued: break;
+    }
+    playAtNs += blockNs;
+    if (!timed) {
+      long filled = 0, delay = 0;
+      timed = out->Queue(&filled, &delay) && (filled > 0 || delay > 0);
+    }
+    return true;
+  }
+};
+
+std::unique_ptr<AlsaOutput> OpenOutput(const Shared& s) { return AlsaOutput::Open(s.device, WantedRate, BlockMs); }
+
+// Hands the changes SetTone made to the voice, each due the stream's offset
+// after it was made.  Call with m held.
+void TakeChanges(Shared& s, Stream& st) {
+  for (std::size_t i = 0; i < s.count; ++i) st.wave.Schedule(s.changes[i].hz, s.changes[i].atNs + st.offsetNs);
+  s.count = 0;
 }
 
 void RunOutput(const std::shared_ptr<Shared>& sp) {
   Shared& s = *sp;
   IsolateOutput();
-  QuietLibraries();
+  snd_lib_error_set_handler(IgnoreAlsa);
 
-  bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  SDL_AudioDeviceID dev = initialised ? Start(s) : 0;
+  auto opened = OpenOutput(s);
+  std::optional<Stream> stream;
   std::unique_lock lk(s.m);
-  Output out = dev ? Output::Open : Output::Failed;
-  s.Publish(out);
+  if (!opened) {
+    s.Publish(Output::Failed);
+    s.done = true;
+    s.stateCv.notify_all();
+    return;
+  }
+  stream.emplace(std::move(opened));
+  const AlsaOutput& o = *stream->out;
+  s.format = Speaker::Format{o.Rate(), o.Channels(), o.PeriodFrames(), o.BufferFrames()};
+  s.Publish(Output::Open);
 
-  const auto closeAfterNs = std::chrono::nanoseconds(s.options.closeAfter).count();
-  std::uint64_t heard = s.toneSeq.load();  // the last tone acted on
-  while (out != Output::Failed && !s.stop) {
-    if (out == Output::Open) {
-      const bool sounding = s.hz.load() != 0;
-      const std::int64_t silentSince = s.silentSinceNs.load();
-      const std::int64_t now = NowNs();
-      if (!sounding && now - silentSince >= closeAfterNs) {
-        heard = s.toneSeq.load();
-        lk.unlock();
-        SDL_CloseAudioDevice(dev);
-        dev = 0;
-        if (WatcherPolls()) {
-          SDL_QuitSubSystem(SDL_INIT_AUDIO);
-          initialised = false;
-        }
-        lk.lock();
-        out = Output::Closed;
-        s.Publish(out);
+  const std::int64_t closeAfterNs = std::chrono::nanoseconds(s.options.closeAfter).count();
+  while (!s.stop) {
+    if (!stream) {
+      // Closed: the next tone reopens it.  A failed reopen waits for the
+      // tone after, not the same one again.
+      s.sleeping = true;
+      s.cv.wait(lk, [&] { return s.stop || s.ToneWaiting(); });
+      s.sleeping = false;
+      if (s.stop) break;
+      lk.unlock();
+      opened = OpenOutput(s);
+      lk.lock();
+      if (!opened) {
+        s.count = 0;
         continue;
       }
-      // While a tone sounds, its end is looked for once per interval.
-      const std::int64_t deadline = (sounding ? now : silentSince) + closeAfterNs;
-      s.cv.wait_until(lk, SteadyClock::time_point(std::chrono::nanoseconds(deadline)),
-                      [&] { return s.stop; });
-      continue;
+      stream.emplace(std::move(opened));
+      s.Publish(Output::Open);
     }
-    // Closed: wait for a tone.  A failed reopen is retried on the next tone,
-    // not on the same one.
-    s.parked.store(true);
-    s.cv.wait(lk, [&] { return s.stop || s.toneSeq.load() != heard; });
-    s.parked.store(false);
-    if (s.stop) break;
-    heard = s.toneSeq.load();
+    Stream& st = *stream;
+    TakeChanges(s, st);
+    const bool quiet = !st.wave.Sounding() && !st.wave.Pending();
+
+    if (!st.running) {
+      if (quiet) {
+        // Open and silent: nothing to do until a change, or until it is time
+        // to close.
+        const std::int64_t closeAt = st.SilentSinceNs() + closeAfterNs;
+        if (NowNs() >= closeAt) {
+          lk.unlock();
+          stream.reset();
+          lk.lock();
+          s.Publish(Output::Closed);
+          continue;
+        }
+        s.sleeping = true;
+        s.cv.wait_until(lk, AtNs(closeAt), [&] { return s.stop || s.count > 0; });
+        s.sleeping = false;
+        continue;
+      }
+      st.running = true;
+      st.playAtNs = NowNs();  // the first frame written starts the stream
+    }
+
     lk.unlock();
-    if (!initialised) initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    dev = initialised ? Start(s) : 0;
-    lk.lock();
-    if (dev) {
-      out = Output::Open;
-      s.Publish(out);
+    bool gone = false;
+    if (quiet && NowNs() >= st.wave.SilentSinceNs() + KeepRunningNs) {
+      st.out->Halt();
+      st.running = false;
+    } else if (const std::int64_t waitNs = st.TimeToNextBlock(); waitNs > 0) {
+      lk.lock();
+      s.cv.wait_until(lk, AtNs(NowNs() + waitNs), [&] { return s.stop; });
+      continue;
+    } else {
+      gone = !st.WriteBlock();
     }
+    if (gone) stream.reset();  // unplugged, or its server went away
+    lk.lock();
+    if (gone) s.Publish(Output::Closed);
   }
   lk.unlock();
 
-  if (dev) SDL_CloseAudioDevice(dev);
-  if (initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  // SDL frees a thread's own data (its error text) only for threads it
-  // started itself.
-  SDL_TLSCleanup();
+  stream.reset();
   lk.lock();
-  if (out != Output::Failed) s.Publish(Output::Closed);
+  s.Publish(Output::Closed);
   s.done = true;
   s.stateCv.notify_all();
 }
@@ -240,35 +298,30 @@ void RunOutput(const std::shared_ptr<Shared>& sp) {
 
 Speaker::Speaker() : Speaker(Options{}) {}
 
-Speaker::Speaker(Options options) : shared_(std::make_shared<Shared>(options)) {
+Speaker::Speaker(Options options) : shared_(std::make_shared<Shared>(std::move(options))) {
   // The thread holds its own reference: if it is ever left behind in a
-  // sound server that does not answer, its state stays valid.
+  // device that does not answer, its state stays valid.
   worker_ = std::thread([sp = shared_] { RunOutput(sp); });
 }
 
 Speaker::~Speaker() { Stop(); }
 
-// Called from the program's one thread only: the read of hz before the
-// write below is not raced by another writer.
 void Speaker::SetTone(int hz) {
   Shared& s = *shared_;
-  if (hz <= 0) {
-    if (s.hz.load() != 0) {
-      // Stamped before the tone goes, so whoever sees the silence sees when
-      // it began.
-      s.silentSinceNs.store(NowNs());
-      s.hz.store(0);
-    }
-    return;
+  if (s.state.load() == Output::Failed) return;
+  hz = std::max(hz, 0);
+  const std::int64_t now = NowNs();
+  // The background thread holds the lock only to hand changes over, never
+  // across a call into ALSA.
+  std::lock_guard lk(s.m);
+  if (hz == s.lastHz) return;
+  s.lastHz = hz;
+  if (s.count == s.changes.size()) {
+    std::move(s.changes.begin() + 1, s.changes.end(), s.changes.begin());
+    --s.count;
   }
-  s.hz.store(hz);
-  s.toneSeq.fetch_add(1);
-  if (s.parked.load()) {
-    // The background thread never holds the lock for long: it waits with it
-    // released and calls SDL without it.
-    { std::lock_guard lk(s.m); }
-    s.cv.notify_one();
-  }
+  s.changes[s.count++] = {hz, now};
+  if (s.sleeping) s.cv.notify_one();
 }
 
 Speaker::Output Speaker::State() const { return shared_->state.load(); }
@@ -297,7 +350,7 @@ void Speaker::Stop() {
   std::unique_lock lk(s.m);
   s.stop = true;
   s.cv.notify_all();
-  const bool finished = s.stateCv.wait_for(lk, kStopLimit, [&] { return s.done; });
+  const bool finished = s.stateCv.wait_for(lk, StopLimit, [&] { return s.done; });
   lk.unlock();
   if (finished) {
     worker_.join();

@@ -1,24 +1,27 @@
 // The PC speaker on the machine's real sound output: a square-wave voice
-// played through SDL2 audio (PipeWire, PulseAudio, ALSA, ...).
+// played through ALSA, on the device named by WRENLET_SOUND_DEVICE ("default"
+// when unset; on desktops ALSA's default goes to PipeWire or PulseAudio).
 //
 // Everything that touches the sound stack runs on one background thread, so
-// a slow or absent sound server never delays a frame or a key: SetTone only
-// publishes the new frequency, and the audio callback picks it up at its next
-// buffer.  Tones set before the output is open are not heard.
+// a slow or absent device never delays a frame or a key: SetTone only
+// stamps the change and hands it over.  Each change is heard Latency after
+// it was made (longer only behind a sound server that holds more than that),
+// to the frame, so tones keep their lengths whatever the thread's timing.
+// Changes made while the output opens are caught up at once: a tone still on
+// when it is open is heard from then.
 //
-// A silent output keeps running, writing zeros, so the next tone starts at
-// the next buffer without any call into SDL.  After a longer silence it is
-// closed: SDL 2 keeps feeding even a paused device from its own thread,
-// about 200 wake-ups a second, and only a closed one leaves an idle program
-// truly idle.  The next tone reopens it (a few milliseconds with a sound
-// server; that much of the tone is lost), so the silence must be longer
-// than the pauses between key clicks.
+// The stream runs only while there is something to play, and a little
+// longer, so that the pauses inside a tune keep their lengths; then it
+// stops and the thread sleeps until the next tone.  After a longer silence
+// the device is closed as well (a held device keeps other programs from it
+// and, behind a sound server, keeps a stream there); the next tone reopens
+// it.  Without any device the program runs silently, with the same timings.
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/devices.h"
@@ -28,19 +31,24 @@ namespace platform {
 class Speaker : public SoundDevice {
  public:
   struct Options {
-    // Silence this long (from the end of the last tone) closes the output.
+    // Silence this long (from the end of the last tone) closes the device.
     std::chrono::milliseconds closeAfter{3000};
+    // The ALSA device; empty for WRENLET_SOUND_DEVICE, or "default".
+    std::string device;
   };
+
+  // From SetTone to the change being heard, when the device lets it.
+  static constexpr std::chrono::milliseconds Latency{16};
 
   // Where the output stands; Failed is final (no sound for the whole run).
   enum class Output { Opening, Open, Closed, Failed };
 
-  // What the open device was given: the samples the callback writes.
+  // What the device was opened with.
   struct Format {
-    int rate = 0;                    // frames per second
+    int rate = 0;  // frames per second
     int channels = 0;
-    std::uint16_t sampleFormat = 0;  // an SDL_AudioFormat
-    int bufferFrames = 0;            // frames per callback
+    int periodFrames = 0;
+    int bufferFrames = 0;
   };
 
   // Starts opening the output in the background; returns at once.
@@ -50,8 +58,8 @@ class Speaker : public SoundDevice {
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
 
-  // Never blocks: stores the frequency for the audio callback, and wakes the
-  // background thread when a tone starts on a closed output.
+  // Never blocks: stamps the change and hands it to the background thread,
+  // waking it when nothing is playing.
   void SetTone(int hz) override;
 
   Output State() const;
@@ -63,11 +71,11 @@ class Speaker : public SoundDevice {
   std::optional<Format> DeviceFormat() const;
 
   // Closes the output and ends the background thread.  A thread stuck in a
-  // sound server that does not answer is left behind rather than waited for.
-  // Safe to call more than once, and when nothing ever opened.
+  // device or a sound server that does not answer is left behind rather
+  // than waited for.  Safe to call more than once, and when nothing opened.
   void Stop();
 
-  struct Shared;  // state shared with the background thread and the callback
+  struct Shared;  // state shared with the background thread
 
  private:
   std::shared_ptr<Shared> shared_;
