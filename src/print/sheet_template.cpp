@@ -285,4 +285,15 @@ std::optional<SheetTemplate> TemplateCatalog::Find(std::string_view name, std::s
   return std::nullopt;
 }
 
+std::optional<SheetTemplate> FindInstalledSheet(std::string_view name, std::string* why) {
+  TemplateCatalog catalog;
+  for (const fs::path& folder : TemplateCatalog::DefaultFolders())
+    if (!catalog.LoadFolder(folder, why)) return std::nullopt;
+  if (catalog.Size() == 0) {
+    *why = "no sheet templates are installed (Debian package glabels-data)";
+    return std::nullopt;
+  }
+  return catalog.Find(name, why);
+}
+
 }  // namespace print

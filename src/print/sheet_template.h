@@ -76,4 +76,8 @@ class TemplateCatalog {
   std::map<std::string, std::pair<double, double>> papers_;  // id -> width, height
 };
 
+// A template by name from the installed glabels-data and the user's own
+// template folder; nullopt with the reason in *why.
+std::optional<SheetTemplate> FindInstalledSheet(std::string_view name, std::string* why);
+
 }  // namespace print

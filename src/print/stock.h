@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/label_stock.h"
+#include "platform/print_options.h"
 
 namespace print {
 
