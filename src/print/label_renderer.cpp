@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/cp437.h"
@@ -83,7 +84,16 @@ struct LabelRenderer::State {
   }
 
   void Start(double width, double height) {
+    // cairo deflates each page's content stream on its own, and setting up
+    // zlib for a page of a few glyphs cost four times what the raw path
+    // spends on a whole label.  CAIRO_DEBUG_PDF, read as the surface is
+    // made, keeps the streams plain; a label page holds little more than a
+    // reference to its label's form, so the file comes out no larger.
+    // Sheets, whose pages hold many labels, stay compressed.
+    const bool plain = !sheets && !std::getenv("CAIRO_DEBUG_PDF");
+    if (plain) ::setenv("CAIRO_DEBUG_PDF", "1", 1);
     surface = cairo_pdf_surface_create_for_stream(&State::WriteOut, this, width, height);
+    if (plain) ::unsetenv("CAIRO_DEBUG_PDF");
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "WrenLet Label");
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Labels");
     cr = cairo_create(surface);
@@ -130,9 +140,44 @@ struct LabelRenderer::State {
     cairo_set_source_rgb(cr, 0, 0, 0);
   }
 
+  // A label's drawing, recorded once and painted for each copy of it that
+  // follows: the PDF then holds the label's text once, as a form every page
+  // uses, and a run of copies costs little more than its pages.
+  cairo_surface_t* stamp = nullptr;
+  std::string stampKey, key;
+
+  // The label's lines as one string, each with its length.
+  const std::string& KeyOf(char kind, const std::vector<std::string>& lines) {
+    key.assign(1, kind);
+    for (const std::string& l : lines) {
+      key += std::to_string(l.size());
+      key += ':';
+      key += l;
+    }
+    return key;
+  }
+
+  template <typename Draw>
+  void PaintStamp(double width, double height, double x, double y, Draw draw) {
+    if (!stamp || key != stampKey) {
+      if (stamp) cairo_surface_destroy(stamp);
+      cairo_rectangle_t extents{0, 0, width, height};
+      stamp = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+      cairo_t* rc = cairo_create(stamp);
+      cairo_set_scaled_font(rc, font);
+      cairo_set_source_rgb(rc, 0, 0, 0);
+      draw(rc);
+      cairo_destroy(rc);
+      stampKey = key;
+    }
+    cairo_set_source_surface(cr, stamp, x, y);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+  }
+
   // Lines [first, first + count) with their top left corner at x, y.
-  void DrawLines(const std::vector<std::string>& lines, std::size_t first, std::size_t count, std::size_t indent,
-                 double x, double y, double scale) {
+  void DrawLines(cairo_t* cr, const std::vector<std::string>& lines, std::size_t first, std::size_t count,
+                 std::size_t indent, double x, double y, double scale) {
     const double pitch = CharPitch * scale, lead = LinePitch * scale;
     run.clear();
     for (std::size_t k = 0; k < count; ++k) {
@@ -186,7 +231,9 @@ struct LabelRenderer::State {
     if (!surface) Start(size.Width, size.Height);
     else cairo_pdf_surface_set_size(surface, size.Width, size.Height);
     lastFontSize = fontSize;
-    DrawLines(lines, 0, lines.size(), 0, 0, 0, 1);
+    KeyOf(stock == LabelStock::Small ? 's' : 'l', lines);
+    PaintStamp(size.Width, size.Height, 0, 0,
+               [&](cairo_t* rc) { DrawLines(rc, lines, 0, lines.size(), 0, 0, 0, 1); });
     EndPage();
   }
 
@@ -224,21 +271,16 @@ struct LabelRenderer::State {
     const double wide = static_cast<double>(longest) * CharPitch, tall = static_cast<double>(count) * LinePitch;
     double scale = std::min({1.0, width / wide, height / tall});
     const double smallest = SmallestFontSize / fontSize;
-    bool cutHere = false;
     if (scale < smallest - 1e-9) {
       scale = smallest;
-      cutHere = true;
       ++cut;
     }
     lastFontSize = fontSize * scale;
-    const double y = cell.Y + margin + std::max(0.0, (height - tall * scale) / 2);
-    cairo_save(cr);
-    if (cutHere) {
-      cairo_rectangle(cr, cell.X, cell.Y, t.CellWidth, t.CellHeight);
-      cairo_clip(cr);
-    }
-    DrawLines(lines, first, count, indent, cell.X + margin, y, scale);
-    cairo_restore(cr);
+    const double y = margin + std::max(0.0, (height - tall * scale) / 2);
+    // The recording ends at the cell's edge: what does not fit is cut there.
+    KeyOf('c', lines);
+    PaintStamp(t.CellWidth, t.CellHeight, cell.X, cell.Y,
+               [&](cairo_t* rc) { DrawLines(rc, lines, first, count, indent, margin, y, scale); });
     Check();
   }
 };
@@ -255,6 +297,7 @@ LabelRenderer::LabelRenderer(ByteOut& out, SheetLayout sheet) : s_(std::make_uni
 
 LabelRenderer::~LabelRenderer() {
   if (!s_->finished) s_->discard = true;
+  if (s_->stamp) cairo_surface_destroy(s_->stamp);
   if (s_->font) cairo_scaled_font_destroy(s_->font);
   if (s_->cr) cairo_destroy(s_->cr);
   if (s_->surface) cairo_surface_destroy(s_->surface);

@@ -23,7 +23,7 @@ class RenderedJob final : private ByteOut {
 
   void SetStock(LabelStock stock) { stream_.SetStock(stock); }
   void Line(std::string_view line) { stream_.WriteLine(line); }
-  void Finish() { stream_.Finish(); }
+  void Finish();
 
   int Labels() const { return stream_.Labels(); }
   int Pages() const { return renderer_.Pages(); }
@@ -31,9 +31,11 @@ class RenderedJob final : private ByteOut {
   std::string Remark() const;
 
  private:
-  void Write(std::string_view bytes) override { out_(bytes); }
+  // cairo writes in pieces of a few bytes: they leave in blocks.
+  void Write(std::string_view bytes) override;
 
   std::function<void(std::string_view)> out_;
+  std::string block_;
   std::string sheetName_;
   LabelRenderer renderer_;
   LabelStream stream_;
