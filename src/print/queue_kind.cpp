@@ -127,7 +127,7 @@ JobPlan LabelPlan(const QueueFacts& q, const Fit& fit) {
 }
 
 bool IsRawQueue(const QueueFacts& q) {
-  if (q.MakeAndModel == "Local Raw Printer") return true;
+  if (q.MakeAndModel == RawMakeAndModel) return true;
   if (q.MakeAndModel.find("Text-Only") != std::string::npos) return true;
   return !q.HasPpd && q.MediaSupported.empty();
 }

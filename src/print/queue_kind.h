@@ -16,6 +16,9 @@ namespace print {
 
 enum class JobKind { Raw, Labels, Sheets };
 
+// printer-make-and-model of a queue without a driver.
+inline constexpr std::string_view RawMakeAndModel = "Local Raw Printer";
+
 // "raw", "label pages", "sheets": as messages name the kinds.
 std::string_view KindName(JobKind kind);
 // WRENLET_JOB's words: raw, labels, sheets.  nullopt for anything else.

@@ -1,6 +1,8 @@
 #include "printlab/print_lab.h"
 
+#include <cups/cups.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,17 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Whether the server hands out a PPD for the queue.
+bool HasPpd(const std::string& socket, const std::string& queue) {
+  http_t* http = httpConnect2(socket.c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+  if (!http) return false;
+  int fd = ::memfd_create("ppd", MFD_CLOEXEC);
+  const bool found = fd >= 0 && cupsGetFd(http, ("/printers/" + queue + ".ppd").c_str(), fd) == HTTP_STATUS_OK;
+  if (fd >= 0) ::close(fd);
+  httpClose(http);
+  return found;
+}
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -138,6 +151,17 @@ bool PrintLab::Start(std::string* why) {
   // -m everywhere asks the printer itself for its attributes.
   if (!cups_.Admin({"lpadmin", "-p", QueueName(Queue::Label), "-E", "-v", label_->Uri(), "-m", "everywhere"}, why))
     return false;
+  // The driverless queue's PPD is made from the printer's answer after
+  // lpadmin returns: until then the queue looks raw.
+  auto deadline = std::chrono::steady_clock::now() + 30s;
+  for (;;) {
+    if (HasPpd(cups_.Socket(), QueueName(Queue::Label))) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      *why = "the driverless queue got no PPD within 30 s";
+      return false;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
   return cups_.Admin({"lpadmin", "-d", QueueName(Queue::Raw)}, why);
 }
 

@@ -68,7 +68,7 @@ class PrintLabTest : public testing::Test {
   void TearDown() override {
     platform::InstallPrinter(nullptr);
     unsetenv("LPDEST");
-    fs::current_path(previous_);
+    if (!previous_.empty()) fs::current_path(previous_);
   }
 
   struct Run {

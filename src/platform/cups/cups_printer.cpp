@@ -306,9 +306,8 @@ void CupsPrinter::StartJob() {
   // its lack) is part of the choice.  Nothing is sent before the choice
   // stands: a queue that cannot print the labels prints nothing.
   print::PreparedJob job;
-  print::JobDecision quick = print::ChooseJob(facts, stock_);
-  if (options_.Job.empty() && options_.Sheet.empty() && quick.Plan && quick.Plan->Kind == print::JobKind::Raw) {
-    job.Plan = *quick.Plan;
+  if (options_.Job.empty() && options_.Sheet.empty() && facts.MakeAndModel == print::RawMakeAndModel) {
+    job.Plan = print::JobPlan{};
   } else {
     AddPpdFacts(http_, &facts);
     if (!Prepare(&facts, &job)) return;
