@@ -81,6 +81,10 @@ int RunMenus() {
   platform::InstallDisplay(nullptr);
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
   else if (code == platform::BreakExitCode) std::fputs("^C\n", stderr);
+  // Labels cut to fit a sheet's cells: said once the screen is gone.
+  const std::string remarks = printer.Remarks();
+  for (std::size_t at = 0, end; (end = remarks.find('\n', at)) != std::string::npos; at = end + 1)
+    std::fprintf(stderr, "wrenlet: %s\n", remarks.substr(at, end - at).c_str());
   return code;
 }
 

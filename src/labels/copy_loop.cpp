@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/printer.h"
 #include "popup/dialogs.h"
 
 namespace labels {
@@ -17,6 +18,11 @@ void PrintCopies(void (*oneCopy)()) {
     oneCopy();
     if (copy == n) break;
   }
+}
+
+void PrintCopies(platform::LabelStock stock, void (*oneCopy)()) {
+  platform::SelectLabelStock(stock);
+  PrintCopies(oneCopy);
 }
 
 }  // namespace labels

@@ -82,7 +82,7 @@ void PrintLargeFromRecords() {
   FillToLines(to);
   ShowLargePreview();
   AskQuantity();
-  PrintCopies(PrintLargeAddressLabel);
+  PrintCopies(platform::LabelStock::Large, PrintLargeAddressLabel);
 }
 
 void PrintSmallFromRecord() {
@@ -103,7 +103,7 @@ void PrintSmallFromRecord() {
   FillToLines(to);
   ShowSmallPreview();
   AskQuantity();
-  PrintCopies(PrintToBlock);
+  PrintCopies(platform::LabelStock::Small, PrintToBlock);
 }
 
 }  // namespace labels

@@ -15,26 +15,26 @@ void LargeAddressFlow() {
   EnterReturnAddress();
   EnterToAddress();
   AskQuantity();
-  PrintCopies(PrintLargeAddressLabel);
+  PrintCopies(platform::LabelStock::Large, PrintLargeAddressLabel);
 }
 
 void SmallAddressFlow() {
   ClearPage();
   EnterToAddress();
   AskQuantity();
-  PrintCopies(PrintToBlock);
+  PrintCopies(platform::LabelStock::Small, PrintToBlock);
 }
 
 void LargeFreeStyleFlow() {
   EnterLargeFreeStyle();
   AskQuantity();
-  PrintCopies(PrintLargeFreeStyle);
+  PrintCopies(platform::LabelStock::Large, PrintLargeFreeStyle);
 }
 
 void SmallFreeStyleFlow() {
   EnterSmallFreeStyle();
   AskQuantity();
-  PrintCopies(PrintSmallFreeStyle);
+  PrintCopies(platform::LabelStock::Small, PrintSmallFreeStyle);
 }
 
 }  // namespace labels

@@ -1,6 +1,6 @@
-// Code page 437 and Unicode.  The terminal display and its input decoder, and the
-// address book's import and export, use this; everywhere else the program handles
-// code page 437 bytes.
+// Code page 437 and Unicode.  The terminal display and its input decoder, the
+// address book's import and export, and the label renderer use this; everywhere
+// else the program handles code page 437 bytes.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "platform/print_options.h"
 
 namespace platform {
 
@@ -50,6 +53,13 @@ class PrinterDevice {
   // Finishes the current job, if one is open (the program is about to wait
   // for input, or is ending).
   virtual void EndJob() {}
+  // The stock the lines from now on are for.  Each Write is then one line.
+  virtual void SetStock(LabelStock) {}
+  // How rendered labels are laid out, and where they go; from the next job.
+  virtual void SetOptions(const PrintOptions&) {}
+  // What the user should know once the program has ended (labels cut to
+  // fit a sheet's cells), or empty.
+  virtual std::string Remarks() const { return {}; }
 };
 
 void InstallDisplay(Display* d);

@@ -67,6 +67,8 @@ void PluginPrinter::Write(std::string_view bytes) {
         LoadPluginSymbol(CupsPluginFile, "wrenlet_cups_printer", &whyNot));
     if (!open) RunError(IoErr::DeviceWriteFault, "on printer LPT1 (" + whyNot + ")");
     printer_.reset(open());
+    if (options_) printer_->SetOptions(*options_);
+    if (stockSet_) printer_->SetStock(stock_);
   }
   printer_->Write(bytes);
 }
@@ -74,6 +76,19 @@ void PluginPrinter::Write(std::string_view bytes) {
 void PluginPrinter::EndJob() {
   if (printer_) printer_->EndJob();
 }
+
+void PluginPrinter::SetStock(LabelStock stock) {
+  stock_ = stock;
+  stockSet_ = true;
+  if (printer_) printer_->SetStock(stock);
+}
+
+void PluginPrinter::SetOptions(const PrintOptions& options) {
+  options_ = std::make_unique<PrintOptions>(options);
+  if (printer_) printer_->SetOptions(options);
+}
+
+std::string PluginPrinter::Remarks() const { return printer_ ? printer_->Remarks() : std::string(); }
 
 void PluginSpeaker::StartLoading() {
   if (loader_.joinable()) return;

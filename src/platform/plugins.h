@@ -44,9 +44,16 @@ class PluginPrinter : public PrinterDevice {
  public:
   void Write(std::string_view bytes) override;
   void EndJob() override;  // nothing to finish before the first line
+  // Kept until the plugin is there, then passed on.
+  void SetStock(LabelStock stock) override;
+  void SetOptions(const PrintOptions& options) override;
+  std::string Remarks() const override;
 
  private:
   std::unique_ptr<PrinterDevice> printer_;
+  LabelStock stock_ = LabelStock::Small;
+  bool stockSet_ = false;
+  std::unique_ptr<PrintOptions> options_;
 };
 
 // The speaker, loaded on a background thread.  Tones set before the speaker

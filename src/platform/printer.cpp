@@ -20,6 +20,8 @@ void PrintLine(std::string_view s) {
   CurrentPrinter().Write(line);
 }
 
+void SelectLabelStock(LabelStock stock) { CurrentPrinter().SetStock(stock); }
+
 FilePrinter::FilePrinter(std::string path) : path_(std::move(path)) {}
 
 FilePrinter::~FilePrinter() {

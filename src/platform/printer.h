@@ -10,6 +10,8 @@
 namespace platform {
 
 void PrintLine(std::string_view s);
+// The lines printed from now on are labels of this stock.
+void SelectLabelStock(LabelStock stock);
 
 // Appends the stream to a file in the current directory (LPT1.PRN when no
 // printer queue is there), line by line at once, so nothing printed is lost.

@@ -1,6 +1,7 @@
 #include "platform/cups/cups_printer.h"
 
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -14,7 +15,9 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "platform/cups/queue_facts.h"
 #include "platform/runtime.h"
 
 namespace platform {
@@ -92,7 +95,20 @@ bool Failed(ipp_t* response) {
 
 CupsPrinter::CupsPrinter(CupsPrinterSettings settings) : settings_(std::move(settings)) {}
 
-CupsPrinter::~CupsPrinter() { Disconnect(); }
+CupsPrinter::~CupsPrinter() {
+  rendered_.reset();
+  if (pdfFd_ >= 0) ::close(pdfFd_);
+  Disconnect();
+}
+
+void CupsPrinter::SetStock(LabelStock stock) {
+  stock_ = stock;
+  if (rendered_) rendered_->SetStock(stock);
+}
+
+void CupsPrinter::SetOptions(const PrintOptions& options) { options_ = options; }
+
+std::string CupsPrinter::Remarks() const { return remarks_; }
 
 void CupsPrinter::Write(std::string_view bytes) {
   if (choice_ == Choice::Undecided) Choose();
@@ -100,7 +116,16 @@ void CupsPrinter::Write(std::string_view bytes) {
     file_->Write(bytes);
     return;
   }
+  if (choice_ == Choice::PdfFile) {
+    if (!rendered_) StartFileJob();
+    rendered_->Line(bytes);
+    return;
+  }
   if (jobId_ == 0) StartJob();
+  if (rendered_) {
+    rendered_->Line(bytes);
+    return;
+  }
   if (bytes.empty()) return;
   // A flush of libcups' buffer that times out or breaks is not passed on:
   // the call still says "continue", the bytes are gone, and every later
@@ -110,7 +135,23 @@ void CupsPrinter::Write(std::string_view bytes) {
 }
 
 void CupsPrinter::EndJob() {
+  if (choice_ == Choice::PdfFile && rendered_) {
+    rendered_->Finish();
+    if (!rendered_->Remark().empty()) remarks_ += rendered_->Remark() + "\n";
+    rendered_.reset();
+    if (::close(pdfFd_) != 0) {
+      pdfFd_ = -1;
+      Fail(std::strerror(errno));
+    }
+    pdfFd_ = -1;
+    return;
+  }
   if (choice_ != Choice::Cups || jobId_ == 0) return;
+  if (rendered_) {
+    rendered_->Finish();
+    if (!rendered_->Remark().empty()) remarks_ += rendered_->Remark() + "\n";
+    rendered_.reset();
+  }
   // Ends the chunked document and reads the server's verdict on the job.
   ipp_t* response = cupsGetResponse(http_, resource_.c_str());
   bool failed = Failed(response);
@@ -120,6 +161,17 @@ void CupsPrinter::EndJob() {
 }
 
 void CupsPrinter::Choose() {
+  if (!options_.OutputFile.empty()) {
+    destination_ = options_.OutputFile;
+    if (options_.Job == "raw") {
+      // Raw bytes to a file are what LPT1.PRN holds, and kept the same way.
+      file_ = std::make_unique<FilePrinter>(options_.OutputFile);
+      choice_ = Choice::File;
+    } else {
+      choice_ = Choice::PdfFile;
+    }
+    return;
+  }
   // libcups keeps the server it found; asking afresh lets the environment of
   // this moment decide, as a new lp would.
   if (!settings_.Server.empty()) {
@@ -219,13 +271,14 @@ void CupsPrinter::StartJob() {
 
   // A stopped queue still takes jobs and keeps them; the labels would not
   // come out, so that counts as a failure here and now.
-  static const char* const wanted[] = {"printer-state", "printer-state-message",
-                                       "printer-is-accepting-jobs"};
+  // The same answer says what kind of queue it is.
+  std::vector<const char*> wanted = {"printer-state", "printer-state-message", "printer-is-accepting-jobs"};
+  wanted.insert(wanted.end(), QueueFactAttributes, QueueFactAttributes + QueueFactAttributeCount);
   ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, user);
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                static_cast<int>(std::size(wanted)), nullptr, wanted);
+                static_cast<int>(wanted.size()), nullptr, wanted.data());
   ipp_t* response = cupsDoRequest(http_, request, resource_.c_str());
   if (Failed(response)) {
     ippDelete(response);
@@ -246,12 +299,35 @@ void CupsPrinter::StartJob() {
     ippDelete(response);
     Fail(why);
   }
+  print::QueueFacts facts = FactsFromAttributes(response, destination_);
   ippDelete(response);
+
+  // Raw queues are known by their answer alone; any other queue's PPD (or
+  // its lack) is part of the choice.  Nothing is sent before the choice
+  // stands: a queue that cannot print the labels prints nothing.
+  print::PreparedJob job;
+  if (options_.Job.empty() && options_.Sheet.empty() && facts.MakeAndModel == print::RawMakeAndModel) {
+    job.Plan = print::JobPlan{};
+  } else {
+    AddPpdFacts(http_, &facts);
+    if (!Prepare(&facts, &job)) return;
+  }
+  kind_ = job.Plan.Kind;
 
   request = ippNewRequest(IPP_OP_CREATE_JOB);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, user);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "WrenLet Label");
+  if (kind_ != print::JobKind::Raw) {
+    // Everything the layout depends on, so that no lpoptions or server
+    // default (number-up, scaling, another size) changes it; the device's
+    // own settings (darkness, tray) stay the queue's.
+    if (!job.Plan.Media.empty())
+      ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, job.Plan.Media.c_str());
+    ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_ENUM, "orientation-requested", job.Plan.Orientation);
+    ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "print-scaling", nullptr, "none");
+    ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_INTEGER, "number-up", 1);
+  }
   response = cupsDoRequest(http_, request, resource_.c_str());
   ipp_attribute_t* id = Failed(response) ? nullptr : ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
   int jobId = id ? ippGetInteger(id, 0) : 0;
@@ -265,12 +341,44 @@ void CupsPrinter::StartJob() {
   ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, user);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr, "labels");
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_RAW);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+               kind_ == print::JobKind::Raw ? CUPS_FORMAT_RAW : CUPS_FORMAT_PDF);
   ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
   http_status_t status = cupsSendRequest(http_, request, resource_.c_str(), CUPS_LENGTH_VARIABLE);
   ippDelete(request);
   if (status != HTTP_STATUS_CONTINUE) Fail(TransportReason());
-  jobId_ = jobId;
+  jobId_ = lastJobId_ = jobId;
+  if (kind_ != print::JobKind::Raw)
+    rendered_ = std::make_unique<print::RenderedJob>(job, stock_, [this](std::string_view b) { SendRendered(b); });
+}
+
+bool CupsPrinter::Prepare(const print::QueueFacts* queue, print::PreparedJob* job) {
+  std::string why;
+  if (!print::PrepareJob(queue, stock_, options_, job, &why)) Fail(why);
+  return true;
+}
+
+void CupsPrinter::SendRendered(std::string_view bytes) {
+  if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE || httpError(http_) != 0)
+    Fail(TransportReason());
+}
+
+void CupsPrinter::StartFileJob() {
+  print::PreparedJob job;
+  Prepare(nullptr, &job);
+  kind_ = job.Plan.Kind;
+  pdfFd_ = ::open(options_.OutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (pdfFd_ < 0) Fail(std::strerror(errno));
+  rendered_ = std::make_unique<print::RenderedJob>(job, stock_, [this](std::string_view b) { WriteFile(b); });
+}
+
+void CupsPrinter::WriteFile(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(pdfFd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Fail(std::strerror(n < 0 ? errno : ENOSPC));
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
 }
 
 void CupsPrinter::Disconnect() {
@@ -297,6 +405,9 @@ std::string CupsPrinter::NoAnswer() const {
 }
 
 void CupsPrinter::Fail(const std::string& reason) {
+  // The document in progress is dropped, not finished: nothing more of it
+  // is written.  Its renderer may be the caller, so it is let go later.
+  if (rendered_) abandoned_ = std::move(rendered_);
   Disconnect();
   std::string name = destination_;
   if (name.empty()) name = IsSocketPath(host_) ? host_ : host_ + ":" + std::to_string(port_);

@@ -1,5 +1,9 @@
-// The real printer: raw jobs to the user's default CUPS destination, or the
-// file LPT1.PRN when there is no CUPS server or it has no destination.
+// The real printer: jobs to the user's default CUPS destination, or the
+// file LPT1.PRN when there is no CUPS server or it has no destination.  A
+// raw or text-only queue gets the printed bytes unchanged; a queue that
+// takes the stock's size gets one PDF page a label; any other gets the
+// labels on sheets of its paper.  With an output file in the options, the
+// PDF goes there and no server is asked.
 #pragma once
 
 #include <memory>
@@ -8,6 +12,7 @@
 
 #include "platform/devices.h"
 #include "platform/printer.h"
+#include "print/rendered_job.h"
 
 // libcups' own name for its connection, declared here to keep its headers out.
 typedef struct _http_s http_t;  // NOLINT(bugprone-reserved-identifier,modernize-use-using)
@@ -43,18 +48,29 @@ class CupsPrinter : public PrinterDevice {
 
   void Write(std::string_view bytes) override;
   void EndJob() override;
+  void SetStock(LabelStock stock) override;
+  void SetOptions(const PrintOptions& options) override;
+  std::string Remarks() const override;
 
   // What the first Write chose: the CUPS queue's name, the fallback file's
   // path, or empty while nothing has been printed.
   const std::string& Destination() const { return destination_; }
   bool UsesFile() const { return file_ != nullptr; }
+  // The last job's kind: "raw", "label pages" or "sheets"; and its id on
+  // the server (0 for a file).
+  std::string_view Kind() const { return print::KindName(kind_); }
+  int LastJobId() const { return lastJobId_; }
 
  private:
-  enum class Choice { Undecided, Cups, File };
+  enum class Choice { Undecided, Cups, File, PdfFile };
 
   void Choose();
   void UseFile();
   void StartJob();
+  void StartFileJob();
+  bool Prepare(const print::QueueFacts* queue, print::PreparedJob* job);
+  void SendRendered(std::string_view bytes);
+  void WriteFile(std::string_view bytes);
   void Disconnect();
   bool Connect(std::string* reason);
   std::string TransportReason() const;
@@ -72,6 +88,15 @@ class CupsPrinter : public PrinterDevice {
   std::unique_ptr<FilePrinter> file_;
   http_t* http_ = nullptr;  // open only while a job runs
   int jobId_ = 0;
+  int lastJobId_ = 0;
+
+  PrintOptions options_ = PrintOptionsFromEnvironment();
+  LabelStock stock_ = LabelStock::Small;
+  print::JobKind kind_ = print::JobKind::Raw;
+  std::unique_ptr<print::RenderedJob> rendered_;  // while a rendered job runs
+  std::unique_ptr<print::RenderedJob> abandoned_; // a failed one, kept until its calls have returned
+  int pdfFd_ = -1;                                // the output file's, while its job runs
+  std::string remarks_;
 };
 
 // The printer the program uses.  Cheap: nothing is contacted until the

@@ -1,0 +1,23 @@
+#include "platform/print_options.h"
+
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+}  // namespace
+
+PrintOptions PrintOptionsFromEnvironment() {
+  PrintOptions o;
+  o.Sheet = Env("WRENLET_SHEET");
+  o.Job = Env("WRENLET_JOB");
+  o.OutputFile = Env("WRENLET_PRINT_FILE");
+  return o;
+}
+
+}  // namespace platform

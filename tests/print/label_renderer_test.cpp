@@ -1,0 +1,155 @@
+// The renderer's PDF read back with poppler's pdftotext -bbox: page sizes,
+// where each word sits, and its text as Unicode.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "print/label_renderer.h"
+#include "print/print_fixture.h"
+#include "printlab/device_decoders.h"
+
+namespace {
+
+using namespace printtest;
+using print::LabelRenderer;
+using print::LabelStock;
+using printlab::PdfPage;
+using printlab::PdfWord;
+
+constexpr double Inch = 72;
+
+// The 1/6 in band of the label a word's top lies in: its printer line.
+int LineOf(const PdfWord& w, double top = 0) { return static_cast<int>(std::floor((w.YMin - top) / 12 + 0.5)); }
+
+printlab::PdfReport Render(LabelStock stock, const std::vector<std::vector<std::string>>& labels) {
+  MemoryOut out;
+  LabelRenderer r(out);
+  for (const auto& l : labels) r.AddLabel(stock, l);
+  r.Finish();
+  return printlab::ReadPdf(out.data);
+}
+
+TEST(LabelPages, OnePageALabelAtTheStocksSize) {
+  struct Case {
+    LabelStock stock;
+    double width, height;
+  } cases[] = {{LabelStock::Small, 3.5 * Inch, 15.0 / 16 * Inch}, {LabelStock::Large, 3.875 * Inch, 2.875 * Inch}};
+  for (const Case& c : cases) {
+    auto lines = Cp437Lines({"", "Anna", "", "", "", ""});
+    auto pdf = Render(c.stock, {lines, lines, lines});
+    ASSERT_EQ(pdf.Error, "");
+    ASSERT_EQ(pdf.Pages.size(), 3u);
+    for (const PdfPage& p : pdf.Pages) {
+      EXPECT_NEAR(p.Width, c.width, 0.01);
+      EXPECT_NEAR(p.Height, c.height, 0.01);
+      ASSERT_EQ(p.Words.size(), 1u);
+      EXPECT_EQ(p.Words[0].Text, "Anna");
+    }
+  }
+}
+
+TEST(LabelPages, TenCharactersAndSixLinesAnInchWhereThePrinterPutThem) {
+  auto pdf = Render(LabelStock::Small,
+                    {Cp437Lines({"", "Café Müller", "    12 Rue de la Paix", "Ærö ½ Straße", "", ""})});
+  ASSERT_EQ(pdf.Pages.size(), 1u);
+  const PdfPage& p = pdf.Pages[0];
+  struct Expect {
+    const char* word;
+    int column, line;
+  } expected[] = {{"Café", 0, 1}, {"Müller", 5, 1}, {"12", 4, 2}, {"Rue", 7, 2}, {"Paix", 17, 2},
+                  {"Ærö", 0, 3},  {"½", 4, 3},      {"Straße", 6, 3}};
+  for (const Expect& e : expected) {
+    const PdfWord* w = FindIn(p, e.word);
+    ASSERT_NE(w, nullptr) << e.word;
+    EXPECT_NEAR(w->XMin, e.column * 7.2, 0.05) << e.word;
+    EXPECT_EQ(LineOf(*w), e.line) << e.word;
+    // One character a tenth of an inch, whatever the face's own width.
+    EXPECT_NEAR(w->XMax - w->XMin, 7.2 * std::string_view(e.word).size(), 7.2 * 3) << e.word;
+  }
+  EXPECT_NEAR(FindIn(p, "Paix")->XMax - FindIn(p, "Paix")->XMin, 4 * 7.2, 0.1);
+  EXPECT_NEAR(FindIn(p, "Rue")->YMin - FindIn(p, "Café")->YMin, 12, 0.01);
+}
+
+TEST(LabelPages, TheLargeLayoutKeepsItsIndentsAndLines) {
+  // A large address label as the program prints it: the return address at
+  // the left from line 4, the "To" address indented 12 from line 10.
+  std::vector<std::string> lines(18);
+  lines[3] = Cp437("Jo Return");
+  lines[10] = Cp437("            Zoë Dest");
+  lines[13] = Cp437("                    Wien 1010");
+  auto pdf = Render(LabelStock::Large, {lines});
+  ASSERT_EQ(pdf.Pages.size(), 1u);
+  const PdfPage& p = pdf.Pages[0];
+  EXPECT_EQ(LineOf(*FindIn(p, "Jo")), 3);
+  EXPECT_NEAR(FindIn(p, "Zoë")->XMin, 12 * 7.2, 0.05);
+  EXPECT_EQ(LineOf(*FindIn(p, "Zoë")), 10);
+  EXPECT_NEAR(FindIn(p, "Wien")->XMin, 20 * 7.2, 0.05);
+  EXPECT_EQ(LineOf(*FindIn(p, "1010")), 13);
+}
+
+TEST(LabelPages, ControlCodesPrintAsTheirGlyphsAndBlanksAsNothing) {
+  // A book may hold any byte; the raw path sends it, the page shows the
+  // code page's glyph for it, and a NUL or 255 is a blank as on screen.
+  std::string line = "A";
+  line += '\x03';  // heart
+  line += '\0';
+  line += '\xFF';
+  line += "B";
+  auto pdf = Render(LabelStock::Small, {{"", line, "", "", "", ""}});
+  ASSERT_EQ(pdf.Pages.size(), 1u);
+  const PdfWord* w = FindIn(pdf.Pages[0], "A\u2665");
+  ASSERT_NE(w, nullptr);
+  const PdfWord* b = FindIn(pdf.Pages[0], "B");
+  ASSERT_NE(b, nullptr);
+  EXPECT_NEAR(b->XMin, 4 * 7.2, 0.05);
+}
+
+TEST(LabelPages, ThePdfLeavesAsItIsMadeNotAtTheEnd) {
+  MemoryOut out;
+  LabelRenderer r(out);
+  auto lines = Cp437Lines({"", "A label with some text on it", "and more", "", "", ""});
+  for (int k = 0; k < 200; ++k) r.AddLabel(LabelStock::Small, lines);
+  const std::size_t before = out.data.size();
+  // Most of the document is out before the end: what is still held is the
+  // page tree and the font, not the pages.
+  EXPECT_GT(before, 40000u);
+  r.Finish();
+  EXPECT_LT(out.data.size() - before, before);
+  EXPECT_EQ(r.Pages(), 200);
+  EXPECT_EQ(printlab::ReadPdf(out.data).Pages.size(), 200u);
+}
+
+struct Broken : print::ByteOut {
+  int left;
+  explicit Broken(int writes) : left(writes) {}
+  void Write(std::string_view) override {
+    if (left-- <= 0) throw std::runtime_error("device gone");
+  }
+};
+
+TEST(LabelPages, AFailedWriteComesBackFromTheCallThatWrote) {
+  Broken out(3);
+  LabelRenderer r(out);
+  auto lines = Cp437Lines({"", "A label with some text on it", "", "", "", ""});
+  EXPECT_THROW(
+      {
+        for (int k = 0; k < 5000; ++k) r.AddLabel(LabelStock::Small, lines);
+        r.Finish();
+      },
+      std::runtime_error);
+}
+
+TEST(LabelPages, ADocumentNotFinishedWritesNothingMore) {
+  MemoryOut out;
+  {
+    LabelRenderer r(out);
+    r.AddLabel(LabelStock::Small, Cp437Lines({"", "x", "", "", "", ""}));
+    out.data.clear();
+  }
+  EXPECT_EQ(out.data, "");
+}
+
+}  // namespace

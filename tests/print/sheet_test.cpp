@@ -1,0 +1,273 @@
+// Sheet templates as glabels-data writes them, and labels laid out on them:
+// which cell each label lands in, the text shrunk to fit a cell and cut
+// below the smallest size, cell outlines for a test print.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "print/label_renderer.h"
+#include "print/print_fixture.h"
+#include "print/sheet_template.h"
+#include "printlab/device_decoders.h"
+
+namespace {
+
+using namespace printtest;
+using print::LabelRenderer;
+using print::LabelStock;
+using print::SheetTemplate;
+using print::TemplateCatalog;
+
+constexpr double Inch = 72;
+
+// A 5160-like sheet and a few awkward entries beside it.
+constexpr char TestTemplates[] = R"(<?xml version="1.0"?>
+<!DOCTYPE Glabels-templates SYSTEM "glabels-3.0.dtd">
+<Glabels-templates>
+  <!-- three across, ten down -->
+  <Template brand="Test" part="30" size="US-Letter" _description="Address &amp; more">
+    <Meta category="label"/>
+    <Label-rectangle id="0" width="2.625in" height="1in" round="0.0625in">
+      <Markup-margin size="0.0625in"/>
+      <Layout nx="3" ny="10" x0="0.15625in" y0="0.5in" dx="2.78125in" dy="1in"/>
+    </Label-rectangle>
+  </Template>
+  <Template brand="Test" part="30B" equiv="30"/>
+  <Template brand="Test" part="GONE" equiv="NOWHERE"/>
+  <Template brand="Test" part="ROUND" size="A4">
+    <Label-round id="0" radius="1in"><Layout nx="2" ny="2" x0="0" y0="0" dx="2in" dy="2in"/></Label-round>
+  </Template>
+  <Template brand="Test" part="ODD" size="Other" width="100mm" height="50mm">
+    <Label-rectangle id="0" width="90mm" height="40mm">
+      <Layout nx="1" ny="1" x0="5mm" y0="5mm" dx="0" dy="0"/>
+    </Label-rectangle>
+  </Template>
+  <Template brand="Other" part="30" size="A4">
+    <Label-rectangle id="0" width="50mm" height="20mm">
+      <Layout nx="1" ny="1" x0="0" y0="0" dx="0" dy="0"/>
+    </Label-rectangle>
+  </Template>
+</Glabels-templates>
+)";
+
+TemplateCatalog TestCatalog() {
+  TemplateCatalog c;
+  std::string why;
+  EXPECT_TRUE(c.LoadTemplates(TestTemplates, "test", &why)) << why;
+  return c;
+}
+
+SheetTemplate TestSheet() {
+  std::string why;
+  auto s = TestCatalog().Find("Test 30", &why);
+  EXPECT_TRUE(s) << why;
+  return *s;
+}
+
+TEST(SheetLengths, UnitsAsTemplateFilesWriteThem) {
+  struct Case {
+    const char* text;
+    double points;
+  } cases[] = {{"1in", 72}, {"2.5in", 180}, {"25.4mm", 72}, {"2.54cm", 72}, {"1pc", 12},
+               {"280.8pt", 280.8}, {"12", 12}, {" 0.5in ", 36}, {"-1in", -72}};
+  for (const Case& c : cases) {
+    auto v = print::ParseLength(c.text);
+    ASSERT_TRUE(v) << c.text;
+    EXPECT_NEAR(*v, c.points, 1e-9) << c.text;
+  }
+  for (const char* bad : {"", "in", "1 furlong", "1.2.3in", "abc"}) EXPECT_FALSE(print::ParseLength(bad)) << bad;
+}
+
+TEST(SheetCatalog, ReadsCellsAcrossThenDown) {
+  SheetTemplate s = TestSheet();
+  EXPECT_EQ(s.Name(), "Test 30");
+  EXPECT_EQ(s.Description, "Address & more");
+  EXPECT_NEAR(s.PaperWidth, 8.5 * Inch, 1e-9);
+  EXPECT_NEAR(s.PaperHeight, 11 * Inch, 1e-9);
+  EXPECT_NEAR(s.CellWidth, 2.625 * Inch, 1e-9);
+  EXPECT_NEAR(s.MarkupMargin, 0.0625 * Inch, 1e-9);
+  ASSERT_EQ(s.Cells.size(), 30u);
+  EXPECT_NEAR(s.Cells[1].X, (0.15625 + 2.78125) * Inch, 1e-9);
+  EXPECT_NEAR(s.Cells[1].Y, 0.5 * Inch, 1e-9);
+  EXPECT_NEAR(s.Cells[3].X, 0.15625 * Inch, 1e-9);
+  EXPECT_NEAR(s.Cells[3].Y, 1.5 * Inch, 1e-9);
+  EXPECT_NEAR(s.Cells[29].Y, 9.5 * Inch, 1e-9);
+}
+
+TEST(SheetCatalog, NamesAsUsersTypeThemAndWhyOthersFail) {
+  TemplateCatalog c = TestCatalog();
+  std::string why;
+  for (const char* name : {"Test 30", "test-30", "TEST_30", "  test   30 "}) EXPECT_TRUE(c.Find(name, &why)) << name;
+  // An equivalent part is the other part's sheet under its own number.
+  auto same = c.Find("test 30b", &why);
+  ASSERT_TRUE(same) << why;
+  EXPECT_EQ(same->Part, "30B");
+  EXPECT_EQ(same->Cells.size(), 30u);
+  // A part only one brand makes needs no brand.
+  auto odd = c.Find("odd", &why);
+  ASSERT_TRUE(odd) << why;
+  EXPECT_NEAR(odd->PaperWidth, 100 * 72 / 25.4, 1e-9);
+  EXPECT_NEAR(odd->Cells[0].X, 5 * 72 / 25.4, 1e-9);
+
+  struct Refusal {
+    const char* name;
+    const char* reason;
+  } refusals[] = {
+      {"Test GONE", "sheet template Test GONE is the same as Test NOWHERE, which is not there"},
+      {"Test ROUND", "sheet template Test ROUND cannot be used: its labels are not rectangles (round)"},
+      {"Avery 99999", "no sheet template is named Avery 99999"},
+      {"30", "several brands make part 30 (Other 30, Test 30): name the brand too"},
+  };
+  for (const Refusal& r : refusals) {
+    why.clear();
+    EXPECT_FALSE(c.Find(r.name, &why)) << r.name;
+    EXPECT_EQ(why, r.reason);
+  }
+}
+
+TEST(SheetCatalog, TheInstalledTemplatesHoldTheDefaultSheets) {
+  TemplateCatalog c;
+  std::string why;
+  for (const auto& folder : TemplateCatalog::DefaultFolders()) ASSERT_TRUE(c.LoadFolder(folder, &why)) << why;
+  struct Case {
+    LabelStock stock;
+    print::Paper paper;
+    const char* name;
+    std::size_t cells;
+    double paperWidth, cellWidth, cellHeight;
+  } cases[] = {
+      {LabelStock::Small, print::Paper::Letter, "Avery 5160", 30, 612, 2.625 * Inch, 1 * Inch},
+      {LabelStock::Small, print::Paper::A4, "Avery 7160", 21, 210 * 72 / 25.4, 181.4, 108},
+      {LabelStock::Large, print::Paper::Letter, "Avery 5164", 6, 612, 4 * Inch, 3.333333333 * Inch},
+      {LabelStock::Large, print::Paper::A4, "Avery 7165", 8, 210 * 72 / 25.4, 280.8, 191.991},
+      {LabelStock::Large, print::Paper::Other, "Avery 5164", 6, 612, 4 * Inch, 3.333333333 * Inch},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(print::DefaultSheetName(k.stock, k.paper), k.name);
+    auto s = c.Find(k.name, &why);
+    ASSERT_TRUE(s) << k.name << ": " << why;
+    EXPECT_EQ(s->Cells.size(), k.cells) << k.name;
+    EXPECT_NEAR(s->PaperWidth, k.paperWidth, 0.01) << k.name;
+    EXPECT_NEAR(s->CellWidth, k.cellWidth, 0.01) << k.name;
+    EXPECT_NEAR(s->CellHeight, k.cellHeight, 0.01) << k.name;
+  }
+  // The same sheet under another of its part numbers.
+  auto equiv = c.Find("Avery 8160", &why);
+  ASSERT_TRUE(equiv) << why;
+  EXPECT_EQ(equiv->Cells.size(), 30u);
+}
+
+// Small labels as the program prints them: six lines, text on 1 to 4.
+std::vector<std::string> Small(const char* first, const char* second = "") {
+  return {"", Cp437(first), Cp437(second), "", "", ""};
+}
+
+struct SheetRun {
+  MemoryOut out;
+  printlab::PdfReport pdf;
+  int cut = 0;
+  double lastSize = 0;
+};
+
+SheetRun RunSheet(const std::vector<std::vector<std::string>>& labels, int start = 1, bool outline = false) {
+  SheetRun run;
+  LabelRenderer r(run.out, {TestSheet(), start, outline});
+  for (const auto& l : labels) r.AddLabel(LabelStock::Small, l);
+  r.Finish();
+  run.cut = r.CutLabels();
+  run.lastSize = r.LastFontSize();
+  run.pdf = printlab::ReadPdf(run.out.data);
+  return run;
+}
+
+TEST(Sheets, LabelsFillTheCellsInOrderAndGoOnToTheNextSheet) {
+  std::vector<std::vector<std::string>> labels;
+  for (int k = 1; k <= 31; ++k) labels.push_back(Small(("N" + std::to_string(k)).c_str(), "Öl"));
+  SheetRun run = RunSheet(labels);
+  ASSERT_EQ(run.pdf.Error, "");
+  ASSERT_EQ(run.pdf.Pages.size(), 2u);
+  const SheetTemplate s = TestSheet();
+  EXPECT_NEAR(run.pdf.Pages[0].Width, 612, 0.01);
+  EXPECT_NEAR(run.pdf.Pages[0].Height, 792, 0.01);
+  for (int k = 1; k <= 31; ++k) {
+    const auto& page = run.pdf.Pages[k <= 30 ? 0 : 1];
+    const print::SheetCell& cell = s.Cells[static_cast<std::size_t>((k - 1) % 30)];
+    const PdfWordRef w = FindIn(page, "N" + std::to_string(k));
+    ASSERT_TRUE(w) << k;
+    // The text keeps the cell's margin at the left and sits inside it.
+    EXPECT_NEAR(w->XMin, cell.X + s.MarkupMargin, 0.05) << k;
+    EXPECT_GT(w->YMin, cell.Y) << k;
+    EXPECT_LT(w->YMax, cell.Y + s.CellHeight) << k;
+  }
+  EXPECT_EQ(run.pdf.Pages[1].Words.size(), 2u);
+  EXPECT_EQ(run.cut, 0);
+}
+
+TEST(Sheets, APartUsedSheetStartsAtTheCellAsked) {
+  SheetRun run = RunSheet({Small("First"), Small("Second")}, 5);
+  ASSERT_EQ(run.pdf.Pages.size(), 1u);
+  const SheetTemplate s = TestSheet();
+  EXPECT_NEAR(FindIn(run.pdf.Pages[0], "First")->XMin, s.Cells[4].X + s.MarkupMargin, 0.05);
+  EXPECT_GT(FindIn(run.pdf.Pages[0], "First")->YMin, s.Cells[4].Y);
+  EXPECT_NEAR(FindIn(run.pdf.Pages[0], "Second")->XMin, s.Cells[5].X + s.MarkupMargin, 0.05);
+  // The last cell, then the next sheet from its first cell.
+  SheetRun late = RunSheet({Small("Last"), Small("Next")}, 30);
+  ASSERT_EQ(late.pdf.Pages.size(), 2u);
+  EXPECT_TRUE(FindIn(late.pdf.Pages[0], "Last"));
+  EXPECT_NEAR(FindIn(late.pdf.Pages[1], "Next")->XMin, s.Cells[0].X + s.MarkupMargin, 0.05);
+}
+
+TEST(Sheets, TextShrinksToTheCellThenIsCutAtSixPoints) {
+  const SheetTemplate s = TestSheet();
+  const double room = s.CellWidth - 2 * s.MarkupMargin;  // 2.5 in: 25 columns at full size
+  struct Case {
+    std::size_t columns;
+    bool cut;
+  } cases[] = {{20, false}, {25, false}, {40, false}, {60, true}};
+  for (const Case& c : cases) {
+    std::string line = "W" + std::string(c.columns - 2, 'w') + "W";
+    SheetRun run = RunSheet({Small(line.c_str(), "Zoë")});
+    ASSERT_EQ(run.pdf.Pages.size(), 1u);
+    const PdfWordRef w = FindIn(run.pdf.Pages[0], line);
+    ASSERT_TRUE(w) << c.columns;
+    EXPECT_EQ(run.cut, c.cut ? 1 : 0) << c.columns;
+    const double fullWidth = static_cast<double>(c.columns) * 7.2;
+    if (!c.cut) {
+      EXPECT_NEAR(w->XMax - w->XMin, std::min(fullWidth, room), 0.3) << c.columns;
+    } else {
+      EXPECT_NEAR(run.lastSize, 6, 1e-9);
+      // Drawn at 6 pt, wider than the cell, and no ink past the cell's edge.
+      EXPECT_GT(w->XMax - w->XMin, room);
+      auto pic = printlab::DrawPdfPage(run.out.data, 1, 72);
+      ASSERT_EQ(pic.Error, "");
+      const int right = static_cast<int>(s.Cells[0].X + s.CellWidth);
+      for (int y = static_cast<int>(s.Cells[0].Y); y < static_cast<int>(s.Cells[0].Y + s.CellHeight); ++y)
+        for (int x = right + 1; x < static_cast<int>(s.Cells[1].X); ++x) ASSERT_FALSE(pic.Ink.At(x, y)) << x << "," << y;
+    }
+    // The second line shrinks with the first: one size for the label.
+    const PdfWordRef z = FindIn(run.pdf.Pages[0], "Zoë");
+    ASSERT_TRUE(z);
+    EXPECT_NEAR((z->XMax - z->XMin) / 3, (w->XMax - w->XMin) / static_cast<double>(c.columns), 0.05) << c.columns;
+  }
+}
+
+TEST(Sheets, OutlinesDrawEveryCellForATestPrint) {
+  const SheetTemplate s = TestSheet();
+  for (bool outline : {false, true}) {
+    SheetRun run = RunSheet({Small("One")}, 1, outline);
+    constexpr int Dpi = 200;
+    auto pic = printlab::DrawPdfPage(run.out.data, 1, Dpi);
+    ASSERT_EQ(pic.Error, "");
+    // Down the middle of each cell's left edge, clear of the text and the
+    // rounded corners: ink there only with outlines.
+    int inked = 0;
+    for (const auto& cell : s.Cells) {
+      const int x = static_cast<int>(cell.X * Dpi / 72 + 0.5), y = static_cast<int>((cell.Y + s.CellHeight / 2) * Dpi / 72);
+      if (pic.Ink.At(x, y) || pic.Ink.At(x - 1, y) || pic.Ink.At(x + 1, y)) ++inked;
+    }
+    EXPECT_EQ(inked, outline ? 30 : 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// Reading back what a printer device got: the PDF a PDF printer is sent
+// (through poppler's pdfinfo and pdftotext), the LabelWriter stream of a
+// Dymo queue and the URF or PWG raster of a driverless printer.  Each
+// report says how many pages or labels came out, how large, and where the
+// ink is, so a test can tell a label that came out right from one that was
+// cut, turned, shrunk or put on the wrong paper.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace printlab {
+
+// One word of pdftotext -bbox, in points from the page's top left corner.
+struct PdfWord {
+  double XMin = 0, YMin = 0, XMax = 0, YMax = 0;
+  std::string Text;  // UTF-8
+};
+
+struct PdfPage {
+  double Width = 0, Height = 0;  // points
+  std::vector<PdfWord> Words;
+  // The words joined into lines (words whose tops are within a point of
+  // each other), top to bottom, single blanks between words.
+  std::vector<std::string> Lines() const;
+};
+
+struct PdfReport {
+  std::string Error;  // empty when the document could be read
+  std::string Pjl;    // the PJL job header in front of the PDF, if any
+  std::vector<PdfPage> Pages;
+};
+
+PdfReport ReadPdf(const std::string& bytes);
+
+// A page of ink: one byte a dot, 1 where the device prints.
+struct InkMap {
+  int Width = 0, Height = 0;
+  std::vector<unsigned char> Dots;
+
+  bool At(int x, int y) const { return Dots[static_cast<std::size_t>(y) * Width + x] != 0; }
+  // The first and last inked row and column, -1 when blank.
+  int Top() const;
+  int Bottom() const;
+  int Left() const;
+  int Right() const;
+  // Runs of inked rows (text lines laid across the page) or of inked
+  // columns (text lines laid along the page, when it is turned).
+  int RowBands() const;
+  int ColumnBands() const;
+};
+
+// One page of a PDF drawn by pdftoppm in gray at dpi dots an inch; dots
+// darker than half are ink.  Error says why when it could not be drawn.
+struct PdfPicture {
+  std::string Error;
+  InkMap Ink;
+};
+PdfPicture DrawPdfPage(const std::string& bytes, int page, int dpi);
+
+struct DymoLabel {
+  int LengthDots = 0;  // ESC L: the label's length along the feed, 300 dots an inch
+  InkMap Ink;          // rows along the feed, columns across the head
+};
+
+struct DymoReport {
+  std::string Error;
+  std::vector<DymoLabel> Labels;
+};
+
+DymoReport ReadDymo(const std::string& bytes);
+
+struct RasterPage {
+  int XDpi = 0, YDpi = 0, BitsPerPixel = 0;
+  InkMap Ink;
+  double WidthInches() const { return XDpi ? double(Ink.Width) / XDpi : 0; }
+  double HeightInches() const { return YDpi ? double(Ink.Height) / YDpi : 0; }
+};
+
+struct RasterReport {
+  std::string Error;
+  std::string Format;  // "URF" or "PWG"
+  std::vector<RasterPage> Pages;
+};
+
+RasterReport ReadRaster(const std::string& bytes);
+
+}  // namespace printlab
