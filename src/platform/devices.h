@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "platform/print_report.h"
 
 namespace platform {
 
@@ -50,6 +53,9 @@ class PrinterDevice {
   // Finishes the current job, if one is open (the program is about to wait
   // for input, or is ending).
   virtual void EndJob() {}
+  // Where everything written so far went, one entry a job; PrintLine hands
+  // over one line a Write, so a job's Lines counts its Writes.
+  virtual std::vector<PrintedJob> PrintedJobs() const { return {}; }
 };
 
 void InstallDisplay(Display* d);

@@ -75,6 +75,10 @@ void PluginPrinter::EndJob() {
   if (printer_) printer_->EndJob();
 }
 
+std::vector<PrintedJob> PluginPrinter::PrintedJobs() const {
+  return printer_ ? printer_->PrintedJobs() : std::vector<PrintedJob>{};
+}
+
 void PluginSpeaker::StartLoading() {
   if (loader_.joinable()) return;
   auto load = [this] {

@@ -43,6 +43,7 @@ class PluginPrinter : public PrinterDevice {
  public:
   void Write(std::string_view bytes) override;
   void EndJob() override;  // nothing to finish before the first line
+  std::vector<PrintedJob> PrintedJobs() const override;
 
  private:
   std::unique_ptr<PrinterDevice> printer_;

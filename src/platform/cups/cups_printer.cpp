@@ -98,6 +98,7 @@ void CupsPrinter::Write(std::string_view bytes) {
   if (choice_ == Choice::Undecided) Choose();
   if (choice_ == Choice::File) {
     file_->Write(bytes);
+    if (!bytes.empty()) ++printed_.back().Lines;
     return;
   }
   if (jobId_ == 0) StartJob();
@@ -107,6 +108,7 @@ void CupsPrinter::Write(std::string_view bytes) {
   // line waits the whole time-out again.  Only the connection's error tells.
   if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE || httpError(http_) != 0)
     Fail(TransportReason());
+  ++printed_.back().Lines;
 }
 
 void CupsPrinter::EndJob() {
@@ -140,7 +142,7 @@ void CupsPrinter::Choose() {
   std::string reason;
   if (!Connect(&reason)) {
     if (explicit_) Fail(reason);
-    UseFile();
+    UseFile("no CUPS printer found");
     return;
   }
 
@@ -156,7 +158,7 @@ void CupsPrinter::Choose() {
     }
     // A server without a default destination: the file keeps the labels.
     Disconnect();
-    UseFile();
+    UseFile("the CUPS server has no default printer");
     return;
   }
 
@@ -181,10 +183,11 @@ void CupsPrinter::Choose() {
   choice_ = Choice::Cups;
 }
 
-void CupsPrinter::UseFile() {
+void CupsPrinter::UseFile(std::string why) {
   file_ = std::make_unique<FilePrinter>(settings_.FallbackFile);
   destination_ = settings_.FallbackFile;
   choice_ = Choice::File;
+  printed_.push_back({PrintedJob::Way::File, destination_, std::move(why), 0, 0});
 }
 
 bool CupsPrinter::Connect(std::string* reason) {
@@ -271,6 +274,7 @@ void CupsPrinter::StartJob() {
   ippDelete(request);
   if (status != HTTP_STATUS_CONTINUE) Fail(TransportReason());
   jobId_ = jobId;
+  printed_.push_back({PrintedJob::Way::Cups, destination_, {}, jobId, 0});
 }
 
 void CupsPrinter::Disconnect() {

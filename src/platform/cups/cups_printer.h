@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/devices.h"
 #include "platform/printer.h"
@@ -43,6 +44,7 @@ class CupsPrinter : public PrinterDevice {
 
   void Write(std::string_view bytes) override;
   void EndJob() override;
+  std::vector<PrintedJob> PrintedJobs() const override { return printed_; }
 
   // What the first Write chose: the CUPS queue's name, the fallback file's
   // path, or empty while nothing has been printed.
@@ -53,7 +55,7 @@ class CupsPrinter : public PrinterDevice {
   enum class Choice { Undecided, Cups, File };
 
   void Choose();
-  void UseFile();
+  void UseFile(std::string why);
   void StartJob();
   void Disconnect();
   bool Connect(std::string* reason);
@@ -72,6 +74,7 @@ class CupsPrinter : public PrinterDevice {
   std::unique_ptr<FilePrinter> file_;
   http_t* http_ = nullptr;  // open only while a job runs
   int jobId_ = 0;
+  std::vector<PrintedJob> printed_;  // the last entry is the one being written
 };
 
 // The printer the program uses.  Cheap: nothing is contacted until the
