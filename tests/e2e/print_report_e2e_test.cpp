@@ -126,9 +126,14 @@ TEST(WhereTheLabelsWent, CupsJobsAreNamedAsTheServerKnowsThem) {
     ASSERT_GE(ids.size(), 2u) << out;
     const std::string first = "labels-" + std::to_string(ids[ids.size() - 2]);
     const std::string second = "labels-" + std::to_string(ids.back());
-    EXPECT_EQ(told, way.toldFirst + "wrenlet: " + std::to_string(3 * LinesALargeLabel) +
-                        " lines of labels were sent to the CUPS printer labels as jobs " + first + " and " + second +
-                        "\n");
+    std::string want = way.toldFirst;
+    want += "wrenlet: " + std::to_string(3 * LinesALargeLabel);
+    want += " lines of labels were sent to the CUPS printer labels as jobs ";
+    want += first;
+    want += " and ";
+    want += second;
+    want += "\n";
+    EXPECT_EQ(told, want);
     EXPECT_TRUE(Listing(s->Dir()).empty()) << "the labels went to a file";
   }
 }

@@ -278,10 +278,10 @@ TEST_F(CupsServerTest, EachJobIsRecordedWithItsNumberAndLines) {
   ASSERT_TRUE(cups_.Admin({"lpstat", "-W", "all", "-o", "labels"}, &out)) << out;
   auto jobs = toQueue.PrintedJobs();
   ASSERT_EQ(jobs.size(), 2u);
-  for (std::size_t i = 0; i < jobs.size(); ++i) {
-    EXPECT_EQ(jobs[i].Went, PrintedJob::Way::Cups);
-    EXPECT_EQ(jobs[i].Destination, "labels");
-    EXPECT_NE(out.find("labels-" + std::to_string(jobs[i].JobId) + " "), std::string::npos) << out;
+  for (const PrintedJob& job : jobs) {
+    EXPECT_EQ(job.Went, PrintedJob::Way::Cups);
+    EXPECT_EQ(job.Destination, "labels");
+    EXPECT_NE(out.find("labels-" + std::to_string(job.JobId) + " "), std::string::npos) << out;
   }
   EXPECT_LT(jobs[0].JobId, jobs[1].JobId);
   EXPECT_EQ(jobs[0].Lines, static_cast<long>(HighBytesLabel().size()));
