@@ -33,7 +33,8 @@ std::string DescribePlace(const std::vector<const PrintedJob*>& jobs) {
   long lines = 0;
   for (const PrintedJob* j : jobs) lines += j->Lines;
   const PrintedJob& first = *jobs.front();
-  std::string text = "wrenlet: " + std::to_string(lines) + (lines == 1 ? " line of labels was " : " lines of labels were ");
+  std::string text =
+      "wrenlet: " + std::to_string(lines) + (lines == 1 ? " line of labels was " : " lines of labels were ");
   if (first.Went == PrintedJob::Way::File) {
     text += "written to " + first.Destination;
     if (!first.WhyFile.empty()) text += " (" + first.WhyFile + ")";

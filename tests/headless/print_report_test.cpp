@@ -15,7 +15,9 @@ using Way = PrintedJob::Way;
 PrintedJob File(long lines, std::string why = "no CUPS printer found") {
   return {Way::File, "LPT1.PRN", std::move(why), 0, lines};
 }
-PrintedJob Cups(int id, long lines, std::string queue = "labels") { return {Way::Cups, std::move(queue), {}, id, lines}; }
+PrintedJob Cups(int id, long lines, std::string queue = "labels") {
+  return {Way::Cups, std::move(queue), {}, id, lines};
+}
 
 TEST(PrintReport, EachWayOfPrintingIsToldInOneLine) {
   struct Case {
@@ -25,12 +27,16 @@ TEST(PrintReport, EachWayOfPrintingIsToldInOneLine) {
   };
   const Case cases[] = {
       {"nothing printed", {}, ""},
-      {"the file, with why", {File(36)}, "wrenlet: 36 lines of labels were written to LPT1.PRN (no CUPS printer found)\n"},
+      {"the file, with why",
+       {File(36)},
+       "wrenlet: 36 lines of labels were written to LPT1.PRN (no CUPS printer found)\n"},
       {"the file, a server without a default",
        {File(18, "the CUPS server has no default printer")},
        "wrenlet: 18 lines of labels were written to LPT1.PRN (the CUPS server has no default printer)\n"},
       {"one line", {File(1)}, "wrenlet: 1 line of labels was written to LPT1.PRN (no CUPS printer found)\n"},
-      {"one CUPS job", {Cups(7, 36)}, "wrenlet: 36 lines of labels were sent to the CUPS printer labels as job labels-7\n"},
+      {"one CUPS job",
+       {Cups(7, 36)},
+       "wrenlet: 36 lines of labels were sent to the CUPS printer labels as job labels-7\n"},
       {"jobs add up",
        {Cups(7, 18), Cups(9, 4)},
        "wrenlet: 22 lines of labels were sent to the CUPS printer labels as jobs labels-7 and labels-9\n"},
@@ -40,7 +46,8 @@ TEST(PrintReport, EachWayOfPrintingIsToldInOneLine) {
       {"many jobs as a range",
        {Cups(3, 2), Cups(4, 2), Cups(5, 2), Cups(6, 2), Cups(11, 2)},
        "wrenlet: 10 lines of labels were sent to the CUPS printer labels as 5 jobs, labels-3 to labels-11\n"},
-      {"a job that got no line is not one", {Cups(7, 0), Cups(8, 2)},
+      {"a job that got no line is not one",
+       {Cups(7, 0), Cups(8, 2)},
        "wrenlet: 2 lines of labels were sent to the CUPS printer labels as job labels-8\n"},
       {"a file that got no line", {File(0)}, ""},
       {"two places, a line each",

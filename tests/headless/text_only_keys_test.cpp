@@ -75,9 +75,9 @@ TEST_F(TextOnlyKeys, TypedAheadTheyWaitForTheText) {
   std::string got;
   std::uint8_t first = 0;
   ASSERT_EQ(m.Run([&] {
-              first = GetKey();
-              got = EntryField(5, 5, 30).Str();
-            }),
+    first = GetKey();
+    got = EntryField(5, 5, 30).Str();
+  }),
             Outcome::Returned);
   EXPECT_EQ(first, 'A');
   EXPECT_EQ(got, "Lodz");
