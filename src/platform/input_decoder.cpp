@@ -276,6 +276,8 @@ void InputDecoder::Collect(std::uint8_t b) {
 
 void InputDecoder::Typed(char32_t cp) {
   if (cp >= 0xD800 && cp <= 0xDFFF) return;
+  // C1 controls (a Latin-1 terminal's bytes 80 to 9F) are nobody's text.
+  if (cp >= 0x80 && cp <= 0x9F) return;
   const int code = cp437::FromUnicode(cp);
   if (code >= 0) {
     // The glyphs of the control codes (a typed or pasted "♪" would be Enter)

@@ -148,8 +148,9 @@ TEST(InputDecoder, CharactersTheCodePageLacksAreTransliterated) {
       {"a\xe2\x80\x8b", {K('a')}},                          // a zero-width space
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.want) << testing::PrintToString(std::string(c.bytes));
-  // A terminal in a Latin-1 locale: ø is a byte of its own there.
-  EXPECT_EQ(Decode("\xf8\xe9", false), (Events{T('o'), K(130)}));
+  // A terminal in a Latin-1 locale: ø is a byte of its own there, and the
+  // bytes of the C1 controls are no text at all.
+  EXPECT_EQ(Decode("\xf8\xe9\x85\x9f", false), (Events{T('o'), K(130)}));
   // A mark whose letter was taken in an earlier read has nothing left to
   // compose with.
   InputDecoder d;
