@@ -3,6 +3,7 @@
 #include "addressbook/add_addresses.h"
 #include "addressbook/edit_address.h"
 #include "addressbook/file/address_file.h"
+#include "addressbook/file/address_lock.h"
 #include "addressbook/list_addresses.h"
 #include "addressbook/view_address.h"
 #include "labels/from_records.h"
@@ -10,6 +11,7 @@
 #include "popup/frames.h"
 #include "popup/menus.h"
 #include "popup/popup.h"
+#include "shell/cues/cues.h"
 
 namespace addressbook {
 
@@ -29,9 +31,33 @@ constexpr MenuLine Lines[] = {
     {" Q = Quit ", 'Q', QuitMenu},
 };
 
+// The refusal when another program has the book, over the main menu.
+void ShowBookInUse() {
+  PopupItems[1] = "The address file is in use by another WrenLet";
+  PopupItems[2] = "       Press Any Key To Continue...";
+  shell::ShowRefusal(-1, 10);
+}
+
+// Lets the book go however the menu is left.
+struct BookHeld {
+  BookHeld() = default;
+  BookHeld(const BookHeld&) = delete;
+  BookHeld& operator=(const BookHeld&) = delete;
+  ~BookHeld() { UnlockAddressBook(); }
+};
+
 }  // namespace
 
 void AddressDataMenu() {
+  // The table is this program's from the load to the menu's end: a save
+  // writes all of it back.  Where no lock file can be made, no save can be
+  // either, and the menu opens as it always has.
+  if (LockAddressBook() == LockResult::Busy) {
+    ShowBookInUse();
+    QuitMenu();  // back to the main menu
+    return;
+  }
+  const BookHeld held;
   ClearPage();
   DrawFrame(18, 2, 60, 6);
   SetForeground(15);

@@ -5,6 +5,7 @@
 
 #include "platform/devices.h"
 #include "platform/plugins.h"
+#include "platform/print_report.h"
 #include "platform/runtime.h"
 #include "platform/terminal.h"
 #include "shell/main_menu.h"
@@ -81,6 +82,10 @@ int RunMenus() {
   platform::InstallDisplay(nullptr);
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
   else if (code == platform::BreakExitCode) std::fputs("^C\n", stderr);
+  // Where the labels went, once, after a way out the user chose; after a
+  // stop, its one line is the last word.
+  if (code == 0 || code == platform::BreakExitCode)
+    std::fputs(platform::DescribePrinting(platform::CurrentPrinter().PrintedJobs()).c_str(), stderr);
   // Labels cut to fit a sheet's cells: said once the screen is gone.
   const std::string remarks = printer.Remarks();
   for (std::size_t at = 0, end; (end = remarks.find('\n', at)) != std::string::npos; at = end + 1)

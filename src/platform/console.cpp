@@ -83,6 +83,7 @@ void Wipe() {
 
 // The DOS line editor: reads one typed line with echo at the cursor.
 void ReadLine() {
+  TextInputScope typing;
   std::string line;
   for (;;) {
     std::uint8_t k = GetKey();
@@ -255,6 +256,9 @@ std::uint8_t GetKey() {
   if (!machine::KeysPending()) WaitForInput(true, false);
   return machine::TakeKeyCode();
 }
+
+TextInputScope::TextInputScope() : was_(machine::TextInput()) { machine::SetTextInput(true); }
+TextInputScope::~TextInputScope() { machine::SetTextInput(was_); }
 
 void ToneOn(int hz) {
   if (hz < 19) return;

@@ -40,6 +40,20 @@ void SkipLine();
 bool KeyWaiting();
 std::uint8_t GetKey();
 
+// While one lives, the program reads text (the line editor, an entry
+// field): keys also give the codes that stand for typed characters the PC
+// has no key for (machine::DeliverText).
+class TextInputScope {
+ public:
+  TextInputScope();
+  ~TextInputScope();
+  TextInputScope(const TextInputScope&) = delete;
+  TextInputScope& operator=(const TextInputScope&) = delete;
+
+ private:
+  bool was_;
+};
+
 // ---- speaker and time ----
 void ToneOn(int hz);
 void ToneOff();

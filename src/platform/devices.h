@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/print_report.h"
 
 #include "platform/print_options.h"
 
@@ -60,6 +63,9 @@ class PrinterDevice {
   // What the user should know once the program has ended (labels cut to
   // fit a sheet's cells), or empty.
   virtual std::string Remarks() const { return {}; }
+  // Where everything written so far went, one entry a job; PrintLine hands
+  // over one line a Write, so a job's Lines counts its Writes.
+  virtual std::vector<PrintedJob> PrintedJobs() const { return {}; }
 };
 
 void InstallDisplay(Display* d);

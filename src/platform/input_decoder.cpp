@@ -1,5 +1,6 @@
 #include "platform/input_decoder.h"
 
+#include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -275,11 +276,38 @@ void InputDecoder::Collect(std::uint8_t b) {
 
 void InputDecoder::Typed(char32_t cp) {
   if (cp >= 0xD800 && cp <= 0xDFFF) return;
-  int code = cp437::FromUnicode(cp);
-  // The glyphs of the control codes (a typed or pasted "♪" would be Enter)
-  // are not text.
-  if (code < key::Space) return;
-  events_.push_back(InputEvent::Key(static_cast<std::uint8_t>(code)));
+  // C1 controls (a Latin-1 terminal's bytes 80 to 9F) are nobody's text.
+  if (cp >= 0x80 && cp <= 0x9F) return;
+  const int code = cp437::FromUnicode(cp);
+  if (code >= 0) {
+    // The glyphs of the control codes (a typed or pasted "♪" would be Enter)
+    // are not text.
+    if (code >= key::Space) events_.push_back(InputEvent::Key(static_cast<std::uint8_t>(code)));
+    return;
+  }
+  if (ComposeWithLast(cp)) return;
+  // The same table the address book's import reads text with.
+  const cp437::Transliteration t = cp437::FromUnicodeText(std::u32string_view(&cp, 1));
+  for (const char c : t.Text) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b >= key::Space) events_.push_back(InputEvent::Text(b));
+  }
+}
+
+// A mark or an invisible character after a letter still waiting to be
+// taken: the letter becomes what the two make together, when that is one
+// character (e and a combining acute are é; a zero-width joiner leaves the
+// letter as it was).  A letter taken already, from an earlier read, has
+// been acted on: the mark is then dropped as on its own.
+bool InputDecoder::ComposeWithLast(char32_t cp) {
+  if (events_.empty()) return false;
+  InputEvent& last = events_.back();
+  if (last.What != InputEvent::Kind::Key || last.Ch < key::Space) return false;
+  const char32_t pair[] = {cp437::ToUnicode(last.Ch), cp};
+  const cp437::Transliteration t = cp437::FromUnicodeText(std::u32string_view(pair, 2));
+  if (t.Text.size() != 1) return false;
+  last.Ch = static_cast<std::uint8_t>(t.Text[0]);
+  return true;
 }
 
 // The finals that CSI and SS3 share: the arrows (lower case from rxvt with

@@ -10,6 +10,9 @@
 // (input_decoder.cpp).  It reads a keyboard, not a screen, and departs from
 // the model where keyboards do:
 //  - In ground, bytes from 80 up are UTF-8 (or Latin-1), not C1 controls.
+//    A character the code page lacks is transliterated (cp437.h) into keys
+//    that only text input takes; a combining mark composes with the letter
+//    before it when that letter came in the same read.
 //  - Esc and a printable byte is Alt with that key (Meta sends Esc), not an
 //    escape sequence.
 //  - SS3 (Esc O) is a state of its own and takes digits and ';': xterm sends
@@ -48,10 +51,14 @@ struct InputEvent {
   // Mouse: movement in driver units, and the buttons now held (bit 0 left,
   // bit 1 right) or -1 when they did not change.
   int Dx = 0, Dy = 0, Buttons = -1;
+  // Key: the code stands for a typed character the code page lacks (its
+  // transliteration, or '?'), and only text input takes it.
+  bool TextOnly = false;
 
-  static InputEvent Key(std::uint8_t ch, std::uint8_t scan = 0) { return {Kind::Key, ch, scan, 0, 0, -1}; }
-  static InputEvent Mouse(int dx, int dy, int buttons = -1) { return {Kind::Mouse, 0, 0, dx, dy, buttons}; }
-  static InputEvent BreakKey() { return {Kind::Break, 0, 0, 0, 0, -1}; }
+  static InputEvent Key(std::uint8_t ch, std::uint8_t scan = 0) { return {Kind::Key, ch, scan, 0, 0, -1, false}; }
+  static InputEvent Text(std::uint8_t ch) { return {Kind::Key, ch, 0, 0, 0, -1, true}; }
+  static InputEvent Mouse(int dx, int dy, int buttons = -1) { return {Kind::Mouse, 0, 0, dx, dy, buttons, false}; }
+  static InputEvent BreakKey() { return {Kind::Break, 0, 0, 0, 0, -1, false}; }
   bool operator==(const InputEvent&) const = default;
 };
 
@@ -100,6 +107,7 @@ class InputDecoder {
   void X10Mouse(std::string_view bytes);
   void PointerAt(int col, int row, int buttons, int wheel);
   void Typed(char32_t cp);
+  bool ComposeWithLast(char32_t cp);
   void Extended(std::uint8_t scan) { events_.push_back(InputEvent::Key(key::Extended, scan)); }
   void Reset() {
     state_ = State::Ground;

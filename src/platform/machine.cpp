@@ -26,10 +26,16 @@ struct MouseReport {
   int Dx, Dy, Buttons;
 };
 
+struct KeyCode {
+  std::uint8_t Code;
+  bool TextOnly;  // from DeliverText
+};
+
 struct MachineState {
   std::uint8_t VideoMode = 3;
   MouseDriver Mouse = MouseDriver::VectorToIret;
-  std::deque<std::uint8_t> Keys;
+  std::deque<KeyCode> Keys;
+  bool TextInput = false;
   std::deque<MouseReport> MouseQueue;
   int MouseX = 320, MouseY = 100, Buttons = 0;
   bool PointerHidden = false;
@@ -136,9 +142,17 @@ void DeliverKey(std::uint8_t ch, std::uint8_t scan) {
   // An extended key takes two codes and goes in whole or not at all.
   const bool extended = ch == platform::key::Extended;
   if (M.Keys.size() + (extended ? 2 : 1) > KeyBufferLimit) return;
-  M.Keys.push_back(ch);
-  if (extended) M.Keys.push_back(scan);
+  M.Keys.push_back({ch, false});
+  if (extended) M.Keys.push_back({scan, false});
 }
+
+void DeliverText(std::uint8_t ch) {
+  if (M.Keys.size() + 1 > KeyBufferLimit) return;
+  M.Keys.push_back({ch, true});
+}
+
+void SetTextInput(bool on) { M.TextInput = on; }
+bool TextInput() { return M.TextInput; }
 
 void DeliverMouse(int dx, int dy, int buttons) {
   if (M.Mouse != MouseDriver::Installed || M.MouseQueue.size() >= MouseQueueLimit) return;
@@ -148,10 +162,17 @@ void DeliverMouse(int dx, int dy, int buttons) {
 void DeliverBreak() { M.Break = true; }
 bool BreakPending() { return M.Break; }
 
-bool KeysPending() { return !M.Keys.empty(); }
+bool KeysPending() {
+  // Dropped where a reader that is not text input meets them: text typed
+  // ahead behind a menu's key stays for the field the menu opens.
+  if (!M.TextInput)
+    while (!M.Keys.empty() && M.Keys.front().TextOnly) M.Keys.pop_front();
+  return !M.Keys.empty();
+}
 
 std::uint8_t TakeKeyCode() {
-  std::uint8_t c = M.Keys.front();
+  KeysPending();
+  std::uint8_t c = M.Keys.front().Code;
   M.Keys.pop_front();
   return c;
 }

@@ -63,6 +63,14 @@ void SetVideoMode(std::uint8_t mode);  // 3 colour text, 7 monochrome text
 
 // A typed key: a character code, or 0 and a PC scan code for an extended key.
 void DeliverKey(std::uint8_t ch, std::uint8_t scan = 0);
+// A code that stands for a typed character the PC's keyboard has no key for
+// (a transliteration of it, or '?'): text input takes it, and every other
+// reader (menus, notices, questions) passes over it, so a pasted "€" types
+// EUR in a field but never chooses E in a menu.
+void DeliverText(std::uint8_t ch);
+// Whether the program reads text now (the line editor, an entry field).
+void SetTextInput(bool on);
+bool TextInput();
 // The mouse in driver units: a relative movement and/or the buttons now held
 // (bit 0 left, bit 1 right; -1 leaves them as they are).  The driver takes one
 // such report per state query, in order.
@@ -72,7 +80,8 @@ void DeliverBreak();
 
 bool BreakPending();
 
-// Keyboard buffer.  A key is two codes for an extended key.
+// Keyboard buffer.  A key is two codes for an extended key.  Outside text
+// input, the codes DeliverText put there are passed over.
 bool KeysPending();
 std::uint8_t TakeKeyCode();  // precondition: KeysPending()
 int PendingKeyCount();

@@ -90,6 +90,10 @@ void PluginPrinter::SetOptions(const PrintOptions& options) {
 
 std::string PluginPrinter::Remarks() const { return printer_ ? printer_->Remarks() : std::string(); }
 
+std::vector<PrintedJob> PluginPrinter::PrintedJobs() const {
+  return printer_ ? printer_->PrintedJobs() : std::vector<PrintedJob>{};
+}
+
 void PluginSpeaker::StartLoading() {
   if (loader_.joinable()) return;
   auto load = [this] {

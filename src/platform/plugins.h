@@ -48,6 +48,7 @@ class PluginPrinter : public PrinterDevice {
   void SetStock(LabelStock stock) override;
   void SetOptions(const PrintOptions& options) override;
   std::string Remarks() const override;
+  std::vector<PrintedJob> PrintedJobs() const override;
 
  private:
   std::unique_ptr<PrinterDevice> printer_;

@@ -37,7 +37,8 @@ bool TerminalInput::Deliver() {
         break;
       case InputEvent::Kind::Key:
         if (!owner_.ScreenShown()) break;  // typed at a screen the user cannot see
-        machine::DeliverKey(e.Ch, e.Scan);
+        if (e.TextOnly) machine::DeliverText(e.Ch);
+        else machine::DeliverKey(e.Ch, e.Scan);
         any = true;
         break;
       case InputEvent::Kind::Mouse:

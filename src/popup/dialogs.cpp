@@ -35,6 +35,7 @@ void AskText(int x, int y) {
 }
 
 String80 EntryField(int x, int y, int maxLen) {
+  TextInputScope typing;
   String80 text;
   LastKey = 0;
   while (LastKey != key::Enter && LastKey != key::Esc) {

@@ -9,13 +9,13 @@
 #include "platform/keys.h"
 
 namespace platform {
-// Readable failures: "k65" a key, "x72" an extended key, "m0,16,1" a mouse
+// Readable failures: "k65" a key, "t76" a key only text input takes, "x72" an extended key, "m0,16,1" a mouse
 // report, "brk" the break key.
 void PrintTo(const InputEvent& e, std::ostream* os) {
   switch (e.What) {
     case InputEvent::Kind::Key:
       if (e.Ch == 0) *os << "x" << int(e.Scan);
-      else *os << "k" << int(e.Ch);
+      else *os << (e.TextOnly ? "t" : "k") << int(e.Ch);
       break;
     case InputEvent::Kind::Mouse: *os << "m" << e.Dx << "," << e.Dy << "," << e.Buttons; break;
     case InputEvent::Kind::Break: *os << "brk"; break;
@@ -40,6 +40,12 @@ constexpr std::uint8_t AltX = 45;
 std::uint8_t Ctrl(char letter) { return static_cast<std::uint8_t>(letter & 0x1F); }
 
 InputEvent K(std::uint8_t ch) { return InputEvent::Key(ch); }
+InputEvent T(std::uint8_t ch) { return InputEvent::Text(ch); }
+Events Text(std::string_view s) {
+  Events out;
+  for (char c : s) out.push_back(T(static_cast<std::uint8_t>(c)));
+  return out;
+}
 InputEvent X(std::uint8_t code) { return InputEvent::Key(key::Extended, code); }
 InputEvent M(int dx, int dy, int buttons = -1) { return InputEvent::Mouse(dx, dy, buttons); }
 
@@ -105,11 +111,11 @@ TEST(InputDecoder, TextAndControlKeys) {
       {"\x03", {InputEvent::BreakKey()}},
       {"\xc3\xa9\xc3\x91\xc2\xa3", {K(130), K(165), K(156)}},  // é Ñ £
       {"\xe2\x95\x94\xe2\x96\x88", {K(glyph::DoubleTopLeft), K(glyph::FullBlock)}},  // ╔ █
-      {"\xe2\x82\xac", {}},                                    // € is not in the code page
+      {"\xe2\x82\xac", Text("EUR")},                           // € is not in the code page
       {"\xe2\x98\xba\xe2\x99\xaa", {}},                        // ☺ ♪: glyphs of control codes
       {"\xff\x80x", {K('x')}},                                 // impossible and stray bytes
       {"\xc3(", {K('(')}},                                     // a broken character
-      {"\xf0\x9f\x98\x80y", {K('y')}},                         // an emoji, then y
+      {"\xf0\x9f\x98\x80y", {T('?'), K('y')}},                 // an emoji, then y
       {"\x00", {}},
   };
   for (const Case& c : cases) {
@@ -118,6 +124,40 @@ TEST(InputDecoder, TextAndControlKeys) {
   }
   // A terminal in a Latin-1 locale sends single bytes.
   EXPECT_EQ(Decode("\xe9\xd1", false), (Events{K(130), K(165)}));
+}
+
+// Typed characters the code page lacks, by the one table the import uses:
+// composed forms first, then the code page's own letters, then the
+// transliterations; what is left is '?'.  All of it only as text.
+TEST(InputDecoder, CharactersTheCodePageLacksAreTransliterated) {
+  const Case cases[] = {
+      // a letter and a combining mark that the code page has as one letter
+      {"e\xcc\x81", {K(130)}},                             // e U+0301: é
+      {"n\xcc\x83" "A\xcc\x8a", {K(164), K(143)}},        // ñ Å
+      {"\xc5\x81ukasz \xc5\xbb\xc3\xb3\xc5\x82\xc4\x87",  // Łukasz Żółć
+       {T('L'), K('u'), K('k'), K('a'), K('s'), K('z'), K(' '), T('Z'), K(162), T('l'), T('c')}},
+      {"\xc3\xb8\xc3\x98", Text("oO")},                      // ø Ø
+      {"\xc5\x92uvre", {T('O'), T('E'), K('u'), K('v'), K('r'), K('e')}},  // Œuvre
+      {"\xe2\x80\x9cHi\xe2\x80\x9d \xe2\x80\x98x\xe2\x80\x99",  // “Hi” ‘x’
+       {T('"'), K('H'), K('i'), T('"'), K(' '), T('\''), K('x'), T('\'')}},
+      {"\xe2\x80\x93\xe2\x80\x94", Text("--")},            // – —
+      {"5\xe2\x82\xac", {K('5'), T('E'), T('U'), T('R')}},  // 5€
+      {"\xe6\xbc\xa2\xe5\xad\x97", Text("??")},            // CJK
+      {"\xf0\x9f\xa6\x9c\xef\xb8\x8f", Text("?")},         // an emoji with its variation selector
+      {"\xcc\x81", {}},                                     // a mark with no letter before it
+      {"a\xe2\x80\x8b", {K('a')}},                          // a zero-width space
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.want) << testing::PrintToString(std::string(c.bytes));
+  // A terminal in a Latin-1 locale: ø is a byte of its own there, and the
+  // bytes of the C1 controls are no text at all.
+  EXPECT_EQ(Decode("\xf8\xe9\x85\x9f", false), (Events{T('o'), K(130)}));
+  // A mark whose letter was taken in an earlier read has nothing left to
+  // compose with.
+  InputDecoder d;
+  d.Feed("e", 1000);
+  EXPECT_EQ(Take(d), Events{K('e')});
+  d.Feed("\xcc\x81", 1001);
+  EXPECT_EQ(Take(d), Events{});
 }
 
 TEST(InputDecoder, LoneEscOnlyAfterTheDelay) {

@@ -260,6 +260,49 @@ TEST_F(CupsServerTest, ServerWithoutDestinationFallsBackToTheFile) {
   EXPECT_EQ(ReadFile(dir_.Path() / "LPT1.PRN"), AsPrinted(HighBytesLabel()));
 }
 
+// What the printer tells of its jobs: one entry a job, with the server's
+// number and the lines it carried; the file stands for a server without a
+// default printer as one entry, with that reason.
+TEST_F(CupsServerTest, EachJobIsRecordedWithItsNumberAndLines) {
+  AddDefaultQueue();
+  CupsPrinter toQueue;
+  platform::InstallPrinter(&toQueue);
+  ASSERT_FALSE(StopOf([&] {
+    PrintLines(HighBytesLabel());
+    toQueue.EndJob();
+    PrintLine("second run");
+    toQueue.EndJob();
+  }));
+  ASSERT_EQ(sink_.WaitForJobs(2, JobArrival).size(), 2u) << cups_.ErrorLog();
+  std::string out;
+  ASSERT_TRUE(cups_.Admin({"lpstat", "-W", "all", "-o", "labels"}, &out)) << out;
+  auto jobs = toQueue.PrintedJobs();
+  ASSERT_EQ(jobs.size(), 2u);
+  for (const PrintedJob& job : jobs) {
+    EXPECT_EQ(job.Went, PrintedJob::Way::Cups);
+    EXPECT_EQ(job.Destination, "labels");
+    EXPECT_NE(out.find("labels-" + std::to_string(job.JobId) + " "), std::string::npos) << out;
+  }
+  EXPECT_LT(jobs[0].JobId, jobs[1].JobId);
+  EXPECT_EQ(jobs[0].Lines, static_cast<long>(HighBytesLabel().size()));
+  EXPECT_EQ(jobs[1].Lines, 1);
+
+  ASSERT_TRUE(cups_.Admin({"lpadmin", "-x", "labels"}, &out)) << out;
+  CupsPrinter toFile;
+  platform::InstallPrinter(&toFile);
+  ASSERT_FALSE(StopOf([&] {
+    PrintLines(HighBytesLabel());
+    toFile.EndJob();
+    PrintLine("next run");
+  }));
+  jobs = toFile.PrintedJobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].Went, PrintedJob::Way::File);
+  EXPECT_EQ(jobs[0].Destination, "LPT1.PRN");
+  EXPECT_EQ(jobs[0].WhyFile, "the CUPS server has no default printer");
+  EXPECT_EQ(jobs[0].Lines, static_cast<long>(HighBytesLabel().size()) + 1);
+}
+
 TEST_F(CupsServerTest, NamedDestinationThatDoesNotExistStopsTheProgram) {
   AddDefaultQueue();
   env_.Set("LPDEST", "nosuchqueue");

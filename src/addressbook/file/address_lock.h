@@ -2,8 +2,9 @@
 // ADDRESS.LCK beside it, which the Address Data menu holds from loading the
 // book to leaving the menu and an import from reading the book to saving
 // it.  The kernel drops the lock when its program ends in any way, so a
-// program that was killed never blocks the next one.  Readers that change
-// nothing (export, viewing, printing) do not take it.
+// program that was killed never blocks the next one.  Letting go removes
+// the file, so a folder no program works in holds only the book.  Readers
+// that change nothing (export, viewing, printing) do not take it.
 #pragma once
 
 namespace addressbook {

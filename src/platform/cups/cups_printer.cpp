@@ -114,16 +114,19 @@ void CupsPrinter::Write(std::string_view bytes) {
   if (choice_ == Choice::Undecided) Choose();
   if (choice_ == Choice::File) {
     file_->Write(bytes);
+    if (!bytes.empty()) ++printed_.back().Lines;
     return;
   }
   if (choice_ == Choice::PdfFile) {
     if (!rendered_) StartFileJob();
     rendered_->Line(bytes);
+    if (!bytes.empty()) ++printed_.back().Lines;
     return;
   }
   if (jobId_ == 0) StartJob();
   if (rendered_) {
     rendered_->Line(bytes);
+    if (!bytes.empty()) ++printed_.back().Lines;
     return;
   }
   if (bytes.empty()) return;
@@ -132,6 +135,7 @@ void CupsPrinter::Write(std::string_view bytes) {
   // line waits the whole time-out again.  Only the connection's error tells.
   if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE || httpError(http_) != 0)
     Fail(TransportReason());
+  ++printed_.back().Lines;
 }
 
 void CupsPrinter::EndJob() {
@@ -192,7 +196,7 @@ void CupsPrinter::Choose() {
   std::string reason;
   if (!Connect(&reason)) {
     if (explicit_) Fail(reason);
-    UseFile();
+    UseFile("no CUPS printer found");
     return;
   }
 
@@ -208,7 +212,7 @@ void CupsPrinter::Choose() {
     }
     // A server without a default destination: the file keeps the labels.
     Disconnect();
-    UseFile();
+    UseFile("the CUPS server has no default printer");
     return;
   }
 
@@ -233,10 +237,11 @@ void CupsPrinter::Choose() {
   choice_ = Choice::Cups;
 }
 
-void CupsPrinter::UseFile() {
+void CupsPrinter::UseFile(std::string why) {
   file_ = std::make_unique<FilePrinter>(settings_.FallbackFile);
   destination_ = settings_.FallbackFile;
   choice_ = Choice::File;
+  printed_.push_back({PrintedJob::Way::File, destination_, std::move(why), 0, 0});
 }
 
 bool CupsPrinter::Connect(std::string* reason) {
@@ -348,6 +353,7 @@ void CupsPrinter::StartJob() {
   ippDelete(request);
   if (status != HTTP_STATUS_CONTINUE) Fail(TransportReason());
   jobId_ = lastJobId_ = jobId;
+  printed_.push_back({PrintedJob::Way::Cups, destination_, {}, jobId, 0, std::string(Kind())});
   if (kind_ != print::JobKind::Raw)
     rendered_ = std::make_unique<print::RenderedJob>(job, stock_, [this](std::string_view b) { SendRendered(b); });
 }
@@ -370,6 +376,7 @@ void CupsPrinter::StartFileJob() {
   pdfFd_ = ::open(options_.OutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (pdfFd_ < 0) Fail(std::strerror(errno));
   rendered_ = std::make_unique<print::RenderedJob>(job, stock_, [this](std::string_view b) { WriteFile(b); });
+  printed_.push_back({PrintedJob::Way::File, options_.OutputFile, {}, 0, 0, std::string(Kind())});
 }
 
 void CupsPrinter::WriteFile(std::string_view bytes) {

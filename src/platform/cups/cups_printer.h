@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/devices.h"
 #include "platform/printer.h"
@@ -51,6 +52,7 @@ class CupsPrinter : public PrinterDevice {
   void SetStock(LabelStock stock) override;
   void SetOptions(const PrintOptions& options) override;
   std::string Remarks() const override;
+  std::vector<PrintedJob> PrintedJobs() const override { return printed_; }
 
   // What the first Write chose: the CUPS queue's name, the fallback file's
   // path, or empty while nothing has been printed.
@@ -65,7 +67,7 @@ class CupsPrinter : public PrinterDevice {
   enum class Choice { Undecided, Cups, File, PdfFile };
 
   void Choose();
-  void UseFile();
+  void UseFile(std::string why);
   void StartJob();
   void StartFileJob();
   bool Prepare(const print::QueueFacts* queue, print::PreparedJob* job);
@@ -97,6 +99,7 @@ class CupsPrinter : public PrinterDevice {
   std::unique_ptr<print::RenderedJob> abandoned_; // a failed one, kept until its calls have returned
   int pdfFd_ = -1;                                // the output file's, while its job runs
   std::string remarks_;
+  std::vector<PrintedJob> printed_;  // the last entry is the one being written
 };
 
 // The printer the program uses.  Cheap: nothing is contacted until the

@@ -1,0 +1,52 @@
+// Characters from outside the PC's code page typed in a real terminal: each
+// kind of them into a small free-style label, and what the printer gets.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/hardening_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace hardening;
+
+TEST(ForeignText, EachKindIsTypedAsTheImportReadsIt) {
+  struct Line {
+    const char* what;
+    std::string typed;    // UTF-8, as the terminal sends it
+    std::string printed;  // code page 437
+  };
+  const std::vector<Line> lines = {
+      {"letters the code page has and lacks", "\xc5\x81ukasz \xc5\xbb\xc3\xb3\xc5\x82\xc4\x87", "Lukasz Z\xa2lc"},
+      {"composed forms, Œ and ø", "Jose\xcc\x81 \xc5\x92uvre \xc3\xb8", "Jos\x82 OEuvre o"},
+      {"quotes, dashes and the euro", "\xe2\x80\x9cHi\xe2\x80\x9d \xe2\x80\x93 5\xe2\x82\xac", "\"Hi\" - 5EUR"},
+      {"CJK and emoji", "\xe6\xbc\xa2\xe5\xad\x97 \xf0\x9f\x98\x80", "?? ?"},
+  };
+  e2e::Options o;
+  WithoutCups(o);
+  auto s = Start(o);
+  ASSERT_TRUE(WaitBar(*s, 1)) << s->Screen();
+  s->Send("L");
+  ASSERT_TRUE(WaitText(*s, "D = 3 1/2 by 15/16 Free Style")) << s->Screen();
+  s->Send("D");
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    ASSERT_TRUE(WaitText(*s, "Input line " + std::to_string(k + 1))) << s->Screen();
+    s->Send(lines[k].typed + "\r");
+  }
+  ASSERT_TRUE(WaitText(*s, "How many labels do you")) << s->Screen();
+  s->Send("1\r");
+  ASSERT_TRUE(WaitText(*s, "Qty to print = 1")) << s->Screen();
+  s->Send(" ");
+  ASSERT_TRUE(WaitText(*s, "A = 3 7/8 by 2 7/8 Address Label")) << s->Screen();
+
+  const std::string printed = ReadFile(fs::path(s->Dir()) / "LPT1.PRN");
+  for (const Line& l : lines) {
+    SCOPED_TRACE(l.what);
+    EXPECT_NE(printed.find("\r\n" + l.printed + "\r\n"), std::string::npos) << testing::PrintToString(printed);
+  }
+  s->Send("\x03");
+  EXPECT_EQ(s->WaitExit(ExitWait), 255);
+}
+
+}  // namespace
