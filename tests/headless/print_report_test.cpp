@@ -13,7 +13,7 @@ using platform::PrintedJob;
 using Way = PrintedJob::Way;
 
 PrintedJob File(long lines, std::string why = "no CUPS printer found") {
-  return {Way::File, "LPT1.PRN", std::move(why), 0, lines};
+  return {Way::File, "LPT1.PRN", std::move(why), 0, lines, {}};
 }
 PrintedJob Cups(int id, long lines, std::string queue = "labels", std::string kind = "raw") {
   return {Way::Cups, std::move(queue), {}, id, lines, std::move(kind)};

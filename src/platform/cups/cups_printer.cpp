@@ -241,7 +241,7 @@ void CupsPrinter::UseFile(std::string why) {
   file_ = std::make_unique<FilePrinter>(settings_.FallbackFile);
   destination_ = settings_.FallbackFile;
   choice_ = Choice::File;
-  printed_.push_back({PrintedJob::Way::File, destination_, std::move(why), 0, 0});
+  printed_.push_back({PrintedJob::Way::File, destination_, std::move(why), 0, 0, {}});
 }
 
 bool CupsPrinter::Connect(std::string* reason) {
