@@ -109,8 +109,8 @@ TEST_F(Plugins, TheFirstLinePrintedLoadsCups) {
 // `samples`; the variable that points ALSA at it.
 std::string AlsaToFile(const fs::path& dir, const fs::path& samples) {
   const fs::path config = dir / "asoundrc";
-  std::ofstream(config) << "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \"" << samples.string()
-                        << "\"\n  format \"raw\"\n}\n";
+  support::WriteFile(config, "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \"" + samples.string() +
+                                 "\"\n  format \"raw\"\n}\n");
   return "ALSA_CONFIG_PATH=" + config.string();
 }
 
@@ -139,10 +139,10 @@ TEST_F(Plugins, TheSpeakerIsLoadedInTheBackground) {
 // and the program runs silently: not a word from ALSA on the terminal, during
 // the run or after it.
 TEST_F(Plugins, WithoutASoundDeviceTheProgramRunsSilently) {
-  TempDir dir;
+  TempDir dir{"wrenlet-plugins"};
   const fs::path config = dir.Path() / "asoundrc";
   // A card this configuration does not define: ALSA reports it on stderr.
-  std::ofstream(config) << "pcm.!default { type plug slave.pcm \"hw:29\" }\n";
+  support::WriteFile(config, "pcm.!default { type plug slave.pcm \"hw:29\" }\n");
   Start({"env", "-u", "WRENLET_SOUND_DEVICE", "ALSA_CONFIG_PATH=" + config.string(), WRENLET_BINARY});
   ASSERT_TRUE(s->WaitForText(Menu)) << s->Screen();
   ASSERT_TRUE(s->WaitFor([&] { return Mapped(s->Pid()).find("libasound") != std::string::npos; }))

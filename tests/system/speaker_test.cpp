@@ -17,7 +17,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -31,6 +30,7 @@
 #include "popup/popup.h"
 #include "shell/cues/cues.h"
 #include "shell/main_menu.h"
+#include "support/cases.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -43,8 +43,10 @@ namespace {
 using namespace std::chrono_literals;
 using platform::Speaker;
 namespace fs = std::filesystem;
+using support::ForEachCase;
 using support::ReadFile;
 using support::TempDir;
+using support::WriteFile;
 
 // The program's Pause waits on the installed clock; the terminal's is a
 // steady clock, and so is this one.
@@ -89,7 +91,7 @@ double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<
 class AlsaConfig {
  public:
   AlsaConfig(const fs::path& dir, const std::string& text, bool onSystem = false) : file_(dir / "asoundrc") {
-    std::ofstream(file_) << text;
+    WriteFile(file_, text);
     const std::string path =
         onSystem ? std::string(snd_config_topdir()) + "/alsa.conf:" + file_.string() : file_.string();
     ::setenv("ALSA_CONFIG_PATH", path.c_str(), 1);
@@ -348,7 +350,7 @@ TEST(SpeakerAnalysis, FindsTheClicksAndGapsItIsMeantToFind) {
     }
   };
   struct Case {
-    const char* name;
+    const char* what;
     bool freshPhase;    // the second tone starts its cycle again
     int cut;            // samples dropped at the seam
     bool silentSample;  // one zero at the seam
@@ -361,8 +363,7 @@ TEST(SpeakerAnalysis, FindsTheClicksAndGapsItIsMeantToFind) {
       {"HalfPeriodCut", false, 17, false, 1, 2},
       {"SilentSample", false, 0, true, 0, 3},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  ForEachCase(cases, [&](const Case& c) {
     std::vector<std::int16_t> x(480, 0);
     double phase = 0;
     wave(x, 1000, 2410, phase);
@@ -380,7 +381,7 @@ TEST(SpeakerAnalysis, FindsTheClicksAndGapsItIsMeantToFind) {
     EXPECT_NEAR(a.segments.front().hz, 1000, 30);
     EXPECT_NEAR(a.segments.back().hz, 500, 15);
     EXPECT_NEAR(a.segments.front().ms, 2410 * 1000.0 / Rate, 1.0);
-  }
+  });
 }
 
 // The voice's wave on its own: each change at the first frame heard at or
@@ -434,11 +435,10 @@ TEST(SquareWaveFrames, ChangesLandOnTheirFrameInBlocksOfAnySize) {
       {"silence at 50 ms", 2400, -1, 0},
   };
   auto sign = [](std::int16_t v) { return (v > 0) - (v < 0); };
-  for (const Edge& e : edges) {
-    SCOPED_TRACE(e.what);
+  ForEachCase(edges, [&](const Edge& e) {
     EXPECT_EQ(sign(whole[e.frame - 1]), e.before);
     EXPECT_EQ(sign(whole[e.frame]), e.after);
-  }
+  });
   EXPECT_EQ(*std::max_element(whole.begin(), whole.end()), SquareWave::Level);
 
   // Changes postponed by 1 ms all land 48 frames later, as they were.
