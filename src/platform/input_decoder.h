@@ -48,9 +48,15 @@ struct InputEvent {
   // Mouse: movement in driver units, and the buttons now held (bit 0 left,
   // bit 1 right) or -1 when they did not change.
   int Dx = 0, Dy = 0, Buttons = -1;
+  // Mouse, from a decoder that reports cells: the terminal's cell the
+  // pointer is on, 1-based; 0 when not reported.
+  int Col = 0, Row = 0;
 
   static InputEvent Key(std::uint8_t ch, std::uint8_t scan = 0) { return {Kind::Key, ch, scan, 0, 0, -1}; }
   static InputEvent Mouse(int dx, int dy, int buttons = -1) { return {Kind::Mouse, 0, 0, dx, dy, buttons}; }
+  static InputEvent MouseAt(int col, int row, int dx, int dy, int buttons = -1) {
+    return {Kind::Mouse, 0, 0, dx, dy, buttons, col, row};
+  }
   static InputEvent BreakKey() { return {Kind::Break, 0, 0, 0, 0, -1}; }
   bool operator==(const InputEvent&) const = default;
 };
@@ -70,7 +76,11 @@ class InputDecoder {
   static constexpr int UnitsPerCell = 16;
 
   // utf8: the terminal sends UTF-8; otherwise bytes from 128 up are Latin-1.
-  explicit InputDecoder(bool utf8 = true) : utf8_(utf8) {}
+  // cells: each mouse event also says which cell the pointer is on, and the
+  // pointer arriving on another cell is an event of its own, the first
+  // report too (the terminal shows its pointer, and the menus follow it);
+  // without, only movement and buttons count.
+  explicit InputDecoder(bool utf8 = true, bool cells = false) : utf8_(utf8), cells_(cells) {}
 
   // Decodes bytes that arrived at nowMs.
   void Feed(std::string_view bytes, std::int64_t nowMs);
@@ -107,6 +117,7 @@ class InputDecoder {
   }
 
   bool utf8_;
+  bool cells_;
   State state_ = State::Ground;
   std::string seq_;  // parameter and intermediate bytes of the sequence so far
   char32_t utf8Cp_ = 0;

@@ -82,6 +82,8 @@ struct Terminal::Impl final : TerminalInput::Owner {
   }
 
   [[noreturn]] void HungUp() override { Leave(128 + SIGHUP); }
+
+  machine::Cell ScreenOrigin() const override { return Screen.Origin(); }
 };
 
 Terminal::Terminal() : impl_(std::make_unique<Impl>()) {}

@@ -15,7 +15,7 @@ namespace platform {
 void TerminalInput::Start(int inFd, const SignalRelay& signals, bool utf8, UndoList& undo) {
   inFd_ = inFd;
   signals_ = &signals;
-  decoder_ = InputDecoder(utf8);
+  decoder_ = InputDecoder(utf8, true);
   listening_ = true;
   undo.Push([this] { listening_ = false; });
 }
@@ -49,7 +49,12 @@ bool TerminalInput::Deliver() {
           }
           break;
         }
-        machine::DeliverMouse(e.Dx, e.Dy, e.Buttons);
+        if (e.Col > 0) {
+          machine::Cell origin = owner_.ScreenOrigin();
+          machine::DeliverMouse(e.Dx, e.Dy, e.Buttons, {e.Col - 1 - origin.Col, e.Row - 1 - origin.Row});
+        } else {
+          machine::DeliverMouse(e.Dx, e.Dy, e.Buttons);
+        }
         any = true;
         break;
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/input_decoder.h"
+#include "platform/machine.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminal_takeover.h"
 
@@ -25,6 +26,9 @@ class TerminalInput {
     virtual void Signalled(int sig) = 0;
     // The terminal has gone away.
     [[noreturn]] virtual void HungUp() = 0;
+    // The terminal's cell (0-based) where the screen's top-left cell is
+    // drawn, so that the pointer's cell is found on the screen.
+    virtual machine::Cell ScreenOrigin() const = 0;
 
    protected:
     ~Owner() = default;

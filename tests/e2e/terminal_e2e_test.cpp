@@ -104,13 +104,17 @@ TEST_F(Wrenlet, KeysAndTheMouseMoveTheBarAndAClickExits) {
   s->Send("\x1bOA");  // application cursor mode
   ASSERT_TRUE(WaitBar(1));
 
-  // The mouse is a joystick: one cell down is one line down.
+  // The bar follows the pointer the terminal shows: onto a line, the bar is
+  // there; below the box, it stays where it was.
   s->MouseMove(40, 18);
   for (int line = 2; line <= 4; ++line) {
-    s->MouseMove(40, 17 + line);
+    s->MouseMove(40, 10 + line);
     ASSERT_TRUE(WaitBar(line)) << "line " << line << "\n" << s->Screen();
   }
-  s->Click(40, 21);
+  s->MouseMove(40, 20);
+  s->WaitQuiet(50);
+  EXPECT_EQ(BarLine(), 4);
+  s->Click(40, 21);  // outside the box: Enter on the highlighted line
   ASSERT_TRUE(s->WaitForText(ExitNotice)) << s->Screen();
   s->MouseMove(41, 21);  // moving alone does not close the notice
   s->WaitQuiet(100);
@@ -118,6 +122,40 @@ TEST_F(Wrenlet, KeysAndTheMouseMoveTheBarAndAClickExits) {
   s->Click(41, 21);
   EXPECT_EQ(s->WaitExit(), 0);
   ExpectRestored();
+}
+
+// xterm's SGR reports: the pointer rests below the screen's centre, the
+// user points at "D = Address Data" and clicks it, and Address Data opens.
+TEST_F(Wrenlet, PointingAtALineAndClickingItChoosesThatLine) {
+  Start();
+  ASSERT_TRUE(WaitBar(1)) << s->Screen();
+  s->MouseMove(40, 20);
+  s->MouseMove(40, 21);
+  s->WaitQuiet(100);
+  EXPECT_EQ(BarLine(), 1);  // moving below the box moves nothing
+  s->MouseMove(38, 12);
+  ASSERT_TRUE(WaitBar(2)) << s->Screen();
+  s->Click(38, 12);
+  ASSERT_TRUE(s->WaitForText("A = Add Record")) << s->Screen();
+  EXPECT_FALSE(s->Find(ExitNotice));
+  // The wheel moves the bar a line a notch, wherever the pointer is.
+  s->Send("q");
+  ASSERT_TRUE(s->WaitFor([&] { return BarLine() != 0 && !s->Find("Q = Quit"); })) << s->Screen();
+  s->MouseMove(40, 11);
+  ASSERT_TRUE(WaitBar(1)) << s->Screen();
+  s->MouseMove(70, 22);
+  s->Send("\x1b[<65;70;22M\x1b[<65;70;22M");
+  ASSERT_TRUE(WaitBar(3)) << s->Screen();
+  s->Send("\x1b[<64;70;22M\x1b[<64;70;22M\x1b[<64;70;22M");
+  ASSERT_TRUE(WaitBar(4)) << s->Screen();
+  s->Send("\x1b[<65;70;22M");
+  ASSERT_TRUE(WaitBar(1)) << s->Screen();
+  s->Send("\x1b[<65;70;22M\x1b[<65;70;22M");
+  ASSERT_TRUE(WaitBar(3)) << s->Screen();
+  s->Click(70, 22);  // outside: the highlighted Set Up line
+  ASSERT_TRUE(s->WaitForText("Set Up")) << s->Screen();
+  s->Send("\x03");
+  EXPECT_EQ(s->WaitExit(), 255);
 }
 
 TEST_F(Wrenlet, ExitNoticeIsCentredAndAKeyEndsTheProgram) {
