@@ -29,6 +29,7 @@ class SoundAfterFirstFrame final : public platform::Display {
   }
   void WaitInput(int timeoutMs) override { display_.WaitInput(timeoutMs); }
   void PollInput() override { display_.PollInput(); }
+  void PollInputWhileBusy() override { display_.PollInputWhileBusy(); }
   void Restore() override { display_.Restore(); }
 
  private:

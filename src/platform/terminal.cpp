@@ -93,6 +93,7 @@ bool Terminal::Open(std::string* whyNot) { return impl_->Open(whyNot); }
 void Terminal::Present() { impl_->Screen.Present(); }
 void Terminal::WaitInput(int timeoutMs) { impl_->Input.WaitInput(timeoutMs); }
 void Terminal::PollInput() { impl_->Input.PollInput(); }
+void Terminal::PollInputWhileBusy() { impl_->Input.PollInputWhileBusy(); }
 void Terminal::Restore() { impl_->Restore(); }
 std::int64_t Terminal::NowMs() { return impl_->Input.NowMs(); }
 void Terminal::SleepUntil(std::int64_t deadlineMs) { impl_->Input.SleepUntil(deadlineMs); }

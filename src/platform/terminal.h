@@ -26,6 +26,7 @@ class Terminal : public Display, public Clock {
   void Present() override;
   void WaitInput(int timeoutMs) override;
   void PollInput() override;
+  void PollInputWhileBusy() override;
   void Restore() override;
 
   std::int64_t NowMs() override;

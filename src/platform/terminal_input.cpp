@@ -78,7 +78,8 @@ TerminalInput::Woke TerminalInput::WaitOnce(std::int64_t timeoutNs) {
   // n < 0: a signal interrupted the wait; its byte is in the pipe for the next one.
   int n = ppoll(fds, 2, timeoutNs >= 0 ? &ts : nullptr, signals_->WaitMask());
   Woke w;
-  w.Any = n > 0;
+  // A signal that cut the wait short has put its byte in the pipe: look again.
+  w.Any = n > 0 || (n < 0 && errno == EINTR);
   if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
     char buf[4096];
     ssize_t got = read(inFd_, buf, sizeof buf);
@@ -108,6 +109,18 @@ void TerminalInput::PollInput() {
   if (!listening_) return;
   while (WaitOnce(0).Any) {
   }
+}
+
+void TerminalInput::PollInputWhileBusy() {
+  // Often enough that a stop is taken at once as the user sees it; seldom
+  // enough that a print run of short lines costs no more than its writes.
+  constexpr auto Every = std::chrono::milliseconds(2);
+  constexpr unsigned ClockEvery = 16;  // even the clock costs, at half a million lines
+  if (++busyCalls_ % ClockEvery != 0) return;
+  auto now = SteadyClock::now();
+  if (now < nextBusyPoll_) return;
+  nextBusyPoll_ = now + Every;
+  PollInput();
 }
 
 void TerminalInput::SleepUntil(std::int64_t deadlineMs) {

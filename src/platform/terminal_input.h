@@ -44,6 +44,7 @@ class TerminalInput {
   // The Display's waits (devices.h).
   void WaitInput(int timeoutMs);
   void PollInput();
+  void PollInputWhileBusy();
   // The Clock's wait: keys typed meanwhile go into the keyboard buffer, as on
   // the PC.  Before Start and after the restore it only sleeps.
   void SleepUntil(std::int64_t deadlineMs);
@@ -62,6 +63,8 @@ class TerminalInput {
   Owner& owner_;
   SteadyClock::time_point epoch_ = SteadyClock::now();
   bool listening_ = false;  // between Start and the restore
+  SteadyClock::time_point nextBusyPoll_{};
+  unsigned busyCalls_ = 0;
   int inFd_ = 0;
   const SignalRelay* signals_ = nullptr;
   InputDecoder decoder_{true};
