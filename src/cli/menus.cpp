@@ -80,6 +80,8 @@ int RunMenus() {
   }
   terminal.Restore();
   platform::InstallDisplay(nullptr);
+  // A signal to stop that came while the job was ended still says so.
+  if (code == 0) code = terminal.UnansweredStop();
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
   else if (code == platform::BreakExitCode) std::fputs("^C\n", stderr);
   // Labels cut to fit a sheet's cells: said once the screen is gone.

@@ -95,6 +95,14 @@ void Terminal::WaitInput(int timeoutMs) { impl_->Input.WaitInput(timeoutMs); }
 void Terminal::PollInput() { impl_->Input.PollInput(); }
 void Terminal::PollInputWhileBusy() { impl_->Input.PollInputWhileBusy(); }
 void Terminal::Restore() { impl_->Restore(); }
+int Terminal::UnansweredStop() const {
+  for (int sig : impl_->Signals.Unanswered()) {
+    if (sig == SIGTERM || sig == SIGHUP) return 128 + sig;
+    if (sig == SIGINT) return BreakExitCode;
+  }
+  return 0;
+}
+
 std::int64_t Terminal::NowMs() { return impl_->Input.NowMs(); }
 void Terminal::SleepUntil(std::int64_t deadlineMs) { impl_->Input.SleepUntil(deadlineMs); }
 

@@ -27,7 +27,14 @@ bool SignalRelay::Take(std::span<const int> signals, UndoList& undo, std::string
     if (whyNot) *whyNot = std::string("cannot create a pipe: ") + std::strerror(errno);
     return false;
   }
-  undo.Push([] {
+  unanswered_.clear();
+  undo.Push([this] {
+    // What is still in the pipe was never acted on: keep it for the end.
+    for (;;) {
+      unsigned char b = 0;
+      if (read(Pipe[0], &b, 1) != 1) break;
+      unanswered_.push_back(b);
+    }
     for (int& fd : Pipe) {
       if (fd >= 0) close(fd);
       fd = -1;

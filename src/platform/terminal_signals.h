@@ -33,9 +33,13 @@ class SignalRelay {
   // Calls each with the signals that have arrived, in order, as many as one
   // read brings; the rest wake the next wait.
   void Drain(const std::function<void(int sig)>& each) const;
+  // The signals that arrived after the last wait (while the program ended,
+  // or still pending when the mask came back), found when the pipe closed.
+  const std::vector<int>& Unanswered() const { return unanswered_; }
 
  private:
   std::vector<int> signals_;
+  std::vector<int> unanswered_;
   sigset_t waitMask_{};
 };
 
