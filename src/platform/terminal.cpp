@@ -9,6 +9,7 @@
 // every wait are ours and a wait blocks in ppoll() instead of spinning.
 #include "platform/terminal.h"
 
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -38,6 +39,7 @@ struct Terminal::Impl final : TerminalInput::Owner {
 
   UndoList Undo;  // what the takeover has done so far, to be given back
   SignalRelay Signals;
+  FatalSignals Fatal;
   TerminalScreen Screen;
   TerminalInput Input{*this};
 
@@ -47,6 +49,8 @@ struct Terminal::Impl final : TerminalInput::Owner {
   bool Open(std::string* whyNot) {
     if (!StandardStreamsAreTerminal(InFd, OutFd, whyNot)) return false;
     bool utf8 = UseUserLocale();
+    termios found{};
+    const bool haveModes = tcgetattr(InFd, &found) == 0;
     RunOnTerminate(Undo);
     if (!Signals.Take(TakenSignals, Undo, whyNot) || !StartCurses(Undo, whyNot)) {
       Undo.Run();
@@ -56,6 +60,7 @@ struct Terminal::Impl final : TerminalInput::Owner {
     Screen.Start(OutFd, utf8, Undo);
     bool mouse = ReportMouse(OutFd, Undo);
     Input.Start(InFd, Signals, utf8, Undo);
+    if (haveModes) Fatal.Take(OutFd, InFd, ModesOffBytes(), found, Undo);
 
     machine::SetMouseDriver(mouse ? machine::MouseDriver::Installed : machine::MouseDriver::VectorToIret);
     machine::SetVideoMode(Screen.HasColour() ? ColourTextMode : MonoTextMode);

@@ -102,6 +102,17 @@ bool ReportMouse(int outFd, UndoList& undo) {
   return true;
 }
 
+std::string ModesOffBytes() {
+  std::string out = MouseOff;
+  for (const char* cap : {"sgr0", "cnorm", "rmcup"}) {
+    const char* s = tigetstr(cap);
+    if (s && s != reinterpret_cast<char*>(-1)) out += s;
+  }
+  const char* shape = tigetstr("Ss");
+  if (shape && shape != reinterpret_cast<char*>(-1)) out += tiparm(shape, 0);
+  return out;
+}
+
 void RunOnTerminate(UndoList& undo) {
   RunAtTerminate = &undo;
   NextTerminate = std::set_terminate(OnTerminate);

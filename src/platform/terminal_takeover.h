@@ -38,6 +38,10 @@ bool StartCurses(UndoList& undo, std::string* whyNot);
 // Mouse reporting, where the terminal has it; pushes turning it off.  True
 // when it is on.
 bool ReportMouse(int outFd, UndoList& undo);
+// The bytes that end every mode the program sets on the terminal (mouse
+// reports, the alternate screen, the cursor's look and visibility, the
+// colours), for a handler that cannot call ncurses.  After StartCurses.
+std::string ModesOffBytes();
 // An exception nobody caught runs the list before the program ends, so the
 // message lands on the user's own screen.
 void RunOnTerminate(UndoList& undo);

@@ -3,6 +3,7 @@
 // with ADDRESS.DAT open for an edit.  Each ends with the terminal given back,
 // exit code 128 + the signal, no message, and the address book exactly as
 // the user last left it, with no other file beside it.
+#include <sys/resource.h>
 
 #include <csignal>
 #include <functional>
@@ -176,6 +177,33 @@ TEST(HardeningSignals, StopsInTheMiddleOfTheLargestRunAfterTheCurrentLine) {
     for (std::size_t at = 0; prefix && at < printed.size(); at += label.size())
       prefix = printed.compare(at, label.size(), label, 0, std::min(label.size(), printed.size() - at)) == 0;
     EXPECT_TRUE(prefix) << "LPT1.PRN is not the start of the run";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The signals that end the program at once give the terminal back first,
+// then end it by the same signal, so that a core dump or a sanitizer still
+// sees what happened.
+TEST(HardeningSignals, FatalSignalsRestoreTheTerminalAndEndByTheSameSignal) {
+  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(sig));
+    e2e::Options o;
+    WithoutCups(o);
+    o.InChild = [] {
+      rlimit none{0, 0};
+      setrlimit(RLIMIT_CORE, &none);
+    };
+    auto s = Start(o);
+    ASSERT_TRUE(WaitBar(*s, 1)) << s->Screen();
+    s->Signal(sig);
+    auto exit = s->WaitExit(ExitWait);
+    ASSERT_TRUE(exit) << "the program did not end:\n" << s->Screen();
+    EXPECT_EQ(*exit, 128 + sig);
+    ExpectRestored(*s);
+    EXPECT_EQ(AfterRestore(*s), "");
   }
 }
 
