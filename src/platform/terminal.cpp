@@ -9,6 +9,7 @@
 // every wait are ours and a wait blocks in ppoll() instead of spinning.
 #include "platform/terminal.h"
 
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -26,7 +27,7 @@ namespace platform {
 namespace {
 
 // The signals the terminal takes; Signalled says what each means.
-constexpr int TakenSignals[] = {SIGWINCH, SIGTERM, SIGHUP, SIGINT};
+constexpr int TakenSignals[] = {SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGTSTP, SIGCONT};
 
 constexpr std::uint8_t ColourTextMode = 3;
 constexpr std::uint8_t MonoTextMode = 7;
@@ -58,11 +59,11 @@ struct Terminal::Impl final : TerminalInput::Owner {
     }
     Signals.Catch();
     Screen.Start(OutFd, utf8, Undo);
-    bool mouse = ReportMouse(OutFd, Undo);
-    Input.Start(InFd, Signals, utf8, Undo);
+    mouse_ = ReportMouse(OutFd, Undo);
+    Input.Start(InFd, Signals, utf8, haveModes ? SuspendKey(found) : 0, Undo);
     if (haveModes) Fatal.Take(OutFd, InFd, ModesOffBytes(), found, Undo);
 
-    machine::SetMouseDriver(mouse ? machine::MouseDriver::Installed : machine::MouseDriver::VectorToIret);
+    machine::SetMouseDriver(mouse_ ? machine::MouseDriver::Installed : machine::MouseDriver::VectorToIret);
     machine::SetVideoMode(Screen.HasColour() ? ColourTextMode : MonoTextMode);
     return true;
   }
@@ -82,9 +83,39 @@ struct Terminal::Impl final : TerminalInput::Owner {
       case SIGTERM:
       case SIGHUP: Leave(128 + sig);
       case SIGINT: machine::DeliverBreak(); break;  // kill -INT: as if Ctrl-C was typed
+      case SIGTSTP: Suspend(); break;
+      case SIGCONT:
+        // Stopped from outside (SIGSTOP): the shell may have changed the
+        // modes and the screen meanwhile.
+        ComeBack(OutFd, mouse_);
+        Screen.Resized();
+        break;
       default: break;
     }
   }
+
+  // Ctrl-Z: the terminal as the user had it, the program stopped by the
+  // signal's own default action; once continued, the screen taken again and
+  // drawn afresh.
+  void Suspend() {
+    Screen.Leave();
+    LeaveForAWhile(OutFd, mouse_);
+    struct sigaction stop {}, ours {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &ours);
+    sigset_t just;
+    sigemptyset(&just);
+    sigaddset(&just, SIGTSTP);
+    pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
+    raise(SIGTSTP);  // stops here until SIGCONT (not in a job no shell can continue)
+    pthread_sigmask(SIG_BLOCK, &just, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
+    ComeBack(OutFd, mouse_);
+    Screen.Resized();
+  }
+
+  bool mouse_ = false;
 
   [[noreturn]] void HungUp() override { Leave(128 + SIGHUP); }
 

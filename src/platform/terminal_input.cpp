@@ -1,6 +1,7 @@
 #include "platform/terminal_input.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,8 +13,10 @@
 
 namespace platform {
 
-void TerminalInput::Start(int inFd, const SignalRelay& signals, bool utf8, UndoList& undo) {
+void TerminalInput::Start(int inFd, const SignalRelay& signals, bool utf8, unsigned char suspendKey,
+                          UndoList& undo) {
   inFd_ = inFd;
+  suspendKey_ = suspendKey;
   signals_ = &signals;
   decoder_ = InputDecoder(utf8, true);
   listening_ = true;
@@ -36,6 +39,13 @@ bool TerminalInput::Deliver() {
         any = true;
         break;
       case InputEvent::Kind::Key:
+        if (suspendKey_ && e.Ch == suspendKey_ && e.Scan == 0) {
+          // The keys are raw, so the line discipline does not see it: send
+          // what it would have sent, to the whole job, and take it through
+          // the relay like any other stop.
+          kill(0, SIGTSTP);
+          break;
+        }
         if (!owner_.ScreenShown()) break;  // typed at a screen the user cannot see
         machine::DeliverKey(e.Ch, e.Scan);
         any = true;

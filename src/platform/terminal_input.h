@@ -38,7 +38,9 @@ class TerminalInput {
 
   // Reads from inFd from now on, and the signals from the relay; pushes the
   // end of that.
-  void Start(int inFd, const SignalRelay& signals, bool utf8, UndoList& undo);
+  // suspendKey: typed, it stops the program as the line discipline would
+  // (0: none).
+  void Start(int inFd, const SignalRelay& signals, bool utf8, unsigned char suspendKey, UndoList& undo);
 
   std::int64_t NowMs() const;
   // The Display's waits (devices.h).
@@ -66,6 +68,7 @@ class TerminalInput {
   SteadyClock::time_point nextBusyPoll_{};
   unsigned busyCalls_ = 0;
   int inFd_ = 0;
+  unsigned char suspendKey_ = 0;
   const SignalRelay* signals_ = nullptr;
   InputDecoder decoder_{true};
 };

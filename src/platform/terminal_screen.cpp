@@ -206,6 +206,14 @@ void TerminalScreen::Present() {
   refresh();
 }
 
+void TerminalScreen::Leave() {
+  if (!live_) return;
+  if (shapeShown_) SendRaw(outFd_, tiparm(setShape_, UsersShape));
+  shapeShown_ = UsersShape;
+  curs_set(1);
+  cursorShown_ = -1;
+}
+
 void TerminalScreen::Resized() {
   winsize ws{};
   if (ioctl(outFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resizeterm(ws.ws_row, ws.ws_col);

@@ -29,6 +29,9 @@ class TerminalScreen {
   void Present();
   // The window changed size: measure it again and draw every cell.
   void Resized();
+  // The terminal is given back for a while: the user's cursor shape, the
+  // cursor shown.  Resized() draws everything again afterwards.
+  void Leave();
 
  private:
   enum class Palette { None, Eight, Sixteen };

@@ -102,6 +102,26 @@ bool ReportMouse(int outFd, UndoList& undo) {
   return true;
 }
 
+void LeaveForAWhile(int outFd, bool mouse) {
+  if (mouse) SendRaw(outFd, MouseOff);
+  endwin();
+}
+
+void ComeBack(int outFd, bool mouse) {
+  reset_prog_mode();  // the shell may have set the modes its own way meanwhile
+  if (mouse) SendRaw(outFd, MouseOn);
+  // The alternate screen first, while the cursor is still shown: a terminal
+  // that keeps the cursor's visibility with the saved cursor gives it back
+  // shown at the end.
+  refresh();
+}
+
+unsigned char SuspendKey(const termios& found) {
+  if (!(found.c_lflag & ISIG)) return 0;
+  cc_t key = found.c_cc[VSUSP];
+  return key == _POSIX_VDISABLE ? 0 : key;
+}
+
 std::string ModesOffBytes() {
   std::string out = MouseOff;
   for (const char* cap : {"sgr0", "cnorm", "rmcup"}) {

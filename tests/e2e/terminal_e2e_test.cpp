@@ -158,6 +158,50 @@ TEST_F(Wrenlet, PointingAtALineAndClickingItChoosesThatLine) {
   EXPECT_EQ(s->WaitExit(), 255);
 }
 
+// Ctrl-Z gives the terminal back and stops the program (here, in a job no
+// shell could continue, the kernel leaves it running); it takes the screen
+// again and draws all of it.  A stop from outside and SIGCONT redraw too.
+TEST_F(Wrenlet, CtrlZGivesTheTerminalBackAndContinuingRedraws) {
+  Start();
+  ASSERT_TRUE(WaitBar(1)) << s->Screen();
+  s->Send("\x1b[B");
+  ASSERT_TRUE(WaitBar(2));
+  s->WaitQuiet(50);
+  auto frames = [&] {
+    std::size_t n = 0;
+    for (auto at = s->Output().find("WrenLet Label"); at != std::string::npos; at = s->Output().find("WrenLet Label", at + 1)) ++n;
+    return n;
+  };
+  const int exits = s->AltScreenExits();
+  const std::size_t before = frames();
+  const std::size_t mark = s->Output().size();
+  s->Send("\x1a");
+  ASSERT_TRUE(s->WaitFor([&] {
+    return s->AltScreenExits() > exits && s->AltScreen() && frames() > before &&
+           s->MouseMode() == VTERM_PROP_MOUSE_MOVE && !s->CursorVisible();
+  })) << s->Screen();
+  // Given back in between: mouse reports off, the normal screen, then all again.
+  const std::string between = s->Output().substr(mark);
+  auto off = between.find("\x1b[?1003l"), normal = between.find("\x1b[?1049l"), on = between.rfind("\x1b[?1003h");
+  ASSERT_NE(off, std::string::npos);
+  ASSERT_NE(normal, std::string::npos);
+  ASSERT_NE(on, std::string::npos);
+  EXPECT_LT(off, on);
+  EXPECT_LT(normal, between.rfind("\x1b[?1049h"));
+  EXPECT_TRUE(WaitBar(2)) << s->Screen();
+
+  s->WaitQuiet(50);
+  const std::size_t drawn = frames();
+  ASSERT_EQ(kill(s->Pid(), SIGSTOP), 0);
+  ASSERT_EQ(kill(s->Pid(), SIGCONT), 0);
+  EXPECT_TRUE(s->WaitFor([&] { return frames() > drawn; })) << "no fresh frame after SIGCONT";
+  s->Send("\x1b[B");
+  EXPECT_TRUE(WaitBar(3)) << s->Screen();
+  s->Send("\x03");
+  EXPECT_EQ(s->WaitExit(), 255);
+  ExpectRestored();
+}
+
 TEST_F(Wrenlet, ExitNoticeIsCentredAndAKeyEndsTheProgram) {
   Start();
   ASSERT_TRUE(WaitBar(1));
