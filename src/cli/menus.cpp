@@ -62,21 +62,15 @@ int RunMenus() {
 
   int code = 0;
   std::string message;
-  try {
-    shell::StartUp();
-  } catch (const platform::ProgramExit& e) {
-    code = e.Code;
-    message = e.Message;
+  if (auto end = platform::RunToEnd(shell::StartUp)) {
+    code = end->Code;
+    message = end->Message;
   }
   // The last run's job is sent now.  Its failure is the program's outcome
   // after a normal end; after a stop, the first error is the one to report.
-  try {
-    platform::CurrentPrinter().EndJob();
-  } catch (const platform::ProgramExit& e) {
-    if (code == 0) {
-      code = e.Code;
-      message = e.Message;
-    }
+  if (auto job = platform::RunToEnd([] { platform::CurrentPrinter().EndJob(); }); job && code == 0) {
+    code = job->Code;
+    message = job->Message;
   }
   terminal.Restore();
   platform::InstallDisplay(nullptr);

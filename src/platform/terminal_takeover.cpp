@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <new>
+
+#include "platform/runtime.h"
 
 namespace platform {
 namespace {
@@ -34,11 +37,28 @@ bool TerminalHasMouse() {
 UndoList* RunAtTerminate = nullptr;
 std::terminate_handler NextTerminate = nullptr;
 
+bool OutOfMemory() {
+  try {
+    if (std::exception_ptr e = std::current_exception()) std::rethrow_exception(e);
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (...) {
+  }
+  return false;
+}
+
 void OnTerminate() {
   std::terminate_handler next = std::abort;
   if (RunAtTerminate) {
     if (NextTerminate) next = NextTerminate;
     RunAtTerminate->Run();
+  }
+  // Out of memory where nothing could catch it (a destructor, another
+  // thread): the run-time error all the same, not an abort.
+  if (OutOfMemory()) {
+    static constexpr char Message[] = "Runtime error 203: out of memory\n";
+    [[maybe_unused]] ssize_t n = write(STDERR_FILENO, Message, sizeof Message - 1);
+    std::_Exit(IoErr::OutOfMemory);
   }
   next();
 }

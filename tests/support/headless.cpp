@@ -149,11 +149,11 @@ void Machine::Deliver(const Step& s) {
 Result Machine::Run(const std::function<void()>& body) {
   Result r;
   try {
-    body();
-  } catch (const ProgramExit& e) {
-    r.Code = e.Code;
-    r.Message = e.Message;
-    r.Kind = (e.Message.empty() && e.Code != platform::BreakExitCode) ? Outcome::Ended : Outcome::Stopped;
+    if (std::optional<ProgramExit> e = platform::RunToEnd(body)) {
+      r.Code = e->Code;
+      r.Message = e->Message;
+      r.Kind = (e->Message.empty() && e->Code != platform::BreakExitCode) ? Outcome::Ended : Outcome::Stopped;
+    }
   } catch (const InputExhausted&) {
     r.Kind = Outcome::InputExhausted;
   }
