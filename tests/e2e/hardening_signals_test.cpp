@@ -155,13 +155,12 @@ TEST(HardeningSignals, StopsInTheMiddleOfTheLargestRunAfterTheCurrentLine) {
   };
   const std::string label = LargeLabels(1);
   const std::size_t wholeRun = label.size() * 32767;
-  for (const Stop& stop : stops) {
-    SCOPED_TRACE(stop.what);
+  ForEachCase(stops, [&](const Stop& stop) {
     e2e::Options o;
     WithoutCups(o);
     auto s = Start(o);
     PrintLargeLabels(*s, 32767);
-    if (testing::Test::HasFatalFailure()) return;
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
     const fs::path lpt = fs::path(s->Dir()) / "LPT1.PRN";
     ASSERT_TRUE(s->WaitFor([&] { return fs::exists(lpt) && fs::file_size(lpt) > 0; }, ScreenWait));
     stop.send(*s);
@@ -177,7 +176,7 @@ TEST(HardeningSignals, StopsInTheMiddleOfTheLargestRunAfterTheCurrentLine) {
     for (std::size_t at = 0; prefix && at < printed.size(); at += label.size())
       prefix = printed.compare(at, label.size(), label, 0, std::min(label.size(), printed.size() - at)) == 0;
     EXPECT_TRUE(prefix) << "LPT1.PRN is not the start of the run";
-  }
+  });
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include "fixture.h"
 #include "platform/console.h"
 #include "popup/dialogs.h"
+#include "support/cases.h"
 
 using namespace platform;
 using namespace popup;
 
 using headless::Outcome;
+using support::ForEachCase;
 
 namespace {
 
@@ -68,16 +70,16 @@ TEST_F(Pointer, TheMenuHighlightGoesWhereThePointerIs) {
        [](headless::Machine& m) { m.PointAt(40, 13).Extended(scan::Down).Key(key::Enter); }, 4, key::Enter},
       {"letters still choose", [](headless::Machine& m) { m.PointAt(40, 13).Key('e'); }, 3, 'E'},
   };
-  for (const auto& c : cases) {
+  ForEachCase(cases, [&](const auto& c) {
     headless::Machine fresh;
     PopupInit();
     FourLines();
     MenuChoice = 1;
     c.input(fresh);
-    ASSERT_EQ(fresh.Run([] { ShowMenu(-1, 10); }), Outcome::Returned) << c.what;
-    EXPECT_EQ(MenuChoice, c.choice) << c.what;
-    EXPECT_EQ(LastKey, c.last) << c.what;
-  }
+    ASSERT_EQ(fresh.Run([] { ShowMenu(-1, 10); }), Outcome::Returned);
+    EXPECT_EQ(MenuChoice, c.choice);
+    EXPECT_EQ(LastKey, c.last);
+  });
 }
 
 TEST_F(Pointer, TheBarIsDrawnUnderThePointerAndClicksOnlyWhenItMoves) {
@@ -111,9 +113,9 @@ TEST_F(Pointer, DialogButtonsMeanTheSameWhereverThePointerIs) {
     const char* what;
     int col, row;
   } places[] = {{"inside the box", 40, 12}, {"on its frame", 30, 11}, {"far outside", 2, 24}};
-  for (const auto& p : places) {
+  ForEachCase(places, [&](const Where& p) {
     for (int button : {headless::Left, headless::Right}) {
-      SCOPED_TRACE(std::string(p.what) + (button == headless::Left ? ", left" : ", right"));
+      SCOPED_TRACE(button == headless::Left ? "left" : "right");
       PopupItems[1] = "Are you sure?";
       m.ClearScript();
       m.PointAt(p.col, p.row).PointAt(p.col + 1, p.row).Click(button);
@@ -133,7 +135,7 @@ TEST_F(Pointer, DialogButtonsMeanTheSameWhereverThePointerIs) {
       EXPECT_EQ(LastKey, button == headless::Left ? key::Enter : key::Esc);
       EXPECT_EQ(Response, "ab");
     }
-  }
+  });
 }
 
 TEST_F(Pointer, TheDriverStillAnswersButtonsAndTheReleaseWait) {
