@@ -104,6 +104,16 @@ bool StartCurses(UndoList& undo, std::string* whyNot) {
     return false;
   }
   set_term(screen);
+  // One that cannot place the cursor (dumb, a printing terminal) cannot
+  // show the screen: as unknown as a name terminfo lacks.
+  const char* cup = tigetstr("cup");
+  if (!cup || cup == reinterpret_cast<char*>(-1) || !*cup) {
+    endwin();
+    delscreen(screen);
+    const char* term = std::getenv("TERM");
+    if (whyNot) *whyNot = std::string("unknown terminal type ") + (term ? term : "(TERM is not set)");
+    return false;
+  }
   undo.Push([screen] {
     endwin();  // normal screen, cursor, the terminal modes as they were
     delscreen(screen);

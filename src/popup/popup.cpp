@@ -99,13 +99,6 @@ void SetCursorLines(std::uint8_t first, std::uint8_t last) {
   machine::Int10(r);
 }
 
-bool MonoMode() {
-  machine::Regs r;
-  r.ax = 0x0F00;
-  machine::Int10(r);
-  return (r.ax & 0xFF) == 7;
-}
-
 void SetColours(const Colours& c) {
   ScreenFg = c.ScreenFg, ScreenBg = c.ScreenBg, ItemFg = c.ItemFg, BoxBg = c.BoxBg;
   BarFg = c.BarFg, BarBg = c.BarBg, FrameFg = c.FrameFg, ShadowColor = c.ShadowColor;
@@ -233,6 +226,13 @@ void ClearPage() {
   SetBackground(ScreenBg);
   SetForeground(ScreenFg);
   ClearWindow();
+}
+
+bool MonoMode() {
+  machine::Regs r;
+  r.ax = 0x0F00;
+  machine::Int10(r);
+  return (r.ax & 0xFF) == 7;
 }
 
 void KeyClick() {
