@@ -36,13 +36,11 @@ int RunCommand(const Command& command, std::span<const std::string> words, std::
 
   int code = 0;
   std::string stop;
-  try {
-    code = command.Run(call);
-  } catch (const platform::ProgramExit& e) {
-    // The platform stopped the job: its number is the exit code, its line
-    // the last word, as when the menus stop.
-    code = e.Code;
-    stop = e.Message;
+  // The platform stopped the job (or memory ran out): its number is the
+  // exit code, its line the last word, as when the menus stop.
+  if (auto end = platform::RunToEnd([&] { code = command.Run(call); })) {
+    code = end->Code;
+    stop = end->Message;
   }
   code = FinishOutput(out, err, code);
   if (!stop.empty()) std::fprintf(err, "%s\n", stop.c_str());

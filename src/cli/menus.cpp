@@ -30,6 +30,7 @@ class SoundAfterFirstFrame final : public platform::Display {
   }
   void WaitInput(int timeoutMs) override { display_.WaitInput(timeoutMs); }
   void PollInput() override { display_.PollInput(); }
+  void PollInputWhileBusy() override { display_.PollInputWhileBusy(); }
   void Restore() override { display_.Restore(); }
 
  private:
@@ -62,24 +63,20 @@ int RunMenus() {
 
   int code = 0;
   std::string message;
-  try {
-    shell::StartUp();
-  } catch (const platform::ProgramExit& e) {
-    code = e.Code;
-    message = e.Message;
+  if (auto end = platform::RunToEnd(shell::StartUp)) {
+    code = end->Code;
+    message = end->Message;
   }
   // The last run's job is sent now.  Its failure is the program's outcome
   // after a normal end; after a stop, the first error is the one to report.
-  try {
-    platform::CurrentPrinter().EndJob();
-  } catch (const platform::ProgramExit& e) {
-    if (code == 0) {
-      code = e.Code;
-      message = e.Message;
-    }
+  if (auto job = platform::RunToEnd([] { platform::CurrentPrinter().EndJob(); }); job && code == 0) {
+    code = job->Code;
+    message = job->Message;
   }
   terminal.Restore();
   platform::InstallDisplay(nullptr);
+  // A signal to stop that came while the job was ended still says so.
+  if (code == 0) code = terminal.UnansweredStop();
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
   else if (code == platform::BreakExitCode) std::fputs("^C\n", stderr);
   // Where the labels went, once, after a way out the user chose; after a

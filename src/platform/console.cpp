@@ -87,6 +87,11 @@ void ReadLine() {
   std::string line;
   for (;;) {
     std::uint8_t k = GetKey();
+    if (k == key::Extended) {
+      // A cursor or function key is no text: its scan code is not a letter.
+      GetKey();
+      continue;
+    }
     if (k >= key::Space) {
       if (line.size() < LineLimit) {
         line.push_back(static_cast<char>(k));

@@ -27,6 +27,10 @@ class Display {
   virtual void WaitInput(int timeoutMs) = 0;
   // Delivers whatever input has already arrived, without blocking.
   virtual void PollInput() {}
+  // The same while the program works on without waiting (a print run): it
+  // may look only every few milliseconds, so that a run of short steps does
+  // not spend its time asking.
+  virtual void PollInputWhileBusy() { PollInput(); }
   // Leaves the terminal as it was found.  Safe to call more than once.
   virtual void Restore() {}
 };

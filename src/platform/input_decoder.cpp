@@ -445,6 +445,7 @@ void InputDecoder::X10Mouse(std::string_view bytes) {
 
 void InputDecoder::PointerAt(int col, int row, int buttons, int wheel) {
   int dx = 0, dy = 0;
+  bool moved = !havePointer_ || col != pointerCol_ || row != pointerRow_;
   if (havePointer_) {
     dx = (col - pointerCol_) * UnitsPerCell;
     dy = (row - pointerRow_) * UnitsPerCell;
@@ -455,6 +456,10 @@ void InputDecoder::PointerAt(int col, int row, int buttons, int wheel) {
   dy += wheel * UnitsPerCell;
   bool changed = buttons != buttons_;
   buttons_ = buttons;
+  if (cells_) {
+    if (moved || dy != 0 || changed) events_.push_back(InputEvent::MouseAt(col, row, dx, dy, changed ? buttons : -1));
+    return;
+  }
   if (dx == 0 && dy == 0 && !changed) return;
   events_.push_back(InputEvent::Mouse(dx, dy, changed ? buttons : -1));
 }

@@ -54,11 +54,17 @@ struct InputEvent {
   // Key: the code stands for a typed character the code page lacks (its
   // transliteration, or '?'), and only text input takes it.
   bool TextOnly = false;
+  // Mouse, from a decoder that reports cells: the terminal's cell the
+  // pointer is on, 1-based; 0 when not reported.
+  int Col = 0, Row = 0;
 
-  static InputEvent Key(std::uint8_t ch, std::uint8_t scan = 0) { return {Kind::Key, ch, scan, 0, 0, -1, false}; }
-  static InputEvent Text(std::uint8_t ch) { return {Kind::Key, ch, 0, 0, 0, -1, true}; }
-  static InputEvent Mouse(int dx, int dy, int buttons = -1) { return {Kind::Mouse, 0, 0, dx, dy, buttons, false}; }
-  static InputEvent BreakKey() { return {Kind::Break, 0, 0, 0, 0, -1, false}; }
+  static InputEvent Key(std::uint8_t ch, std::uint8_t scan = 0) { return {Kind::Key, ch, scan, 0, 0, -1, false, 0, 0}; }
+  static InputEvent Text(std::uint8_t ch) { return {Kind::Key, ch, 0, 0, 0, -1, true, 0, 0}; }
+  static InputEvent Mouse(int dx, int dy, int buttons = -1) { return {Kind::Mouse, 0, 0, dx, dy, buttons, false, 0, 0}; }
+  static InputEvent MouseAt(int col, int row, int dx, int dy, int buttons = -1) {
+    return {Kind::Mouse, 0, 0, dx, dy, buttons, false, col, row};
+  }
+  static InputEvent BreakKey() { return {Kind::Break, 0, 0, 0, 0, -1, false, 0, 0}; }
   bool operator==(const InputEvent&) const = default;
 };
 
@@ -77,7 +83,11 @@ class InputDecoder {
   static constexpr int UnitsPerCell = 16;
 
   // utf8: the terminal sends UTF-8; otherwise bytes from 128 up are Latin-1.
-  explicit InputDecoder(bool utf8 = true) : utf8_(utf8) {}
+  // cells: each mouse event also says which cell the pointer is on, and the
+  // pointer arriving on another cell is an event of its own, the first
+  // report too (the terminal shows its pointer, and the menus follow it);
+  // without, only movement and buttons count.
+  explicit InputDecoder(bool utf8 = true, bool cells = false) : utf8_(utf8), cells_(cells) {}
 
   // Decodes bytes that arrived at nowMs.
   void Feed(std::string_view bytes, std::int64_t nowMs);
@@ -115,6 +125,7 @@ class InputDecoder {
   }
 
   bool utf8_;
+  bool cells_;
   State state_ = State::Ground;
   std::string seq_;  // parameter and intermediate bytes of the sequence so far
   char32_t utf8Cp_ = 0;

@@ -24,6 +24,7 @@ constexpr std::uint32_t IretVector = 0xF000'FF53;   // the BIOS's lone IRET
 
 struct MouseReport {
   int Dx, Dy, Buttons;
+  std::optional<Cell> Pointer;
 };
 
 struct KeyCode {
@@ -38,6 +39,7 @@ struct MachineState {
   bool TextInput = false;
   std::deque<MouseReport> MouseQueue;
   int MouseX = 320, MouseY = 100, Buttons = 0;
+  std::optional<Cell> Pointer;
   bool PointerHidden = false;
   bool Break = false;
 };
@@ -93,6 +95,7 @@ void Int33(Regs& r) {
         M.MouseX = std::clamp(M.MouseX + m.Dx, 0, 639);
         M.MouseY = std::clamp(M.MouseY + m.Dy, 0, 199);
         if (m.Buttons >= 0) M.Buttons = m.Buttons & 3;
+        if (m.Pointer) M.Pointer = m.Pointer;
       }
       r.bx = static_cast<std::uint16_t>(M.Buttons);
       r.cx = static_cast<std::uint16_t>(M.MouseX);
@@ -156,8 +159,15 @@ bool TextInput() { return M.TextInput; }
 
 void DeliverMouse(int dx, int dy, int buttons) {
   if (M.Mouse != MouseDriver::Installed || M.MouseQueue.size() >= MouseQueueLimit) return;
-  M.MouseQueue.push_back({dx, dy, buttons});
+  M.MouseQueue.push_back({dx, dy, buttons, std::nullopt});
 }
+
+void DeliverMouse(int dx, int dy, int buttons, Cell pointer) {
+  if (M.Mouse != MouseDriver::Installed || M.MouseQueue.size() >= MouseQueueLimit) return;
+  M.MouseQueue.push_back({dx, dy, buttons, pointer});
+}
+
+std::optional<Cell> VisiblePointer() { return M.Pointer; }
 
 void DeliverBreak() { M.Break = true; }
 bool BreakPending() { return M.Break; }

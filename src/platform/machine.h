@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace machine {
 
@@ -75,6 +76,18 @@ bool TextInput();
 // (bit 0 left, bit 1 right; -1 leaves them as they are).  The driver takes one
 // such report per state query, in order.
 void DeliverMouse(int dx, int dy, int buttons = -1);
+// A cell of the screen, counted from 0.  The pointer a terminal shows may
+// also lie outside the screen, in the margin around it.
+struct Cell {
+  int Col = 0, Row = 0;
+  bool operator==(const Cell&) const = default;
+};
+// A report from a display that shows a pointer of its own (a terminal
+// does; the DOS driver's pointer is hidden): also the cell it is on.
+void DeliverMouse(int dx, int dy, int buttons, Cell pointer);
+// Where the pointer the user sees was at the last report the driver took;
+// nothing while no display has shown one.
+std::optional<Cell> VisiblePointer();
 // Ctrl-C / Ctrl-Break: acted on at the next console read or write.
 void DeliverBreak();
 

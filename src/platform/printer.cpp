@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/runtime.h"
 
 namespace platform {
@@ -18,6 +19,10 @@ void PrintLine(std::string_view s) {
   line.append(s);
   line.append("\r\n");
   CurrentPrinter().Write(line);
+  // As DOS does on its printer device: the break key, and a signal to stop,
+  // act once the line is out, not when the whole run has gone.
+  CurrentDisplay().PollInputWhileBusy();
+  CheckBreak();
 }
 
 void SelectLabelStock(LabelStock stock) { CurrentPrinter().SetStock(stock); }

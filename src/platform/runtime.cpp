@@ -1,6 +1,7 @@
 #include "platform/runtime.h"
 
 #include <cerrno>
+#include <new>
 
 namespace platform {
 
@@ -38,10 +39,25 @@ int DosErrorFromErrno(int err, bool reading) {
 
 void EndProgram(int code) { throw ProgramExit{code, {}}; }
 
-void RunError(int code, std::string_view what) {
+std::string RunErrorMessage(int code, std::string_view what) {
   std::string msg = "Runtime error " + std::to_string(code) + ": " + std::string(IoErrorText(code));
   if (!what.empty()) msg += " " + std::string(what);
-  throw ProgramExit{code, msg};
+  return msg;
+}
+
+void RunError(int code, std::string_view what) { throw ProgramExit{code, RunErrorMessage(code, what)}; }
+
+std::optional<ProgramExit> RunToEnd(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ProgramExit& e) {
+    return e;
+  } catch (const std::bad_alloc&) {
+    // The message is made from literals the string may hold without a
+    // further allocation of note.
+    return ProgramExit{IoErr::OutOfMemory, RunErrorMessage(IoErr::OutOfMemory, "")};
+  }
+  return std::nullopt;
 }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 // terminal first and then reports the message.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,14 @@ int DosErrorFromErrno(int err, bool reading);
 // Stops at once with "Runtime error N: <text> <what>"; the screen is left as
 // it is, then the terminal is restored and the line is printed.
 [[noreturn]] void RunError(int code, std::string_view what);
+
+// Runs the program, or a piece of it, and says how it ended: nothing when
+// it returned, else the ProgramExit.  Running out of memory anywhere in it
+// ends it as run-time error 203.
+std::optional<ProgramExit> RunToEnd(const std::function<void()>& body);
+
+// The line a run-time error stop leaves, "Runtime error N: <text> <what>".
+std::string RunErrorMessage(int code, std::string_view what);
 
 // The break key's exit code.
 constexpr int BreakExitCode = 255;

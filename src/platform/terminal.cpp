@@ -9,6 +9,8 @@
 // every wait are ours and a wait blocks in ppoll() instead of spinning.
 #include "platform/terminal.h"
 
+#include <pthread.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -25,7 +27,7 @@ namespace platform {
 namespace {
 
 // The signals the terminal takes; Signalled says what each means.
-constexpr int TakenSignals[] = {SIGWINCH, SIGTERM, SIGHUP, SIGINT};
+constexpr int TakenSignals[] = {SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGTSTP, SIGCONT};
 
 constexpr std::uint8_t ColourTextMode = 3;
 constexpr std::uint8_t MonoTextMode = 7;
@@ -38,6 +40,7 @@ struct Terminal::Impl final : TerminalInput::Owner {
 
   UndoList Undo;  // what the takeover has done so far, to be given back
   SignalRelay Signals;
+  FatalSignals Fatal;
   TerminalScreen Screen;
   TerminalInput Input{*this};
 
@@ -47,6 +50,8 @@ struct Terminal::Impl final : TerminalInput::Owner {
   bool Open(std::string* whyNot) {
     if (!StandardStreamsAreTerminal(InFd, OutFd, whyNot)) return false;
     bool utf8 = UseUserLocale();
+    termios found{};
+    const bool haveModes = tcgetattr(InFd, &found) == 0;
     RunOnTerminate(Undo);
     if (!Signals.Take(TakenSignals, Undo, whyNot) || !StartCurses(Undo, whyNot)) {
       Undo.Run();
@@ -54,10 +59,11 @@ struct Terminal::Impl final : TerminalInput::Owner {
     }
     Signals.Catch();
     Screen.Start(OutFd, utf8, Undo);
-    bool mouse = ReportMouse(OutFd, Undo);
-    Input.Start(InFd, Signals, utf8, Undo);
+    mouse_ = ReportMouse(OutFd, Undo);
+    Input.Start(InFd, Signals, utf8, haveModes ? SuspendKey(found) : 0, Undo);
+    if (haveModes) Fatal.Take(OutFd, InFd, ModesOffBytes(), found, Undo);
 
-    machine::SetMouseDriver(mouse ? machine::MouseDriver::Installed : machine::MouseDriver::VectorToIret);
+    machine::SetMouseDriver(mouse_ ? machine::MouseDriver::Installed : machine::MouseDriver::VectorToIret);
     machine::SetVideoMode(Screen.HasColour() ? ColourTextMode : MonoTextMode);
     return true;
   }
@@ -77,11 +83,43 @@ struct Terminal::Impl final : TerminalInput::Owner {
       case SIGTERM:
       case SIGHUP: Leave(128 + sig);
       case SIGINT: machine::DeliverBreak(); break;  // kill -INT: as if Ctrl-C was typed
+      case SIGTSTP: Suspend(); break;
+      case SIGCONT:
+        // Stopped from outside (SIGSTOP): the shell may have changed the
+        // modes and the screen meanwhile.
+        ComeBack(OutFd, mouse_);
+        Screen.Resized();
+        break;
       default: break;
     }
   }
 
+  // Ctrl-Z: the terminal as the user had it, the program stopped by the
+  // signal's own default action; once continued, the screen taken again and
+  // drawn afresh.
+  void Suspend() {
+    Screen.Leave();
+    LeaveForAWhile(OutFd, mouse_);
+    struct sigaction stop {}, ours {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &ours);
+    sigset_t just;
+    sigemptyset(&just);
+    sigaddset(&just, SIGTSTP);
+    pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
+    raise(SIGTSTP);  // stops here until SIGCONT (not in a job no shell can continue)
+    pthread_sigmask(SIG_BLOCK, &just, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
+    ComeBack(OutFd, mouse_);
+    Screen.Resized();
+  }
+
+  bool mouse_ = false;
+
   [[noreturn]] void HungUp() override { Leave(128 + SIGHUP); }
+
+  machine::Cell ScreenOrigin() const override { return Screen.Origin(); }
 };
 
 Terminal::Terminal() : impl_(std::make_unique<Impl>()) {}
@@ -91,7 +129,16 @@ bool Terminal::Open(std::string* whyNot) { return impl_->Open(whyNot); }
 void Terminal::Present() { impl_->Screen.Present(); }
 void Terminal::WaitInput(int timeoutMs) { impl_->Input.WaitInput(timeoutMs); }
 void Terminal::PollInput() { impl_->Input.PollInput(); }
+void Terminal::PollInputWhileBusy() { impl_->Input.PollInputWhileBusy(); }
 void Terminal::Restore() { impl_->Restore(); }
+int Terminal::UnansweredStop() const {
+  for (int sig : impl_->Signals.Unanswered()) {
+    if (sig == SIGTERM || sig == SIGHUP) return 128 + sig;
+    if (sig == SIGINT) return BreakExitCode;
+  }
+  return 0;
+}
+
 std::int64_t Terminal::NowMs() { return impl_->Input.NowMs(); }
 void Terminal::SleepUntil(std::int64_t deadlineMs) { impl_->Input.SleepUntil(deadlineMs); }
 

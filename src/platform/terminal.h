@@ -26,7 +26,13 @@ class Terminal : public Display, public Clock {
   void Present() override;
   void WaitInput(int timeoutMs) override;
   void PollInput() override;
+  void PollInputWhileBusy() override;
   void Restore() override;
+
+  // After the restore: the exit code of a signal to stop (SIGTERM, SIGHUP,
+  // SIGINT) that came when no wait was there to act on it, such as while the
+  // last print job was being ended; 0 when none did.
+  int UnansweredStop() const;
 
   std::int64_t NowMs() override;
   void SleepUntil(std::int64_t deadlineMs) override;

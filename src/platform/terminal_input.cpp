@@ -1,6 +1,7 @@
 #include "platform/terminal_input.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,10 +13,12 @@
 
 namespace platform {
 
-void TerminalInput::Start(int inFd, const SignalRelay& signals, bool utf8, UndoList& undo) {
+void TerminalInput::Start(int inFd, const SignalRelay& signals, bool utf8, unsigned char suspendKey,
+                          UndoList& undo) {
   inFd_ = inFd;
+  suspendKey_ = suspendKey;
   signals_ = &signals;
-  decoder_ = InputDecoder(utf8);
+  decoder_ = InputDecoder(utf8, true);
   listening_ = true;
   undo.Push([this] { listening_ = false; });
 }
@@ -36,6 +39,13 @@ bool TerminalInput::Deliver() {
         any = true;
         break;
       case InputEvent::Kind::Key:
+        if (suspendKey_ && e.Ch == suspendKey_ && e.Scan == 0) {
+          // The keys are raw, so the line discipline does not see it: send
+          // what it would have sent, to the whole job, and take it through
+          // the relay like any other stop.
+          kill(0, SIGTSTP);
+          break;
+        }
         if (!owner_.ScreenShown()) break;  // typed at a screen the user cannot see
         if (e.TextOnly) machine::DeliverText(e.Ch);
         else machine::DeliverKey(e.Ch, e.Scan);
@@ -50,7 +60,12 @@ bool TerminalInput::Deliver() {
           }
           break;
         }
-        machine::DeliverMouse(e.Dx, e.Dy, e.Buttons);
+        if (e.Col > 0) {
+          machine::Cell origin = owner_.ScreenOrigin();
+          machine::DeliverMouse(e.Dx, e.Dy, e.Buttons, {e.Col - 1 - origin.Col, e.Row - 1 - origin.Row});
+        } else {
+          machine::DeliverMouse(e.Dx, e.Dy, e.Buttons);
+        }
         any = true;
         break;
     }
@@ -74,7 +89,8 @@ TerminalInput::Woke TerminalInput::WaitOnce(std::int64_t timeoutNs) {
   // n < 0: a signal interrupted the wait; its byte is in the pipe for the next one.
   int n = ppoll(fds, 2, timeoutNs >= 0 ? &ts : nullptr, signals_->WaitMask());
   Woke w;
-  w.Any = n > 0;
+  // A signal that cut the wait short has put its byte in the pipe: look again.
+  w.Any = n > 0 || (n < 0 && errno == EINTR);
   if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
     char buf[4096];
     ssize_t got = read(inFd_, buf, sizeof buf);
@@ -104,6 +120,18 @@ void TerminalInput::PollInput() {
   if (!listening_) return;
   while (WaitOnce(0).Any) {
   }
+}
+
+void TerminalInput::PollInputWhileBusy() {
+  // Often enough that a stop is taken at once as the user sees it; seldom
+  // enough that a print run of short lines costs no more than its writes.
+  constexpr auto Every = std::chrono::milliseconds(2);
+  constexpr unsigned ClockEvery = 16;  // even the clock costs, at half a million lines
+  if (++busyCalls_ % ClockEvery != 0) return;
+  auto now = SteadyClock::now();
+  if (now < nextBusyPoll_) return;
+  nextBusyPoll_ = now + Every;
+  PollInput();
 }
 
 void TerminalInput::SleepUntil(std::int64_t deadlineMs) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/input_decoder.h"
+#include "platform/machine.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminal_takeover.h"
 
@@ -25,6 +26,9 @@ class TerminalInput {
     virtual void Signalled(int sig) = 0;
     // The terminal has gone away.
     [[noreturn]] virtual void HungUp() = 0;
+    // The terminal's cell (0-based) where the screen's top-left cell is
+    // drawn, so that the pointer's cell is found on the screen.
+    virtual machine::Cell ScreenOrigin() const = 0;
 
    protected:
     ~Owner() = default;
@@ -34,12 +38,15 @@ class TerminalInput {
 
   // Reads from inFd from now on, and the signals from the relay; pushes the
   // end of that.
-  void Start(int inFd, const SignalRelay& signals, bool utf8, UndoList& undo);
+  // suspendKey: typed, it stops the program as the line discipline would
+  // (0: none).
+  void Start(int inFd, const SignalRelay& signals, bool utf8, unsigned char suspendKey, UndoList& undo);
 
   std::int64_t NowMs() const;
   // The Display's waits (devices.h).
   void WaitInput(int timeoutMs);
   void PollInput();
+  void PollInputWhileBusy();
   // The Clock's wait: keys typed meanwhile go into the keyboard buffer, as on
   // the PC.  Before Start and after the restore it only sleeps.
   void SleepUntil(std::int64_t deadlineMs);
@@ -58,7 +65,10 @@ class TerminalInput {
   Owner& owner_;
   SteadyClock::time_point epoch_ = SteadyClock::now();
   bool listening_ = false;  // between Start and the restore
+  SteadyClock::time_point nextBusyPoll_{};
+  unsigned busyCalls_ = 0;
   int inFd_ = 0;
+  unsigned char suspendKey_ = 0;
   const SignalRelay* signals_ = nullptr;
   InputDecoder decoder_{true};
 };

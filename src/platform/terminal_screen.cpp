@@ -78,7 +78,11 @@ void TerminalScreen::Start(int outFd, bool utf8, UndoList& undo) {
 }
 
 // The one place that measures the window against the screen.
-void TerminalScreen::Fit() { tooSmall_ = LINES < machine::ScreenRows || COLS < machine::ScreenCols; }
+void TerminalScreen::Fit() {
+  tooSmall_ = LINES < machine::ScreenRows || COLS < machine::ScreenCols;
+  // A larger window shows the screen in its middle.
+  origin_ = tooSmall_ ? machine::Cell{} : machine::Cell{(COLS - machine::ScreenCols) / 2, (LINES - machine::ScreenRows) / 2};
+}
 
 short TerminalScreen::PairOf(int fg, int bg) const {
   if (palette_ == Palette::Sixteen) return static_cast<short>(1 + fg + 16 * bg);
@@ -121,19 +125,25 @@ void TerminalScreen::DrawCell(int col, int row) {
       if ((fg & 7) == 0 && bg == 0) ch = ' ';
       break;
     case Palette::None:
+      // As the monochrome adapter reads an attribute: black on light grey
+      // is reverse video, black on anything else shows nothing (a shadow's
+      // blocks), the bright bit is bold, and every other colour is plain.
       if (fg & 8) a |= A_BOLD;
-      if (bg != 0 && (fg & 7) == 0) a |= A_REVERSE;
+      if ((fg & 7) == 0) {
+        if (bg == 7) a |= A_REVERSE;
+        else ch = ' ';
+      }
       break;
   }
   if (utf8_) {
     wchar_t w[2] = {static_cast<wchar_t>(cp437::ToUnicode(ch)), 0};
     cchar_t cc;
     setcchar(&cc, w, a, pair, nullptr);
-    mvadd_wch(row, col, &cc);
+    mvadd_wch(origin_.Row + row, origin_.Col + col, &cc);
   } else {
     chtype glyph = AcsOf(cp437::LineArtOf(ch));
     if (!glyph) glyph = static_cast<unsigned char>(cp437::ToAscii(ch));
-    mvaddch(row, col, glyph | a | COLOR_PAIR(pair));
+    mvaddch(origin_.Row + row, origin_.Col + col, glyph | a | COLOR_PAIR(pair));
   }
 }
 
@@ -189,6 +199,7 @@ void TerminalScreen::Present() {
     DrawEnlargeRequest();
     return;
   }
+  if (all) erase();  // the margin around the screen in the terminal's own colours
   for (int row = 0; row < machine::ScreenRows; ++row)
     for (int col = 0; col < machine::ScreenCols; ++col) {
       int at = (row * machine::ScreenCols + col) * 2;
@@ -198,12 +209,20 @@ void TerminalScreen::Present() {
   std::memcpy(shown_, machine::VideoRam, sizeof shown_);
   if (machine::CursorVisible()) {
     SendShape(machine::CursorIsBlock() ? SteadyBlock : SteadyUnderline);
-    move(machine::Cursor.Row, machine::Cursor.Col);
+    move(origin_.Row + machine::Cursor.Row, origin_.Col + machine::Cursor.Col);
     ShowCursor(true);
   } else {
     ShowCursor(false);
   }
   refresh();
+}
+
+void TerminalScreen::Leave() {
+  if (!live_) return;
+  if (shapeShown_) SendRaw(outFd_, tiparm(setShape_, UsersShape));
+  shapeShown_ = UsersShape;
+  curs_set(1);
+  cursorShown_ = -1;
 }
 
 void TerminalScreen::Resized() {

@@ -22,10 +22,16 @@ class TerminalScreen {
   // The window cannot show the screen; the request to enlarge it is shown.
   bool TooSmall() const { return tooSmall_; }
 
+  // The terminal's cell (0-based) where the screen's top-left cell is drawn.
+  machine::Cell Origin() const { return origin_; }
+
   // Draws what changed since the last frame.
   void Present();
   // The window changed size: measure it again and draw every cell.
   void Resized();
+  // The terminal is given back for a while: the user's cursor shape, the
+  // cursor shown.  Resized() draws everything again afterwards.
+  void Leave();
 
  private:
   enum class Palette { None, Eight, Sixteen };
@@ -49,6 +55,7 @@ class TerminalScreen {
   std::uint8_t shown_[machine::VideoBytes] = {};  // the video memory last drawn
   bool dirty_ = true;                             // draw every cell, whatever changed
   bool tooSmall_ = false;
+  machine::Cell origin_;
   int cursorShown_ = -1;  // -1 unknown, 0 hidden, 1 shown
   int shapeShown_ = 0;    // DECSCUSR value sent, 0 none
 };

@@ -5,6 +5,8 @@
 // or of an edit.
 #pragma once
 
+#include <termios.h>
+
 #include <csignal>
 #include <functional>
 #include <span>
@@ -33,10 +35,28 @@ class SignalRelay {
   // Calls each with the signals that have arrived, in order, as many as one
   // read brings; the rest wake the next wait.
   void Drain(const std::function<void(int sig)>& each) const;
+  // The signals that arrived after the last wait (while the program ended,
+  // or still pending when the mask came back), found when the pipe closed.
+  const std::vector<int>& Unanswered() const { return unanswered_; }
 
  private:
   std::vector<int> signals_;
+  std::vector<int> unanswered_;
   sigset_t waitMask_{};
+};
+
+// The signals that end the program at once: a fault (SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL), an abort and a quit.  No wait can act on them, so their
+// handler gives the terminal back itself, with what was made ready for it
+// (the bytes that end the program's modes, the line discipline found), and
+// then lets the signal end the program as it would have: through the
+// handler found before (a sanitizer's) or the default action, so that core
+// dumps and sanitizers still see it.
+class FatalSignals {
+ public:
+  // restore: written to outFd; modes: set on inFd.  Pushes putting the
+  // handlers found back.
+  void Take(int outFd, int inFd, std::string restore, const termios& modes, UndoList& undo);
 };
 
 }  // namespace platform

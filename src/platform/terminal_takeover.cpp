@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <new>
+
+#include "platform/runtime.h"
 
 namespace platform {
 namespace {
@@ -34,11 +37,28 @@ bool TerminalHasMouse() {
 UndoList* RunAtTerminate = nullptr;
 std::terminate_handler NextTerminate = nullptr;
 
+bool OutOfMemory() {
+  try {
+    if (std::exception_ptr e = std::current_exception()) std::rethrow_exception(e);
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (...) {
+  }
+  return false;
+}
+
 void OnTerminate() {
   std::terminate_handler next = std::abort;
   if (RunAtTerminate) {
     if (NextTerminate) next = NextTerminate;
     RunAtTerminate->Run();
+  }
+  // Out of memory where nothing could catch it (a destructor, another
+  // thread): the run-time error all the same, not an abort.
+  if (OutOfMemory()) {
+    static constexpr char Message[] = "Runtime error 203: out of memory\n";
+    [[maybe_unused]] ssize_t n = write(STDERR_FILENO, Message, sizeof Message - 1);
+    std::_Exit(IoErr::OutOfMemory);
   }
   next();
 }
@@ -84,6 +104,16 @@ bool StartCurses(UndoList& undo, std::string* whyNot) {
     return false;
   }
   set_term(screen);
+  // One that cannot place the cursor (dumb, a printing terminal) cannot
+  // show the screen: as unknown as a name terminfo lacks.
+  const char* cup = tigetstr("cup");
+  if (!cup || cup == reinterpret_cast<char*>(-1) || !*cup) {
+    endwin();
+    delscreen(screen);
+    const char* term = std::getenv("TERM");
+    if (whyNot) *whyNot = std::string("unknown terminal type ") + (term ? term : "(TERM is not set)");
+    return false;
+  }
   undo.Push([screen] {
     endwin();  // normal screen, cursor, the terminal modes as they were
     delscreen(screen);
@@ -100,6 +130,37 @@ bool ReportMouse(int outFd, UndoList& undo) {
   SendRaw(outFd, MouseOn);
   undo.Push([outFd] { SendRaw(outFd, MouseOff); });
   return true;
+}
+
+void LeaveForAWhile(int outFd, bool mouse) {
+  if (mouse) SendRaw(outFd, MouseOff);
+  endwin();
+}
+
+void ComeBack(int outFd, bool mouse) {
+  reset_prog_mode();  // the shell may have set the modes its own way meanwhile
+  if (mouse) SendRaw(outFd, MouseOn);
+  // The alternate screen first, while the cursor is still shown: a terminal
+  // that keeps the cursor's visibility with the saved cursor gives it back
+  // shown at the end.
+  refresh();
+}
+
+unsigned char SuspendKey(const termios& found) {
+  if (!(found.c_lflag & ISIG)) return 0;
+  cc_t key = found.c_cc[VSUSP];
+  return key == _POSIX_VDISABLE ? 0 : key;
+}
+
+std::string ModesOffBytes() {
+  std::string out = MouseOff;
+  for (const char* cap : {"sgr0", "cnorm", "rmcup"}) {
+    const char* s = tigetstr(cap);
+    if (s && s != reinterpret_cast<char*>(-1)) out += s;
+  }
+  const char* shape = tigetstr("Ss");
+  if (shape && shape != reinterpret_cast<char*>(-1)) out += tiparm(shape, 0);
+  return out;
 }
 
 void RunOnTerminate(UndoList& undo) {

@@ -4,6 +4,8 @@
 // and the end of the program undo the same steps in the same order.
 #pragma once
 
+#include <termios.h>
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -38,6 +40,20 @@ bool StartCurses(UndoList& undo, std::string* whyNot);
 // Mouse reporting, where the terminal has it; pushes turning it off.  True
 // when it is on.
 bool ReportMouse(int outFd, UndoList& undo);
+// Job control: gives the terminal back for a while, as the end of the
+// program would (ncurses' modes, the normal screen, the mouse reports off
+// when they were on), and takes it again.  The screen is drawn afresh by
+// its owner afterwards.
+void LeaveForAWhile(int outFd, bool mouse);
+void ComeBack(int outFd, bool mouse);
+// The key that the user's line discipline turns into SIGTSTP (Ctrl-Z,
+// mostly), 0 when job control keys were off; from the modes found.
+unsigned char SuspendKey(const termios& found);
+
+// The bytes that end every mode the program sets on the terminal (mouse
+// reports, the alternate screen, the cursor's look and visibility, the
+// colours), for a handler that cannot call ncurses.  After StartCurses.
+std::string ModesOffBytes();
 // An exception nobody caught runs the list before the program ends, so the
 // message lands on the user's own screen.
 void RunOnTerminate(UndoList& undo);

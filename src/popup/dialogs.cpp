@@ -41,6 +41,11 @@ String80 EntryField(int x, int y, int maxLen) {
   while (LastKey != key::Enter && LastKey != key::Esc) {
     PlaceCursor(x + static_cast<int>(text.size()), y);
     LastKey = ReadEvent();
+    // A cursor or function key is no text: its scan code is not a letter.
+    if (LastKey == key::Extended) {
+      GetKey();
+      continue;
+    }
     if (LastKey == EvSelect) LastKey = key::Enter;
     if (LastKey == EvCancel) LastKey = key::Esc;
     // Text is what the keyboard types: the printable codes up to 128.

@@ -1,5 +1,7 @@
 #include "popup/events.h"
 
+#include <optional>
+
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "popup/popup.h"
@@ -10,6 +12,7 @@ using namespace platform;
 
 std::uint16_t MouseX = 0, MouseY = 0;
 bool LeftDown = false, RightDown = false;
+bool PointerMoved = false;
 
 bool MousePresent() {
   std::uint32_t v = machine::GetIntVector(0x33);
@@ -61,15 +64,20 @@ void WaitButtonsUp() {
 
 std::uint8_t ReadEvent() {
   std::uint8_t code = 0;
+  PointerMoved = false;
   if (!MousePresent()) {
     code = GetKey();
   } else {
     MouseMoveTo(320, 100);
+    const std::optional<machine::Cell> pointerWas = machine::VisiblePointer();
     WaitButtonsUp();
     bool moved = false;
     bool key = false;
     for (;;) {
       MouseState();
+      // The visible pointer's first report says only where it is: no push,
+      // but the pointer has come to a cell all the same.
+      if (machine::VisiblePointer() != pointerWas) code = EvRight, moved = true;
       if (MouseX > 328) code = EvRight, moved = true;
       if (MouseX < 312) code = EvLeft, moved = true;
       if (MouseY > 108) code = EvDown, moved = true;
@@ -83,9 +91,18 @@ std::uint8_t ReadEvent() {
     if (LeftDown) code = EvSelect;
     if (RightDown) code = EvCancel;
     if (key) code = GetKey();
+    PointerMoved = code >= EvRight && code <= EvUp && machine::VisiblePointer() != pointerWas;
   }
   LastKey = code;
   return code;
+}
+
+bool PointerCell(int& col, int& row) {
+  std::optional<machine::Cell> at = machine::VisiblePointer();
+  if (!at) return false;
+  col = at->Col + 1;
+  row = at->Row + 1;
+  return true;
 }
 
 void FlushInput() {

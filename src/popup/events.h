@@ -1,6 +1,8 @@
 // Keyboard and mouse merged into one stream of 8-bit codes.  The mouse is
 // read like a joystick: recentred at every call, a push beyond the dead zone
-// is one movement code, the buttons are Enter and Esc.
+// is one movement code, the buttons are Enter and Esc.  Where the display
+// shows a pointer of its own (a terminal does), that pointer going onto
+// another cell is a movement too, and the menus follow where it is.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +22,14 @@ using platform::EvUp;
 extern std::uint16_t MouseX, MouseY;
 extern bool LeftDown, RightDown;
 
+// The movement ReadEvent last gave was the visible pointer going onto
+// another cell (not the wheel, not a push of a hidden pointer).
+extern bool PointerMoved;
+
 std::uint8_t ReadEvent();
+// The cell, 1-based, of the pointer the user sees; false while the display
+// shows none (the DOS screen hid the driver's pointer).
+bool PointerCell(int& col, int& row);
 void FlushInput();
 bool MousePresent();
 void WaitButtonsUp();

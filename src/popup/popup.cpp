@@ -63,18 +63,40 @@ void WriteBarRow(std::uint8_t fg, std::uint8_t bg) {
   PutText(PopupItems[MenuChoice]);
 }
 
+// The line of the open menu under the visible pointer, 0 for none: the
+// stretch the bar covers on that line's row.
+std::uint8_t LineUnderPointer() {
+  int col = 0, row = 0;
+  if (!PointerCell(col, row)) return 0;
+  if (col < BoxX + 1 || col > BoxX + PopupWidth + 2) return 0;
+  int line = row - BoxY;
+  return line >= 1 && line <= PopupCount ? static_cast<std::uint8_t>(line) : 0;
+}
+
+// Where the display shows its pointer, the menu follows it: the pointer
+// going onto a line puts the highlight there, going elsewhere moves
+// nothing, and a left click on a line chooses that line.  A click outside
+// the lines is Enter on the highlighted one, and the wheel, which leaves
+// the pointer where it is, moves a line a notch, both as without it.  Gives
+// the line the highlight goes to, 0 when it stays; a pointer movement
+// becomes a sideways one, which moves nothing.
+std::uint8_t FollowPointer() {
+  int col = 0, row = 0;
+  if (!PointerCell(col, row)) return 0;
+  std::uint8_t line = LineUnderPointer();
+  if (PointerMoved) {
+    LastKey = EvRight;
+    return line != MenuChoice ? line : 0;
+  }
+  if (LastKey == EvSelect && line != MenuChoice) return line;
+  return 0;
+}
+
 void SetCursorLines(std::uint8_t first, std::uint8_t last) {
   machine::Regs r;
   r.ax = 0x0100;
   r.cx = static_cast<std::uint16_t>((first << 8) | last);
   machine::Int10(r);
-}
-
-bool MonoMode() {
-  machine::Regs r;
-  r.ax = 0x0F00;
-  machine::Int10(r);
-  return (r.ax & 0xFF) == 7;
 }
 
 void SetColours(const Colours& c) {
@@ -95,6 +117,7 @@ void SetStartValues() {
   BoxX = BoxY = 0;
   MouseX = MouseY = 0;
   LeftDown = RightDown = false;
+  PointerMoved = false;
 }
 
 }  // namespace
@@ -205,6 +228,13 @@ void ClearPage() {
   ClearWindow();
 }
 
+bool MonoMode() {
+  machine::Regs r;
+  r.ax = 0x0F00;
+  machine::Int10(r);
+  return (r.ax & 0xFF) == 7;
+}
+
 void KeyClick() {
   if (!SoundOn) return;
   ToneOn(200);
@@ -241,8 +271,11 @@ void ShowMenu(int x, int y) {
     WriteBarRow(BarFg, BarBg);
     HideCursor();
     LastKey = UpCase(ReadEvent());
-    if (LastKey != EvRight && LastKey != EvLeft) KeyClick();
+    // With a pointer the user can see, the highlight goes where it points.
+    const std::uint8_t pointed = FollowPointer();
+    if ((LastKey != EvRight && LastKey != EvLeft) || pointed) KeyClick();
     WriteBarRow(ItemFg, BoxBg);
+    if (pointed) MenuChoice = pointed;
     if (LastKey == key::Extended) {
       LastKey = GetKey();
       switch (LastKey) {

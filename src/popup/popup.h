@@ -52,6 +52,9 @@ void ShowNotice(int x, int y);
 // A notice on a box of another colour; boxes are green (BoxBg 2) again
 // afterwards, however the notice ends.
 void ShowNoticeIn(std::uint8_t boxColour, int x, int y);
+// The screen is monochrome text (video mode 7): no colours, only the
+// attributes the monochrome adapter reads.
+bool MonoMode();
 void KeyClick();
 void HideCursor();
 void CursorBig();

@@ -31,6 +31,18 @@ constexpr MenuLine MainLines[] = {
 }  // namespace
 
 void SetShellColours() {
+  if (MonoMode()) {
+    // The monochrome attributes: plain text everywhere, the bar in reverse
+    // video, so that the highlighted line is the one that stands out.
+    ScreenBg = 0;
+    ScreenFg = 7;
+    BarFg = 0;
+    BarBg = 7;
+    BoxBg = 0;
+    ItemFg = 7;
+    FrameFg = 7;
+    return;
+  }
   ScreenBg = 1;
   ScreenFg = 15;
   BarFg = 13;

@@ -3,6 +3,7 @@
 // with ADDRESS.DAT open for an edit.  Each ends with the terminal given back,
 // exit code 128 + the signal, no message, and the address book exactly as
 // the user last left it, with no other file beside it.
+#include <sys/resource.h>
 
 #include <csignal>
 #include <functional>
@@ -132,6 +133,77 @@ TEST(HardeningSignals, HangupAndTerminateInEveryKindOfWaitLeaveTerminalAndBookWh
       EXPECT_EQ(Listing(s->Dir()), std::vector<std::string>{"ADDRESS.DAT"});
     }
   });
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl-C, SIGTERM and SIGHUP while the largest run (32767 labels, 18 lines
+// each) goes out to LPT1.PRN: the program stops after the line it is
+// printing, not when the run ends, with the terminal given back and the usual
+// exit code, and what was printed is whole lines of the run, in order.
+TEST(HardeningSignals, StopsInTheMiddleOfTheLargestRunAfterTheCurrentLine) {
+  struct Stop {
+    const char* what;
+    std::function<void(e2e::Session&)> send;
+    int code;
+  } stops[] = {
+      {"Ctrl-C", [](e2e::Session& s) { s.Send("\x03"); }, 255},
+      {"SIGTERM", [](e2e::Session& s) { s.Signal(SIGTERM); }, 128 + SIGTERM},
+      {"SIGHUP", [](e2e::Session& s) { s.Signal(SIGHUP); }, 128 + SIGHUP},
+  };
+  const std::string label = LargeLabels(1);
+  const std::size_t wholeRun = label.size() * 32767;
+  ForEachCase(stops, [&](const Stop& stop) {
+    e2e::Options o;
+    WithoutCups(o);
+    auto s = Start(o);
+    PrintLargeLabels(*s, 32767);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const fs::path lpt = fs::path(s->Dir()) / "LPT1.PRN";
+    ASSERT_TRUE(s->WaitFor([&] { return fs::exists(lpt) && fs::file_size(lpt) > 0; }, ScreenWait));
+    stop.send(*s);
+    auto exit = s->WaitExit(ExitWait);
+    ASSERT_TRUE(exit) << "the program did not end:\n" << s->Screen();
+    EXPECT_EQ(*exit, stop.code);
+    ExpectRestored(*s);
+    const std::string printed = ReadFile(lpt);
+    EXPECT_LT(printed.size(), wholeRun / 2) << "the run went on after the stop";
+    ASSERT_GE(printed.size(), 2u);
+    EXPECT_EQ(printed.substr(printed.size() - 2), "\r\n") << "a line printed in part";
+    bool prefix = true;
+    for (std::size_t at = 0; prefix && at < printed.size(); at += label.size())
+      prefix = printed.compare(at, label.size(), label, 0, std::min(label.size(), printed.size() - at)) == 0;
+    EXPECT_TRUE(prefix) << "LPT1.PRN is not the start of the run";
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// The signals that end the program at once give the terminal back first,
+// then end it by the same signal, so that a core dump or a sanitizer still
+// sees what happened.
+TEST(HardeningSignals, FatalSignalsRestoreTheTerminalAndEndByTheSameSignal) {
+  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(sig));
+    e2e::Options o;
+    WithoutCups(o);
+    o.InChild = [] {
+      rlimit none{0, 0};
+      setrlimit(RLIMIT_CORE, &none);
+    };
+    auto s = Start(o);
+    ASSERT_TRUE(WaitBar(*s, 1)) << s->Screen();
+    s->Signal(sig);
+    auto exit = s->WaitExit(ExitWait);
+    ASSERT_TRUE(exit) << "the program did not end:\n" << s->Screen();
+    EXPECT_EQ(*exit, 128 + sig);
+    ExpectRestored(*s);
+    EXPECT_EQ(AfterRestore(*s), "");
+  }
 }
 
 }  // namespace

@@ -17,15 +17,16 @@ class Wrenlet : public ::testing::Test {
  protected:
   void Start(int cols = 80, int rows = 25) { s = std::make_unique<e2e::Session>(std::vector<std::string>{WRENLET_BINARY}, cols, rows); }
 
-  // The main menu line (1 to 4) under the bar, 0 when no line has it.
-  int BarLine() const {
+  // The main menu line (1 to 4) under the bar, 0 when no line has it; the
+  // screen drawn dx columns right and dy rows down in a larger window.
+  int BarLine(int dx = 0, int dy = 0) const {
     for (int line = 1; line <= 4; ++line) {
-      e2e::Cell left = s->At(30, 10 + line), right = s->At(49, 10 + line);
+      e2e::Cell left = s->At(dx + 30, dy + 10 + line), right = s->At(dx + 49, dy + 10 + line);
       if (left.Fg == AnsiOf(13) && left.Bg == AnsiOf(0) && right.Fg == AnsiOf(13) && right.Bg == AnsiOf(0)) return line;
     }
     return 0;
   }
-  bool WaitBar(int line) { return s->WaitFor([&] { return BarLine() == line; }); }
+  bool WaitBar(int line, int dx = 0, int dy = 0) { return s->WaitFor([&] { return BarLine(dx, dy) == line; }); }
 
   // Everything the program changed in the terminal is back as it was.
   void ExpectRestored() const {
@@ -104,13 +105,17 @@ TEST_F(Wrenlet, KeysAndTheMouseMoveTheBarAndAClickExits) {
   s->Send("\x1bOA");  // application cursor mode
   ASSERT_TRUE(WaitBar(1));
 
-  // The mouse is a joystick: one cell down is one line down.
+  // The bar follows the pointer the terminal shows: onto a line, the bar is
+  // there; below the box, it stays where it was.
   s->MouseMove(40, 18);
   for (int line = 2; line <= 4; ++line) {
-    s->MouseMove(40, 17 + line);
+    s->MouseMove(40, 10 + line);
     ASSERT_TRUE(WaitBar(line)) << "line " << line << "\n" << s->Screen();
   }
-  s->Click(40, 21);
+  s->MouseMove(40, 20);
+  s->WaitQuiet(50);
+  EXPECT_EQ(BarLine(), 4);
+  s->Click(40, 21);  // outside the box: Enter on the highlighted line
   ASSERT_TRUE(s->WaitForText(ExitNotice)) << s->Screen();
   s->MouseMove(41, 21);  // moving alone does not close the notice
   s->WaitQuiet(100);
@@ -118,6 +123,176 @@ TEST_F(Wrenlet, KeysAndTheMouseMoveTheBarAndAClickExits) {
   s->Click(41, 21);
   EXPECT_EQ(s->WaitExit(), 0);
   ExpectRestored();
+}
+
+// xterm's SGR reports: the pointer rests below the screen's centre, the
+// user points at "D = Address Data" and clicks it, and Address Data opens.
+TEST_F(Wrenlet, PointingAtALineAndClickingItChoosesThatLine) {
+  Start();
+  ASSERT_TRUE(WaitBar(1)) << s->Screen();
+  s->MouseMove(40, 20);
+  s->MouseMove(40, 21);
+  s->WaitQuiet(100);
+  EXPECT_EQ(BarLine(), 1);  // moving below the box moves nothing
+  s->MouseMove(38, 12);
+  ASSERT_TRUE(WaitBar(2)) << s->Screen();
+  s->Click(38, 12);
+  ASSERT_TRUE(s->WaitForText("A = Add Record")) << s->Screen();
+  EXPECT_FALSE(s->Find(ExitNotice));
+  // The wheel moves the bar a line a notch, wherever the pointer is.
+  s->Send("q");
+  ASSERT_TRUE(s->WaitFor([&] { return BarLine() != 0 && !s->Find("Q = Quit"); })) << s->Screen();
+  s->MouseMove(40, 11);
+  ASSERT_TRUE(WaitBar(1)) << s->Screen();
+  s->MouseMove(70, 22);
+  s->Send("\x1b[<65;70;22M\x1b[<65;70;22M");
+  ASSERT_TRUE(WaitBar(3)) << s->Screen();
+  s->Send("\x1b[<64;70;22M\x1b[<64;70;22M\x1b[<64;70;22M");
+  ASSERT_TRUE(WaitBar(4)) << s->Screen();
+  s->Send("\x1b[<65;70;22M");
+  ASSERT_TRUE(WaitBar(1)) << s->Screen();
+  s->Send("\x1b[<65;70;22M\x1b[<65;70;22M");
+  ASSERT_TRUE(WaitBar(3)) << s->Screen();
+  s->Click(70, 22);  // outside: the highlighted Set Up line
+  ASSERT_TRUE(s->WaitForText("Set Up")) << s->Screen();
+  s->Send("\x03");
+  EXPECT_EQ(s->WaitExit(), 255);
+}
+
+// Ctrl-Z gives the terminal back and stops the program (here, in a job no
+// shell could continue, the kernel leaves it running); it takes the screen
+// again and draws all of it.  A stop from outside and SIGCONT redraw too.
+TEST_F(Wrenlet, CtrlZGivesTheTerminalBackAndContinuingRedraws) {
+  Start();
+  ASSERT_TRUE(WaitBar(1)) << s->Screen();
+  s->Send("\x1b[B");
+  ASSERT_TRUE(WaitBar(2));
+  s->WaitQuiet(50);
+  auto frames = [&] {
+    std::size_t n = 0;
+    for (auto at = s->Output().find("WrenLet Label"); at != std::string::npos; at = s->Output().find("WrenLet Label", at + 1)) ++n;
+    return n;
+  };
+  const int exits = s->AltScreenExits();
+  const std::size_t before = frames();
+  const std::size_t mark = s->Output().size();
+  s->Send("\x1a");
+  ASSERT_TRUE(s->WaitFor([&] {
+    return s->AltScreenExits() > exits && s->AltScreen() && frames() > before &&
+           s->MouseMode() == VTERM_PROP_MOUSE_MOVE && !s->CursorVisible();
+  })) << s->Screen();
+  // Given back in between: mouse reports off, the normal screen, then all again.
+  const std::string between = s->Output().substr(mark);
+  auto off = between.find("\x1b[?1003l"), normal = between.find("\x1b[?1049l"), on = between.rfind("\x1b[?1003h");
+  ASSERT_NE(off, std::string::npos);
+  ASSERT_NE(normal, std::string::npos);
+  ASSERT_NE(on, std::string::npos);
+  EXPECT_LT(off, on);
+  EXPECT_LT(normal, between.rfind("\x1b[?1049h"));
+  EXPECT_TRUE(WaitBar(2)) << s->Screen();
+
+  s->WaitQuiet(50);
+  const std::size_t drawn = frames();
+  ASSERT_EQ(kill(s->Pid(), SIGSTOP), 0);
+  ASSERT_EQ(kill(s->Pid(), SIGCONT), 0);
+  EXPECT_TRUE(s->WaitFor([&] { return frames() > drawn; })) << "no fresh frame after SIGCONT";
+  s->Send("\x1b[B");
+  EXPECT_TRUE(WaitBar(3)) << s->Screen();
+  s->Send("\x03");
+  EXPECT_EQ(s->WaitExit(), 255);
+  ExpectRestored();
+}
+
+// In a window larger than 80 x 25 the screen sits in the middle, the margin
+// in the terminal's own colours, and the pointer is read where it is drawn.
+TEST_F(Wrenlet, ALargerWindowCentresTheScreenAndThePointerFollows) {
+  Start(100, 30);
+  constexpr int Dx = 10, Dy = 2;
+  ASSERT_TRUE(WaitBar(1, Dx, Dy)) << s->Screen();
+  s->WaitQuiet(50);
+  EXPECT_EQ(s->Text(Dx + 32, Dy + 4, 16), "  WrenLet Label ");
+  EXPECT_EQ(s->At(Dx + 1, Dy + 1).Bg, AnsiOf(1));
+  EXPECT_EQ(s->At(Dx + 80, Dy + 25).Bg, AnsiOf(1));
+  struct Margin {
+    int col, row;
+  } margin[] = {{1, 1}, {Dx, Dy + 12}, {Dx + 81, Dy + 1}, {100, 30}, {50, Dy}, {50, Dy + 26}};
+  for (const auto& m : margin) {
+    EXPECT_EQ(s->At(m.col, m.row).Bg, -1) << m.col << "," << m.row;
+    EXPECT_EQ(s->At(m.col, m.row).Text, " ") << m.col << "," << m.row;
+  }
+  s->MouseMove(Dx + 40, Dy + 13);
+  ASSERT_TRUE(WaitBar(3, Dx, Dy)) << s->Screen();
+  s->MouseMove(Dx + 40, Dy + 12);
+  ASSERT_TRUE(WaitBar(2, Dx, Dy)) << s->Screen();
+  s->Click(Dx + 40, Dy + 12);
+  ASSERT_TRUE(s->WaitForText("A = Add Record")) << s->Screen();
+  // Larger again: centred anew, nothing left where it was drawn before.
+  s->Send("q");
+  ASSERT_TRUE(s->WaitFor([&] { return BarLine(Dx, Dy) != 0; })) << s->Screen();
+  const int line = BarLine(Dx, Dy);
+  s->Resize(120, 40);
+  ASSERT_TRUE(WaitBar(line, 20, 7)) << s->Screen();
+  EXPECT_EQ(s->At(Dx + 1, Dy + 1).Bg, -1);
+  EXPECT_EQ(s->At(Dx + 32, Dy + 10).Text, " ");
+  EXPECT_EQ(s->Text(20 + 29, 7 + 10, 22), "╔════════════════════╗");
+  s->Send("\x03");
+  EXPECT_EQ(s->WaitExit(), 255);
+  ExpectRestored();
+}
+
+// A terminal without colour (a VT100): the highlighted line is the one in
+// reverse video, everything else is plain, and shadows are blanks.
+TEST_F(Wrenlet, AMonochromeTerminalShowsTheHighlightInReverseVideo) {
+  e2e::Options o;
+  o.Env.push_back({"TERM", "vt100"});
+  s = std::make_unique<e2e::Session>(std::vector<std::string>{WRENLET_BINARY}, o);
+  auto barRow = [&] {
+    int found = 0;
+    for (int row = 11; row <= 14; ++row)
+      if (s->At(30, row).Reverse && s->At(49, row).Reverse) found = found ? -1 : row;
+    return found;
+  };
+  ASSERT_TRUE(s->WaitFor([&] { return barRow() == 11; })) << s->Screen();
+  s->WaitQuiet(50);
+  EXPECT_EQ(s->Text(30, 12, 20), "  D = Address Data  ");
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      if (row != 11 || col < 30 || col > 49) {
+        ASSERT_FALSE(s->At(col, row).Reverse) << col << "," << row;
+      }
+    }
+  }
+  for (int row = 10; row <= 15; ++row) {
+    EXPECT_FALSE(s->At(29, row).Bold) << row;  // the frame is plain
+    EXPECT_FALSE(s->At(40, row).Bold) << row;
+  }
+  // The box's shadow and the title frame's black blocks: blanks.
+  for (auto [col, row] : {std::pair{51, 12}, {51, 16}, {40, 16}, {58, 5}, {30, 7}, {40, 7}})
+    EXPECT_EQ(s->At(col, row).Text, " ") << col << "," << row;
+  s->Send("\x1b[B");
+  ASSERT_TRUE(s->WaitFor([&] { return barRow() == 12; })) << s->Screen();
+  EXPECT_FALSE(s->At(35, 11).Reverse);
+  EXPECT_EQ(s->MouseMode(), VTERM_PROP_MOUSE_NONE);  // a VT100 reports no mouse
+  s->Send("\x03");
+  EXPECT_EQ(s->WaitExit(), 255);
+  EXPECT_FALSE(s->AltScreen());
+  EXPECT_TRUE(s->CursorVisible());
+  EXPECT_TRUE(s->Modes().c_lflag & ICANON);
+}
+
+// A terminal that cannot place the cursor is refused as an unknown one is:
+// the same message, exit code 1, the terminal untouched.
+TEST(WrenletTerminals, ThoseThatCannotShowTheScreenAreRefused) {
+  for (const char* term : {"dumb", "wrenlet-no-such-terminal"}) {
+    SCOPED_TRACE(term);
+    e2e::Options o;
+    o.Env.push_back({"TERM", term});
+    e2e::Session s(std::vector<std::string>{WRENLET_BINARY}, o);
+    EXPECT_EQ(s.WaitExit(), 1);
+    EXPECT_TRUE(s.Find(std::string("wrenlet: unknown terminal type ") + term)) << s.Screen();
+    EXPECT_FALSE(s.AltScreen());
+    EXPECT_EQ(s.Output().find("\x1b[?1049h"), std::string::npos);
+  }
 }
 
 TEST_F(Wrenlet, ExitNoticeIsCentredAndAKeyEndsTheProgram) {
@@ -168,7 +343,7 @@ TEST_F(Wrenlet, ASmallTerminalAsksToBeEnlargedAndDropsKeys) {
   s->Resize(70, 25);
   ASSERT_TRUE(s->WaitForText("Please enlarge this window"));
   s->Resize(100, 30);
-  EXPECT_TRUE(WaitBar(2)) << s->Screen();
+  EXPECT_TRUE(WaitBar(2, 10, 2)) << s->Screen();  // centred in the larger window
 }
 
 TEST_F(Wrenlet, SigtermAndSighupRestoreTheTerminal) {

@@ -266,6 +266,7 @@ Cell Session::At(int col, int row) const {
   out.Fg = ColourIndex(cell.fg, true);
   out.Bg = ColourIndex(cell.bg, false);
   out.Bold = cell.attrs.bold;
+  out.Reverse = cell.attrs.reverse;
   return out;
 }
 

@@ -27,6 +27,7 @@ struct Cell {
   int Fg = -1;       // palette index, -1 the terminal's default colour
   int Bg = -1;
   bool Bold = false;
+  bool Reverse = false;
 };
 
 // The terminal's palette index that shows PC colour 0..15.

@@ -116,8 +116,17 @@ TEST_F(Console, LineEditorKeys) {
       {"backspace and ctrl-s", [](headless::Machine& m) { m.Type("abcd").Key(key::Backspace).Key(key::CtrlS).Type("Z"); }, "abZ"},
       {"esc wipes the line", [](headless::Machine& m) { m.Type("abc").Key(key::Esc).Type("q"); }, "q"},
       {"ctrl-a wipes the line", [](headless::Machine& m) { m.Type("abc").Key(key::CtrlA); }, ""},
-      {"arrow types its scan code", [](headless::Machine& m) { m.Extended(scan::Up).Extended(scan::Down).Extended(scan::Left).Extended(scan::Right); },
-       "HPKM"},
+      {"cursor and function keys are ignored whole",
+       [](headless::Machine& m) {
+         m.Type("a");
+         for (std::uint8_t k : {scan::Up, scan::Down, scan::Left, scan::Right, scan::Home, scan::End, scan::Delete,
+                                scan::Insert, scan::F1, scan::F10, scan::F11})
+           m.Extended(k);
+         m.Type("b");
+       },
+       "ab"},
+      {"an extended key amid pasted text",
+       [](headless::Machine& m) { m.Keys(std::string("ab") + '\0' + char(scan::Left) + "cd"); }, "abcd"},
       {"other control codes ignored", [](headless::Machine& m) { m.Key(key::Tab).Type("a").Key(2).Key(26); }, "a"},
       {"backspace on empty line", [](headless::Machine& m) { m.Key(key::Backspace).Type("a"); }, "a"},
   };

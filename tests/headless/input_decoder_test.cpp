@@ -17,7 +17,10 @@ void PrintTo(const InputEvent& e, std::ostream* os) {
       if (e.Ch == 0) *os << "x" << int(e.Scan);
       else *os << (e.TextOnly ? "t" : "k") << int(e.Ch);
       break;
-    case InputEvent::Kind::Mouse: *os << "m" << e.Dx << "," << e.Dy << "," << e.Buttons; break;
+    case InputEvent::Kind::Mouse:
+      *os << "m" << e.Dx << "," << e.Dy << "," << e.Buttons;
+      if (e.Col) *os << "@" << e.Col << "," << e.Row;
+      break;
     case InputEvent::Kind::Break: *os << "brk"; break;
   }
 }
@@ -277,6 +280,34 @@ TEST(InputDecoder, PointerMovesInCellsOfSixteenUnits) {
       {"\x1b[<66;38;12M", {}},              // sideways
       {"\x1b[<0;38;12M", {M(0, 0, 1)}},
       {"\x1b[<35;39;12M", {M(16, 0, 0)}},   // moving with no button: the release was missed
+  };
+  for (const Case& c : steps) {
+    d.Feed(c.bytes, 0);
+    EXPECT_EQ(Take(d), c.want) << testing::PrintToString(std::string(c.bytes));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+InputEvent At(int col, int row, int dx, int dy, int buttons = -1) {
+  return InputEvent::MouseAt(col, row, dx, dy, buttons);
+}
+
+TEST(InputDecoder, ReportingCellsEveryPointerEventSaysWhereItIs) {
+  InputDecoder d(true, true);
+  const Case steps[] = {
+      {"\x1b[<35;40;12M", {At(40, 12, 0, 0)}},           // the first report: only where it is
+      {"\x1b[<35;40;13M", {At(40, 13, 0, 16)}},
+      {"\x1b[<35;38;11M", {At(38, 11, -32, -32)}},
+      {"\x1b[<35;38;11M", {}},                           // the same cell again: nothing
+      {"\x1b[<0;38;11M", {At(38, 11, 0, 0, 1)}},         // a press where it is
+      {"\x1b[<0;38;11m", {At(38, 11, 0, 0, 0)}},
+      {"\x1b[<65;38;11M", {At(38, 11, 0, 16)}},          // the wheel leaves the pointer on its cell
+      {"\x1b[<66;38;11M", {}},                           // sideways
+      {"\x1b[<2;70;3M", {At(70, 3, 512, -128, 2)}},      // a press on another cell, in one report
+      {"\x1b[M#!!", {At(1, 1, -1104, -32, 0)}},          // X10: a release at the corner
   };
   for (const Case& c : steps) {
     d.Feed(c.bytes, 0);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
+#include "platform/input_decoder.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
 #include "shell/program_state.h"
@@ -85,6 +86,35 @@ Machine& Machine::Click(int button) {
   script_.push_back(s);
   return *this;
 }
+Machine& Machine::PointAt(int col, int row) {
+  Step s;
+  s.HasMouse = true;
+  // The terminal's decoder counts a cell as this many driver units.
+  if (pointerPlaced_) {
+    s.Dx = (col - 1 - pointerCol_) * platform::InputDecoder::UnitsPerCell;
+    s.Dy = (row - 1 - pointerRow_) * platform::InputDecoder::UnitsPerCell;
+  }
+  pointerPlaced_ = true;
+  pointerCol_ = col - 1;
+  pointerRow_ = row - 1;
+  s.HasPointer = true;
+  s.PointerCol = pointerCol_;
+  s.PointerRow = pointerRow_;
+  script_.push_back(s);
+  return *this;
+}
+Machine& Machine::Wheel(int notches) {
+  for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) {
+    Step s;
+    s.HasMouse = true;
+    s.Dy = (notches < 0 ? -1 : 1) * platform::InputDecoder::UnitsPerCell;
+    s.HasPointer = pointerPlaced_;
+    s.PointerCol = pointerCol_;
+    s.PointerRow = pointerRow_;
+    script_.push_back(s);
+  }
+  return *this;
+}
 Machine& Machine::Break() {
   Step s;
   s.IsBreak = true;
@@ -106,7 +136,10 @@ void Machine::Deliver(const Step& s) {
       machine::DeliverKey(s.Codes[i]);
     }
   }
-  if (s.HasMouse) {
+  if (s.HasMouse && s.HasPointer) {
+    machine::DeliverMouse(s.Dx, s.Dy, s.Buttons, machine::Cell{s.PointerCol, s.PointerRow});
+    if (s.SecondReport) machine::DeliverMouse(0, 0, 0);
+  } else if (s.HasMouse) {
     machine::DeliverMouse(s.Dx, s.Dy, s.Buttons);
     if (s.SecondReport) machine::DeliverMouse(0, 0, 0);
   }
@@ -116,11 +149,11 @@ void Machine::Deliver(const Step& s) {
 Result Machine::Run(const std::function<void()>& body) {
   Result r;
   try {
-    body();
-  } catch (const ProgramExit& e) {
-    r.Code = e.Code;
-    r.Message = e.Message;
-    r.Kind = (e.Message.empty() && e.Code != platform::BreakExitCode) ? Outcome::Ended : Outcome::Stopped;
+    if (std::optional<ProgramExit> e = platform::RunToEnd(body)) {
+      r.Code = e->Code;
+      r.Message = e->Message;
+      r.Kind = (e->Message.empty() && e->Code != platform::BreakExitCode) ? Outcome::Ended : Outcome::Stopped;
+    }
   } catch (const InputExhausted&) {
     r.Kind = Outcome::InputExhausted;
   }

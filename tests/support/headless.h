@@ -62,6 +62,11 @@ class Machine : public platform::Display,
   Machine& Press(int buttons);                   // buttons held from now on
   Machine& Release();                            // all buttons up
   Machine& Click(int button = Left);             // press and release in one step
+  // The pointer the user sees, as a terminal shows it, onto a 1-based cell
+  // (outside 1..80 x 1..25 for the margin), with the movement the driver
+  // gets for it; from then on the machine has a visible pointer.
+  Machine& PointAt(int col, int row);
+  Machine& Wheel(int notches);                   // one report a notch; + is down
   Machine& Break();                              // the break key
   Machine& Keys(std::string_view text);          // all of text in one step
   // Typed before anything runs: these keys are waiting when the body starts.
@@ -123,11 +128,15 @@ class Machine : public platform::Display,
     bool HasMouse = false;
     int Dx = 0, Dy = 0, Buttons = -1;
     bool SecondReport = false;  // a click: a release report follows
+    bool HasPointer = false;    // a visible pointer on this cell (0-based)
+    int PointerCol = 0, PointerRow = 0;
     bool IsBreak = false;
   };
   void Deliver(const Step& s);
 
   std::deque<Step> script_;
+  bool pointerPlaced_ = false;  // where the script has put the visible pointer
+  int pointerCol_ = 0, pointerRow_ = 0;
   std::vector<Tone> tones_;
   std::vector<std::string> jobs_;
   bool jobOpen_ = false;
