@@ -1,5 +1,6 @@
 #include "platform/input_decoder.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -444,6 +445,9 @@ void InputDecoder::X10Mouse(std::string_view bytes) {
 }
 
 void InputDecoder::PointerAt(int col, int row, int buttons, int wheel) {
+  // Cells count from 1; a report that says 0 (or less, in X10) means the first.
+  col = std::max(col, 1);
+  row = std::max(row, 1);
   int dx = 0, dy = 0;
   bool moved = !havePointer_ || col != pointerCol_ || row != pointerRow_;
   if (havePointer_) {

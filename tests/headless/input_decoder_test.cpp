@@ -308,6 +308,7 @@ TEST(InputDecoder, ReportingCellsEveryPointerEventSaysWhereItIs) {
       {"\x1b[<66;38;11M", {}},                           // sideways
       {"\x1b[<2;70;3M", {At(70, 3, 512, -128, 2)}},      // a press on another cell, in one report
       {"\x1b[M#!!", {At(1, 1, -1104, -32, 0)}},          // X10: a release at the corner
+      {"\x1b[<35;0;0M", {}},                            // a cell 0 is the first: still the corner
   };
   for (const Case& c : steps) {
     d.Feed(c.bytes, 0);
