@@ -75,8 +75,11 @@ int RunMenus() {
   }
   terminal.Restore();
   platform::InstallDisplay(nullptr);
-  // A signal to stop that came while the job was ended still says so.
-  if (code == 0) code = terminal.UnansweredStop();
+  // A signal to stop that came while the job was ended still says so, over
+  // a normal end and over the break key (which stops the run before the
+  // job is ended), not over a run-time error, whose line explains the code.
+  if (int stop = terminal.UnansweredStop(); stop && message.empty() && (code == 0 || stop != platform::BreakExitCode))
+    code = stop;
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
   else if (code == platform::BreakExitCode) std::fputs("^C\n", stderr);
   // Where the labels went, once, after a way out the user chose; after a

@@ -132,11 +132,12 @@ void Terminal::PollInput() { impl_->Input.PollInput(); }
 void Terminal::PollInputWhileBusy() { impl_->Input.PollInputWhileBusy(); }
 void Terminal::Restore() { impl_->Restore(); }
 int Terminal::UnansweredStop() const {
+  int code = 0;
   for (int sig : impl_->Signals.Unanswered()) {
-    if (sig == SIGTERM || sig == SIGHUP) return 128 + sig;
-    if (sig == SIGINT) return BreakExitCode;
+    if (sig == SIGTERM || sig == SIGHUP) code = 128 + sig;
+    if (sig == SIGINT) code = BreakExitCode;
   }
-  return 0;
+  return code;
 }
 
 std::int64_t Terminal::NowMs() { return impl_->Input.NowMs(); }

@@ -31,7 +31,8 @@ class Terminal : public Display, public Clock {
 
   // After the restore: the exit code of a signal to stop (SIGTERM, SIGHUP,
   // SIGINT) that came when no wait was there to act on it, such as while the
-  // last print job was being ended; 0 when none did.
+  // last print job was being ended; 0 when none did.  The last such signal
+  // counts.
   int UnansweredStop() const;
 
   std::int64_t NowMs() override;

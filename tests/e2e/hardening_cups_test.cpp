@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -74,11 +75,13 @@ TEST(HardeningCups, ServerThatIsNotThereStopsAtTheFirstLine) {
 
 // Stands between the program and cupsd on a socket of its own.  Once a
 // connection has carried more than a given number of bytes from the program
-// it breaks (both sides closed, as a server that dies) or goes silent (read
-// no more, answer nothing, as a server that hangs).
+// it breaks (both sides closed, as a server that dies), goes silent (read
+// no more, answer nothing, as a server that hangs) or holds the server's
+// answers back until released (a slow server), still taking the program's
+// bytes.
 class BreakingProxy {
  public:
-  enum class Mode { Close, Stall };
+  enum class Mode { Close, Stall, Hold };
 
   BreakingProxy(fs::path listenAt, std::string target, std::size_t after, Mode mode)
       : path_(std::move(listenAt)), target_(std::move(target)), after_(after), mode_(mode) {
@@ -99,12 +102,15 @@ class BreakingProxy {
   }
   std::string Socket() const { return path_.string(); }
   bool Broke() const { return broke_.load(); }
+  // Hold: the answers held back go on from now.
+  void Release() { released_ = true; }
 
  private:
   struct Pair {
     int Client = -1, Server = -1;
     std::size_t FromClient = 0;
     bool Stalled = false;
+    bool Holding = false;
   };
 
   static sockaddr_un Address(const std::string& path) {
@@ -135,11 +141,13 @@ class BreakingProxy {
     };
     for (;;) {
       std::vector<pollfd> fds = {{stop_[0], POLLIN, 0}, {listenFd_, POLLIN, 0}};
-      for (const Pair& p : pairs) {
+      for (Pair& p : pairs) {
+        if (released_) p.Holding = false;
         fds.push_back({p.Client, static_cast<short>(p.Stalled ? 0 : POLLIN), 0});
-        fds.push_back({p.Server, static_cast<short>(p.Stalled ? 0 : POLLIN), 0});
+        fds.push_back({p.Server, static_cast<short>(p.Stalled || p.Holding ? 0 : POLLIN), 0});
       }
-      if (::poll(fds.data(), fds.size(), -1) < 0) {
+      // Held answers are looked at again now and then, for the release.
+      if (::poll(fds.data(), fds.size(), mode_ == Mode::Hold ? 20 : -1) < 0) {
         if (errno == EINTR) continue;
         break;
       }
@@ -154,6 +162,7 @@ class BreakingProxy {
         if (ok && p.FromClient > after_) {
           broke_ = true;
           if (mode_ == Mode::Stall) p.Stalled = true;
+          else if (mode_ == Mode::Hold) p.Holding = !released_;
           else ok = false;
         }
         if (!ok) drop(p);
@@ -181,6 +190,7 @@ class BreakingProxy {
   int listenFd_ = -1;
   int stop_[2] = {-1, -1};
   std::atomic<bool> broke_{false};
+  std::atomic<bool> released_{false};
   std::thread thread_;
 };
 
@@ -231,6 +241,33 @@ TEST_F(HardeningCupsServer, ServerLostInTheMiddleOfTheRunStops) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
     EXPECT_TRUE(Listing(s->Dir()).empty()) << "the labels went to a file";
   }
+}
+
+// Ctrl-C in the middle of a run stops it; the job so far is then ended as
+// the program ends, and the server is slow to answer that.  A SIGHUP (the
+// terminal closed) in that wait is not lost: the exit code is SIGHUP's.
+TEST_F(HardeningCupsServer, AHangupWhileTheLastJobIsEndedAtExitIsTheExitCode) {
+  BreakingProxy proxy(dir_.Path() / "proxy-hold.sock", cups_.Socket(), 64 * 1024, BreakingProxy::Mode::Hold);
+  auto s = Start(ForServer(proxy.Socket()));
+  PrintLargeLabels(*s, 32767, true);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(s->WaitFor([&] { return proxy.Broke(); }, ScreenWait)) << s->Screen();
+  s->Send("\x03");
+  ASSERT_TRUE(WaitText(*s, "^C")) << s->Screen();
+  s->Pump(300);  // ending the job, waiting for the answer held back
+  EXPECT_FALSE(s->WaitExit(0));
+  s->Signal(SIGHUP);
+  s->Pump(100);
+  proxy.Release();
+  auto exit = s->WaitExit(ExitWait);
+  ASSERT_TRUE(exit) << "the program did not end:\n" << s->Screen();
+  EXPECT_EQ(*exit, 128 + SIGHUP);
+  ExpectRestored(*s);
+  // The labels printed before the stop are the job, whole lines of the run.
+  auto jobs = sink_.WaitForJobs(1, 30s);
+  ASSERT_EQ(jobs.size(), 1u) << cups_.ErrorLog();
+  EXPECT_GT(jobs[0].size(), 64u * 1024);
+  EXPECT_EQ(LargeLabels(32767).compare(0, jobs[0].size(), jobs[0]), 0);
 }
 
 // A label printer on the network whose first job never ends: it takes the
