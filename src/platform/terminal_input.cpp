@@ -1,11 +1,11 @@
 #include "platform/terminal_input.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <ctime>
 #include <string_view>
 
