@@ -3,6 +3,7 @@
 #include "labels/copy_loop.h"
 #include "labels/print_layouts.h"
 #include "labels_fixture.h"
+#include "platform/runtime.h"
 #include "popup/popup.h"
 #include "support/cases.h"
 
@@ -93,6 +94,24 @@ TEST_F(LabelPrint, CopyLoopRunsOnlyForOneOrMore) {
     Response = c.answer;
     fresh.Run([] { PrintCopies(PrintSmallFreeStyle); });
     EXPECT_EQ(fresh.Printed(), Times(c.copies, Lines({"", "L11", "L12", "L13", "L14", ""}))) << c.answer;
+  }
+}
+
+// The break key in the middle of a run stops it once the line being printed
+// is out, not when the run ends.
+TEST_F(LabelPrint, TheBreakKeyStopsARunAfterTheCurrentLine) {
+  const std::string label = Lines({"", "L11", "L12", "L13", "L14", ""});
+  for (int at : {1, 6, 7, 20}) {
+    SCOPED_TRACE(at);
+    headless::Machine fresh;
+    NumberLines();
+    Response = "300";
+    fresh.BreakDuringWrite(at);
+    headless::Result r = fresh.Run([] { PrintCopies(PrintSmallFreeStyle); });
+    EXPECT_EQ(r, Outcome::Stopped);
+    EXPECT_EQ(r.Code, BreakExitCode);
+    EXPECT_EQ(CountLines(fresh.Printed()), at);
+    EXPECT_EQ(Times(300, label).compare(0, fresh.Printed().size(), fresh.Printed()), 0);
   }
 }
 

@@ -195,6 +195,7 @@ void Machine::Write(std::string_view bytes) {
     jobOpen_ = true;
   }
   jobs_.back().append(bytes);
+  if (writes_ == breakAt_) machine::DeliverBreak();
 }
 
 void Machine::EndJob() { jobOpen_ = false; }

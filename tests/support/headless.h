@@ -112,6 +112,9 @@ class Machine : public platform::Display,
   bool FileExists(std::string_view name) const;
   // Makes the printer fail with a device write fault from the n-th write on.
   void FailPrinterAfter(int writes) { failAfter_ = writes; }
+  // The break key is pressed while the printer takes its n-th write, as a
+  // user would in the middle of a run.
+  void BreakDuringWrite(int write) { breakAt_ = write; }
 
   // ---- platform seams ----------------------------------------------------
   void Present() override;
@@ -142,6 +145,7 @@ class Machine : public platform::Display,
   bool jobOpen_ = false;
   int writes_ = 0;
   int failAfter_ = -1;
+  int breakAt_ = -1;
   std::int64_t now_ = 0;
   int presents_ = 0;
   support::TempDir dir_;  // the working directory while the machine lives
