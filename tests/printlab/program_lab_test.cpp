@@ -11,6 +11,7 @@
 
 #include "e2e/hardening_support.h"
 #include "print/print_fixture.h"
+#include "support/files.h"
 #include "print/sheet_template.h"
 #include "printlab/device_decoders.h"
 #include "printlab/print_lab.h"
@@ -107,7 +108,7 @@ TEST(ProgramOnRealQueues, WithAPrintFileTheMenusWriteLabelPagesThere) {
   RunFlow(*s, 'D', {"Zoë Müller", "Genève", "", ""}, 2);
   EXPECT_EQ(Leave(*s), 0);
   EXPECT_FALSE(fs::exists(fs::path(s->Dir()) / "LPT1.PRN"));
-  auto pdf = printlab::ReadPdf(printtest::ReadFileBytes(s->Dir() + "/labels.pdf"));
+  auto pdf = printlab::ReadPdf(support::ReadFile(s->Dir() + "/labels.pdf"));
   ASSERT_EQ(pdf.Error, "");
   ASSERT_EQ(pdf.Pages.size(), 2u);
   for (const auto& page : pdf.Pages) {
