@@ -24,7 +24,7 @@ std::string Unescape(std::string_view s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     bool done = false;
     if (s[i] == '&')
-      for (auto& [name, c] : Entities)
+      for (const auto& [name, c] : Entities)
         if (s.substr(i, name.size()) == name) {
           out.push_back(c);
           i += name.size() - 1;
@@ -116,7 +116,7 @@ std::vector<std::string> PdfPage::Lines() const {
   for (auto& [y, words] : lines) {
     std::sort(words.begin(), words.end(), [](auto* a, auto* b) { return a->XMin < b->XMin; });
     std::string text;
-    for (auto* w : words) text += (text.empty() ? "" : " ") + w->Text;
+    for (const auto* w : words) text += (text.empty() ? "" : " ") + w->Text;
     out.push_back(text);
   }
   return out;
