@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "platform/devices.h"
 #include "platform/printer.h"
 #include "platform/runtime.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -38,12 +38,6 @@ std::vector<std::string> LargeLabel() {
   lines[12] = std::string(12, ' ') + "75002 Paris";
   lines[13] = std::string(20, ' ') + "France";
   return lines;
-}
-
-std::string ScratchFolder() {
-  std::string dir = (std::filesystem::temp_directory_path() / "wl-render-bench-XXXXXX").string();
-  if (!::mkdtemp(dir.data())) throw std::runtime_error("mkdtemp failed");
-  return dir;
 }
 
 // Prints n labels through the CUPS printer into path; milliseconds.
@@ -74,7 +68,8 @@ void ReportTime() {
 }
 
 void Runs(benchmark::State& state, const char* job, double* best) {
-  const std::string dir = ScratchFolder();
+  const support::TempDir scratch("wl-render-bench");
+  const std::string& dir = scratch.Name();
   double ms = 1e300;
   for (auto _ : state) {
     std::filesystem::remove(dir + "/out");
@@ -86,7 +81,6 @@ void Runs(benchmark::State& state, const char* job, double* best) {
     }
   }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(dir + "/out"));
-  std::filesystem::remove_all(dir);
   *best = ms;
   ReportTime();
 }
@@ -99,7 +93,8 @@ BENCHMARK(BM_LargeLabelsAsLabelPages)->Iterations(5)->Unit(benchmark::kMilliseco
 
 // The peak resident memory, in MiB, of a fresh process that renders n labels.
 double PeakMiB(int n) {
-  const std::string dir = ScratchFolder();
+  const support::TempDir scratch("wl-render-bench");
+  const std::string& dir = scratch.Name();
   const pid_t pid = ::fork();
   if (pid == 0) {
     try {
@@ -112,7 +107,6 @@ double PeakMiB(int n) {
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
-  std::filesystem::remove_all(dir);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   return static_cast<double>(usage.ru_maxrss) / 1024;
 }

@@ -72,7 +72,7 @@ struct LabelRenderer::State {
     return CAIRO_STATUS_SUCCESS;
   }
 
-  void Check() {
+  void Check() const {
     if (failure) {
       std::exception_ptr f = failure;
       std::rethrow_exception(f);
@@ -205,7 +205,7 @@ struct LabelRenderer::State {
     Check();
   }
 
-  void DrawOutlines() {
+  void DrawOutlines() const {
     const SheetTemplate& t = layout.Sheet;
     const double r = std::min({t.Round, t.CellWidth / 2, t.CellHeight / 2});
     cairo_save(cr);

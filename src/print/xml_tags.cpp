@@ -49,7 +49,7 @@ std::string Decode(std::string_view raw) {
     std::string_view name = raw.substr(i + 1, end - i - 1);
     static constexpr std::pair<std::string_view, char> Named[] = {
         {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
-    auto known = std::find_if(std::begin(Named), std::end(Named), [&](auto& n) { return n.first == name; });
+    const auto* known = std::find_if(std::begin(Named), std::end(Named), [&](auto& n) { return n.first == name; });
     if (known != std::end(Named)) {
       out.push_back(known->second);
     } else if (name.size() > 1 && name[0] == '#') {

@@ -90,6 +90,28 @@ class LabelRecords : public LabelFixture {
   std::string file;
 };
 
+// ---- the stock each flow names -------------------------------------------
+
+TEST_F(LabelRecords, EachFlowNamesItsStockBeforeItsFirstLine) {
+  Answer("2");
+  Answer("5");
+  Answer("2");
+  m.Key(key::Enter);
+  ASSERT_EQ(m.Run(PrintLargeFromRecords), Outcome::Returned);
+  Again();
+  Answer("3");
+  Answer("4");
+  m.Key(key::Enter);
+  ASSERT_EQ(m.Run(PrintSmallFromRecord), Outcome::Returned);
+  ASSERT_EQ(m.Stocks().size(), 2u);
+  EXPECT_EQ(m.Stocks()[0].Stock, LabelStock::Large);
+  EXPECT_EQ(m.Stocks()[0].PrintedBefore, 0u);
+  EXPECT_EQ(m.Stocks()[1].Stock, LabelStock::Small);
+  EXPECT_EQ(m.Stocks()[1].PrintedBefore, m.Jobs()[0].size());
+  ASSERT_EQ(m.Jobs().size(), 2u);
+  EXPECT_EQ(CountLines(m.Jobs()[1]), 4 * 6);
+}
+
 // ---- the large label from two records ------------------------------------
 
 TEST_F(LabelRecords, ReturnTwoToFiveTwiceIsThirtySixLines) {

@@ -3,8 +3,6 @@
 // memory.
 #pragma once
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -47,13 +45,6 @@ inline PdfWordRef FindIn(const printlab::PdfPage& page, const std::string& text)
   for (const printlab::PdfWord& w : page.Words)
     if (w.Text == text) return &w;
   return nullptr;
-}
-
-inline std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // The PDF as it arrives, and how it arrived.

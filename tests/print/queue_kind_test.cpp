@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "print/queue_kind.h"
+#include "support/cases.h"
 
 namespace {
 
@@ -74,14 +75,14 @@ TEST(QueueKind, EachQueueGetsTheJobItCanPrint) {
        Paper::Other},
       {"IPP office", IppOffice(), LabelStock::Small, JobKind::Sheets, "na_letter_8.5x11in", 3, Paper::Letter},
   };
-  for (const Case& c : cases) {
+  support::ForEachCase(cases, [](const Case& c) {
     auto d = ChooseJob(c.queue, c.stock);
-    ASSERT_TRUE(d.Plan) << c.what << ": " << d.Refusal;
-    EXPECT_EQ(d.Plan->Kind, c.kind) << c.what;
-    EXPECT_EQ(d.Plan->Media, c.media) << c.what;
-    EXPECT_EQ(d.Plan->Orientation, c.orientation) << c.what;
-    EXPECT_EQ(d.Plan->SheetPaper, c.paper) << c.what;
-  }
+    ASSERT_TRUE(d.Plan) << d.Refusal;
+    EXPECT_EQ(d.Plan->Kind, c.kind);
+    EXPECT_EQ(d.Plan->Media, c.media);
+    EXPECT_EQ(d.Plan->Orientation, c.orientation);
+    EXPECT_EQ(d.Plan->SheetPaper, c.paper);
+  });
 }
 
 TEST(QueueKind, ALabelALittleLargerThanTheStockTakesIt) {
@@ -109,11 +110,11 @@ TEST(QueueKind, AQueueThatTakesNeitherIsRefusedWithTheSizeAndItsPaper) {
       {"office printer without a paper", IppOffice("unknown"), LabelStock::Small,
        "it takes neither 3 1/2 x 15/16 in labels nor sheets of them on its paper (none set)"},
   };
-  for (const Case& c : cases) {
+  support::ForEachCase(cases, [](const Case& c) {
     auto d = ChooseJob(c.queue, c.stock);
-    EXPECT_FALSE(d.Plan) << c.what;
-    EXPECT_EQ(d.Refusal, c.reason) << c.what;
-  }
+    EXPECT_FALSE(d.Plan);
+    EXPECT_EQ(d.Refusal, c.reason);
+  });
 }
 
 TEST(QueueKind, ANamedSheetGoesOnItsOwnPaper) {
@@ -151,19 +152,19 @@ TEST(QueueKind, AForcedKindIsTakenWhateverTheQueue) {
 
 TEST(QueueKind, SizesFromSelfDescribingMediaNames) {
   struct Case {
-    const char* name;
+    const char* what;
     double width, height;
   } cases[] = {{"na_letter_8.5x11in", 612, 792},
                {"iso_a4_210x297mm", 595.2756, 841.8898},
                {"custom_27.86x88.9mm_27.86x88.9mm", 78.973, 252},
                {"custom_min_0.5x0.5in", 36, 36},
                {"oe_small-address-label_3.5x0.9375in", 252, 67.5}};
-  for (const Case& c : cases) {
-    auto s = print::SizeOfMediaName(c.name);
-    ASSERT_TRUE(s) << c.name;
-    EXPECT_NEAR(s->Width, c.width, 0.001) << c.name;
-    EXPECT_NEAR(s->Height, c.height, 0.001) << c.name;
-  }
+  support::ForEachCase(cases, [](const Case& c) {
+    auto s = print::SizeOfMediaName(c.what);
+    ASSERT_TRUE(s);
+    EXPECT_NEAR(s->Width, c.width, 0.001);
+    EXPECT_NEAR(s->Height, c.height, 0.001);
+  });
   for (const char* bad : {"", "w79h252", "Letter", "na_letter_8.5in", "custom_axbmm", "unknown"})
     EXPECT_FALSE(print::SizeOfMediaName(bad)) << bad;
   EXPECT_EQ(print::CustomMediaSize(67.5, 252), "0.9375x3.5in");

@@ -3,6 +3,7 @@
 // below the smallest size, cell outlines for a test print.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -263,7 +264,8 @@ TEST(Sheets, OutlinesDrawEveryCellForATestPrint) {
     // rounded corners: ink there only with outlines.
     int inked = 0;
     for (const auto& cell : s.Cells) {
-      const int x = static_cast<int>(cell.X * Dpi / 72 + 0.5), y = static_cast<int>((cell.Y + s.CellHeight / 2) * Dpi / 72);
+      const int x = static_cast<int>(std::lround(cell.X * Dpi / 72));
+      const int y = static_cast<int>((cell.Y + s.CellHeight / 2) * Dpi / 72);
       if (pic.Ink.At(x, y) || pic.Ink.At(x - 1, y) || pic.Ink.At(x + 1, y)) ++inked;
     }
     EXPECT_EQ(inked, outline ? 30 : 0);

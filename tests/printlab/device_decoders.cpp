@@ -9,6 +9,8 @@
 #include <map>
 
 #include "printlab/run_tool.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace printlab {
 namespace {
@@ -22,7 +24,7 @@ std::string Unescape(std::string_view s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     bool done = false;
     if (s[i] == '&')
-      for (auto& [name, c] : Entities)
+      for (const auto& [name, c] : Entities)
         if (s.substr(i, name.size()) == name) {
           out.push_back(c);
           i += name.size() - 1;
@@ -114,7 +116,7 @@ std::vector<std::string> PdfPage::Lines() const {
   for (auto& [y, words] : lines) {
     std::sort(words.begin(), words.end(), [](auto* a, auto* b) { return a->XMin < b->XMin; });
     std::string text;
-    for (auto* w : words) text += (text.empty() ? "" : " ") + w->Text;
+    for (const auto* w : words) text += (text.empty() ? "" : " ") + w->Text;
     out.push_back(text);
   }
   return out;
@@ -131,16 +133,10 @@ PdfReport ReadPdf(const std::string& bytes) {
   std::size_t end = bytes.rfind("%%EOF");
   std::string pdf = bytes.substr(start, end == std::string::npos || end < start ? std::string::npos : end + 5 - start);
 
-  char name[] = "/tmp/wl-pdf-XXXXXX";
-  int fd = ::mkstemp(name);
-  if (fd < 0) {
-    r.Error = "mkstemp failed";
-    return r;
-  }
-  ::close(fd);
-  { std::ofstream(name, std::ios::binary) << pdf; }
+  const support::TempDir dir("wl-pdf");
+  const std::string name = dir.Name() + "/in.pdf";
+  support::WriteFile(name, pdf);
   ToolResult text = RunTool({"pdftotext", "-bbox", "-q", name, "-"});
-  std::filesystem::remove(name);
   if (text.Status != 0) {
     r.Error = "pdftotext: " + text.Output;
     return r;
@@ -165,13 +161,9 @@ PdfReport ReadPdf(const std::string& bytes) {
 
 PdfPicture DrawPdfPage(const std::string& bytes, int page, int dpi) {
   PdfPicture pic;
-  char dir[] = "/tmp/wl-ppm-XXXXXX";
-  if (!::mkdtemp(dir)) {
-    pic.Error = "mkdtemp failed";
-    return pic;
-  }
-  const std::string pdf = std::string(dir) + "/in.pdf", prefix = std::string(dir) + "/out";
-  { std::ofstream(pdf, std::ios::binary) << bytes.substr(std::min(bytes.size(), bytes.find("%PDF-"))); }
+  const support::TempDir dir("wl-ppm");
+  const std::string pdf = dir.Name() + "/in.pdf", prefix = dir.Name() + "/out";
+  support::WriteFile(pdf, bytes.substr(std::min(bytes.size(), bytes.find("%PDF-"))));
   ToolResult run = RunTool({"pdftoppm", "-gray", "-r", std::to_string(dpi), "-f", std::to_string(page), "-l",
                             std::to_string(page), "-singlefile", pdf, prefix});
   std::ifstream in(prefix + ".pgm", std::ios::binary);
@@ -188,7 +180,6 @@ PdfPicture DrawPdfPage(const std::string& bytes, int page, int dpi) {
     pic.Ink.Height = height;
     for (char d : dots) pic.Ink.Dots.push_back(static_cast<unsigned char>(d) < 128 ? 1 : 0);
   }
-  std::filesystem::remove_all(dir);
   return pic;
 }
 

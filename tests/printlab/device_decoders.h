@@ -68,7 +68,7 @@ struct DymoReport {
   std::vector<DymoLabel> Labels;
 };
 
-DymoReport ReadDymo(const std::string& bytes);
+DymoReport ReadDymo(const std::string& d);
 
 struct RasterPage {
   int XDpi = 0, YDpi = 0, BitsPerPixel = 0;
@@ -83,6 +83,6 @@ struct RasterReport {
   std::vector<RasterPage> Pages;
 };
 
-RasterReport ReadRaster(const std::string& bytes);
+RasterReport ReadRaster(const std::string& d);
 
 }  // namespace printlab

@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 #include <thread>
+
+#include "support/files.h"
 
 namespace printlab {
 namespace fs = std::filesystem;
@@ -27,13 +27,6 @@ bool HasPpd(const std::string& socket, const std::string& queue) {
   if (fd >= 0) ::close(fd);
   httpClose(http);
   return found;
-}
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 }  // namespace
@@ -79,7 +72,7 @@ void FakeIppPrinter::Stop() { StopProcess(&pid_); }
 
 std::string FakeIppPrinter::Uri() const { return "ipp://127.0.0.1:" + std::to_string(port_) + "/ipp/print"; }
 
-std::string FakeIppPrinter::Log() const { return ReadAll(dir_ / "ippeve.log"); }
+std::string FakeIppPrinter::Log() const { return support::ReadFile(dir_ / "ippeve.log"); }
 
 std::vector<std::string> FakeIppPrinter::WaitForDocuments(std::size_t n, std::chrono::milliseconds limit) const {
   auto deadline = std::chrono::steady_clock::now() + limit;
@@ -103,7 +96,7 @@ std::vector<std::string> FakeIppPrinter::WaitForDocuments(std::size_t n, std::ch
     }
     if ((settled && !files.empty()) || std::chrono::steady_clock::now() > deadline) {
       std::vector<std::string> docs;
-      for (const auto& f : files) docs.push_back(ReadAll(f.second));
+      for (const auto& f : files) docs.push_back(support::ReadFile(f.second));
       return docs;
     }
     std::this_thread::sleep_for(300ms);

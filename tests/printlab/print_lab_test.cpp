@@ -21,6 +21,7 @@
 #include "platform/printer.h"
 #include "platform/runtime.h"
 #include "print/print_fixture.h"
+#include "support/files.h"
 #include "print/sheet_template.h"
 #include "printlab/device_decoders.h"
 #include "printlab/print_lab.h"
@@ -267,7 +268,7 @@ TEST_F(PrintLabTest, WithAnOutputFileThePdfGoesThereAndNoQueueIsAsked) {
   ASSERT_FALSE(run.stop) << run.stop->Message;
   EXPECT_EQ(run.kind, "label pages");
   EXPECT_EQ(run.jobId, 0);
-  auto pdf = printlab::ReadPdf(printtest::ReadFileBytes(options.OutputFile));
+  auto pdf = printlab::ReadPdf(support::ReadFile(options.OutputFile));
   ASSERT_EQ(pdf.Error, "");
   ASSERT_EQ(pdf.Pages.size(), 2u);
   EXPECT_NEAR(pdf.Pages[0].Width, 252, 0.01);

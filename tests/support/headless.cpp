@@ -195,10 +195,13 @@ void Machine::Write(std::string_view bytes) {
     jobOpen_ = true;
   }
   jobs_.back().append(bytes);
+  printedBytes_ += bytes.size();
   if (writes_ == breakAt_) machine::DeliverBreak();
 }
 
 void Machine::EndJob() { jobOpen_ = false; }
+
+void Machine::SetStock(platform::LabelStock stock) { stocks_.push_back({stock, printedBytes_}); }
 
 std::string Machine::Printed() const {
   std::string all;

@@ -104,6 +104,12 @@ class Machine : public platform::Display,
   std::vector<std::pair<int, std::int64_t>> Melody() const;
   std::string Printed() const;  // every byte sent to the printer
   const std::vector<std::string>& Jobs() const { return jobs_; }  // one per burst
+  // Each stock the labels layer named, with the bytes printed before it.
+  struct StockNamed {
+    platform::LabelStock Stock;
+    std::size_t PrintedBefore;
+  };
+  const std::vector<StockNamed>& Stocks() const { return stocks_; }
   std::int64_t Now() const { return now_; }
   int Presents() const { return presents_; }
   const std::string& Dir() const { return dir_.Name(); }
@@ -124,6 +130,7 @@ class Machine : public platform::Display,
   void SleepUntil(std::int64_t deadlineMs) override;
   void Write(std::string_view bytes) override;
   void EndJob() override;
+  void SetStock(platform::LabelStock stock) override;
 
  private:
   struct Step {
@@ -142,6 +149,8 @@ class Machine : public platform::Display,
   int pointerCol_ = 0, pointerRow_ = 0;
   std::vector<Tone> tones_;
   std::vector<std::string> jobs_;
+  std::vector<StockNamed> stocks_;
+  std::size_t printedBytes_ = 0;
   bool jobOpen_ = false;
   int writes_ = 0;
   int failAfter_ = -1;

@@ -7,8 +7,8 @@
 
 #include "print/queue_kind.h"
 
-typedef struct _http_s http_t;
-typedef struct _ipp_s ipp_t;
+typedef struct _http_s http_t;  // NOLINT(bugprone-reserved-identifier,modernize-use-using)
+typedef struct _ipp_s ipp_t;    // NOLINT(bugprone-reserved-identifier,modernize-use-using)
 
 namespace platform {
 
