@@ -192,6 +192,12 @@ void CupsPrinter::Choose() {
   // there, else to localhost: neither is a server the user asked for.  Any
   // other name came from a client.conf, which is asking.
   if (settings_.Server.empty() && !explicit_) explicit_ = host_ != "localhost" && !IsSocketPath(host_);
+  // A destination asked for by name needs its server.
+  const char* named = settings_.Destination.empty() ? nullptr : settings_.Destination.c_str();
+  if (named) {
+    explicit_ = true;
+    destination_ = named;
+  }
 
   std::string reason;
   if (!Connect(&reason)) {
@@ -200,9 +206,9 @@ void CupsPrinter::Choose() {
     return;
   }
 
-  cups_dest_t* dest = cupsGetNamedDest(http_, nullptr, nullptr);
+  cups_dest_t* dest = cupsGetNamedDest(http_, named, nullptr);
   if (!dest) {
-    const char* named = NamedInEnvironment();
+    if (!named) named = NamedInEnvironment();
     if (cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND || httpError(http_) != 0) Fail(TransportReason());
     // The user named a printer that is not there: writing to a file instead
     // would hide the mistake.
@@ -222,16 +228,16 @@ void CupsPrinter::Choose() {
   if (supported) {
     std::snprintf(uri, sizeof uri, "%s", supported);
   } else {
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                     "/printers/%s", dest->name);
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     dest->name);
   }
   cupsFreeDests(1, dest);
   printerUri_ = uri;
 
   char scheme[32], user[256], host[256], resource[1024];
   int port = 0;
-  if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host,
-                      sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK)
+  if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host, &port,
+                      resource, sizeof resource) < HTTP_URI_STATUS_OK)
     Fail("bad printer address " + printerUri_);
   resource_ = resource;
   choice_ = Choice::Cups;
@@ -246,8 +252,7 @@ void CupsPrinter::UseFile(std::string why) {
 
 bool CupsPrinter::Connect(std::string* reason) {
   auto start = std::chrono::steady_clock::now();
-  http_ = httpConnect2(host_.c_str(), port_, nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                       settings_.TimeoutMs, nullptr);
+  http_ = httpConnect2(host_.c_str(), port_, nullptr, AF_UNSPEC, cupsEncryption(), 1, settings_.TimeoutMs, nullptr);
   if (!http_) {
     int err = errno;
     const char* text = cupsLastErrorString();
@@ -408,7 +413,8 @@ std::string CupsPrinter::TransportReason() const {
 
 std::string CupsPrinter::NoAnswer() const {
   int ms = settings_.TimeoutMs;
-  return "no answer from the server in " + (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
+  return "no answer from the server in " +
+         (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
 }
 
 void CupsPrinter::Fail(const std::string& reason) {
@@ -421,6 +427,10 @@ void CupsPrinter::Fail(const std::string& reason) {
   RunError(IoErr::DeviceWriteFault, "on printer " + name + " (" + reason + ")");
 }
 
-std::unique_ptr<PrinterDevice> OpenSystemPrinter() { return std::make_unique<CupsPrinter>(); }
+std::unique_ptr<PrinterDevice> OpenSystemPrinter(const std::string& destination) {
+  CupsPrinterSettings settings;
+  settings.Destination = destination;
+  return std::make_unique<CupsPrinter>(settings);
+}
 
 }  // namespace platform
