@@ -160,8 +160,8 @@ class PrintThroughCups : public testing::Test {
       for (const fs::path& folder : {cupsDir_.Path() / "spool" / "tmp", cupsDir_.Path() / "spool"}) {
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(folder, ec)) {
-          if (!before.contains(e.path()) && e.is_regular_file(ec) &&
-              !e.path().filename().string().starts_with("c") && e.file_size(ec) >= bytes)
+          if (!before.contains(e.path()) && e.is_regular_file(ec) && !e.path().filename().string().starts_with("c") &&
+              e.file_size(ec) >= bytes)
             return true;
         }
       }
@@ -215,8 +215,7 @@ TEST_F(PrintThroughCups, APrinterThatIsNotThereStopsWithError160) {
     const char* Reason;
   };
   for (const Case& c : {Case{cups_.Socket(), "The printer or class does not exist."},
-                        Case{(work_.Path() / "no-server.sock").string(), "No such file or directory"},
-                        Case{"", ""}}) {
+                        Case{(work_.Path() / "no-server.sock").string(), "No such file or directory"}, Case{"", ""}}) {
     SCOPED_TRACE(c.Server);
     Program p(work_.Path(), {"print", "small", "--printer=nosuch"}, c.Server);
     EXPECT_EQ(p.Wait(), 160);
