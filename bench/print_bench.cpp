@@ -1,10 +1,12 @@
 // Printing the largest quantity run, 32767 large labels of 18 lines, into a
 // file: through the program's printer stream (PrintLine and the FilePrinter
 // that stands in for a missing CUPS destination), and through the whole
-// program in its pseudo-terminal, each beside the bare write() per line of
-// the same bytes that any line printer stream costs at least.
+// program in its pseudo-terminal; and `wrenlet print` of a full book a
+// hundred times over.  Each beside the bare write() per line of the same
+// bytes that any line printer stream costs at least.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -186,5 +188,73 @@ void BM_PrintLargeLabelsInTheProgram(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PrintLargeLabelsInTheProgram)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+std::string BookField(const std::string& s, std::size_t max) {
+  std::string out(1, static_cast<char>(s.size()));
+  out += s;
+  out.resize(1 + max, '\0');
+  return out;
+}
+
+// `wrenlet print small --copies=100` on a book of 201 addresses with no CUPS
+// server set up, timed from the start of the process to its end: every
+// label into LPT1.PRN.  The peer writes the same bytes a line at a time.
+void BM_PrintCommandFullBookHundredCopies(benchmark::State& state) {
+  std::string book(137, '\0');
+  book[1] = static_cast<char>(201);
+  for (int n = 1; n <= 201; ++n) {
+    const std::string k = std::to_string(n);
+    book += std::string(1, '\0') + BookField("Name " + k, 30) + BookField(k + " Main Street", 30) +
+            BookField("City " + k, 30) + BookField("ST", 15) + BookField(std::to_string(10000 + n), 10) +
+            BookField("555", 15);
+  }
+  ScratchFile scratch;
+  const std::filesystem::path dir = std::filesystem::path(scratch.Path()).parent_path() / "book";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "ADDRESS.DAT", std::ios::binary) << book;
+  double ms = 1e300, plain = 1e300;
+  std::string printed;
+  for (auto _ : state) {
+    std::filesystem::remove(dir / "LPT1.PRN");
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      for (const char* name : {"CUPS_SERVER", "LPDEST", "PRINTER"}) ::unsetenv(name);
+      ::setenv("CUPS_SERVERROOT", "/nonexistent/wrenlet-bench", 1);
+      ::setenv("HOME", "/nonexistent/wrenlet-bench", 1);
+      const int null = ::open("/dev/null", O_WRONLY);
+      if (null < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execl(WRENLET_BINARY, WRENLET_BINARY, "print", "small", "--copies=100", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const double run = Since(t0);
+    state.SetIterationTime(run / 1000.0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("wrenlet print failed");
+      break;
+    }
+    ms = std::min(ms, run);
+    std::ifstream in(dir / "LPT1.PRN", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    printed = bytes.str();
+    scratch.Clear();
+    plain = std::min(plain, PlainWrites(printed, scratch.Path()));
+  }
+  state.counters["bytes"] = static_cast<double>(printed.size());
+  if (state.iterations() > 0 && plain < 1e300 && ms < 1e300) {
+    bench::Report({62, "print 201 addresses x 100 to LPT1.PRN (best of 5), ms", ms, "write() a line", plain,
+                   bench::Target::AtMostPeerTimes(1.2), "%.0f"});
+  }
+}
+BENCHMARK(BM_PrintCommandFullBookHundredCopies)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
