@@ -22,7 +22,8 @@ bool ParseSelection(std::string_view text, std::vector<RecordRange>& ranges, std
   std::size_t at = 0;
   while (true) {
     const std::size_t comma = text.find(',', at);
-    const std::string_view part = text.substr(at, comma == std::string_view::npos ? text.npos : comma - at);
+    const std::string_view part =
+        text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
     if (part.empty()) {
       problem = "empty record number in " + Quoted(text);
       return false;
