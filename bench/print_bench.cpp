@@ -20,6 +20,7 @@
 #include "e2e/vterm_harness.h"
 #include "platform/devices.h"
 #include "platform/printer.h"
+#include "support/address_book.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -193,33 +194,23 @@ BENCHMARK(BM_PrintLargeLabelsInTheProgram)->Iterations(3)->UseManualTime()->Unit
 
 namespace {
 
-std::string BookField(const std::string& s, std::size_t max) {
-  std::string out(1, static_cast<char>(s.size()));
-  out += s;
-  out.resize(1 + max, '\0');
-  return out;
-}
-
 // `wrenlet print small --copies=100` on a book of 201 addresses with no CUPS
 // server set up, timed from the start of the process to its end: every
 // label into LPT1.PRN.  The peer writes the same bytes a line at a time.
 void BM_PrintCommandFullBookHundredCopies(benchmark::State& state) {
-  std::string book(137, '\0');
-  book[1] = static_cast<char>(201);
+  std::string book = support::book::Header(201);
   for (int n = 1; n <= 201; ++n) {
     const std::string k = std::to_string(n);
-    book += std::string(1, '\0') + BookField("Name " + k, 30) + BookField(k + " Main Street", 30) +
-            BookField("City " + k, 30) + BookField("ST", 15) + BookField(std::to_string(10000 + n), 10) +
-            BookField("555", 15);
+    book +=
+        support::book::Record({"Name " + k, k + " Main Street", "City " + k, "ST", std::to_string(10000 + n), "555"});
   }
+  const support::TempDir dir("wl-print-command-bench");
+  support::WriteFile(dir.Path() / "ADDRESS.DAT", book);
   ScratchFile scratch;
-  const std::filesystem::path dir = std::filesystem::path(scratch.Path()).parent_path() / "book";
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "ADDRESS.DAT", std::ios::binary) << book;
   double ms = 1e300, plain = 1e300;
   std::string printed;
   for (auto _ : state) {
-    std::filesystem::remove(dir / "LPT1.PRN");
+    std::filesystem::remove(dir.Path() / "LPT1.PRN");
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -227,7 +218,7 @@ void BM_PrintCommandFullBookHundredCopies(benchmark::State& state) {
       ::setenv("CUPS_SERVERROOT", "/nonexistent/wrenlet-bench", 1);
       ::setenv("HOME", "/nonexistent/wrenlet-bench", 1);
       const int null = ::open("/dev/null", O_WRONLY);
-      if (null < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
+      if (null < 0 || ::chdir(dir.Path().c_str()) != 0) ::_exit(126);
       ::dup2(null, 1);
       ::dup2(null, 2);
       ::execl(WRENLET_BINARY, WRENLET_BINARY, "print", "small", "--copies=100", static_cast<char*>(nullptr));
@@ -242,10 +233,7 @@ void BM_PrintCommandFullBookHundredCopies(benchmark::State& state) {
       break;
     }
     ms = std::min(ms, run);
-    std::ifstream in(dir / "LPT1.PRN", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    printed = bytes.str();
+    printed = support::ReadFile(dir.Path() / "LPT1.PRN");
     scratch.Clear();
     plain = std::min(plain, PlainWrites(printed, scratch.Path()));
   }

@@ -13,22 +13,13 @@
 #include "cli_support.h"
 #include "headless/fixture.h"
 #include "headless/labels_fixture.h"
+#include "support/address_book.h"
 
 namespace {
 
-std::string Field(const std::string& s, std::size_t max) {
-  std::string out(1, static_cast<char>(s.size()));
-  out += s;
-  out.resize(1 + max, '\0');
-  return out;
-}
-
-std::string Book(const std::vector<std::vector<std::string>>& addresses) {
-  std::string file(137, '\0');
-  file[1] = static_cast<char>(addresses.size());
-  for (const auto& a : addresses)
-    file += std::string(1, '\0') + Field(a[0], 30) + Field(a[1], 30) + Field(a[2], 30) + Field(a[3], 15) +
-            Field(a[4], 10) + Field(a[5], 15);
+std::string Book(const std::vector<support::book::Address>& addresses) {
+  std::string file = support::book::Header(static_cast<int>(addresses.size()));
+  for (const auto& a : addresses) file += support::book::Record(a);
   return file;
 }
 

@@ -17,37 +17,26 @@
 #include "platform/keys.h"
 #include "print/batch.h"
 #include "shell/main_menu.h"
+#include "support/address_book.h"
 
 namespace {
 
 using headless::Outcome;
 
-struct Address {
-  std::string Name, Street, City, State, Zip, Phone;
-};
+using support::book::Address;
 
-// Full-width fields and a byte above 127 among them, so a cut or a
+// A name of the full 30 characters and bytes above 127, so a cut or a
 // translation on either side shows.
 const Address Book[3] = {
     {"Ann Lee", "12 Oak St", "Dover", "DE", "19901", "302-555-0101"},
-    {"Bj\x94rn M\x81ller-Lindqvist-Sorensen", "400 North Main Street Apt 12", "Oklahoma City", "Oklahoma", "73102-1234",
+    {"Bj\x94rn M\x81ller-Lindqvist-Larssen", "400 North Main Street Apt 12", "Oklahoma City", "Oklahoma", "73102-1234",
      "405-555-0103"},
     {"Di Fox", "1 Pine Ave", "Reno", "NV", "89501", "775-555-0104"},
 };
 
-std::string Field(const std::string& s, std::size_t max) {
-  std::string out(1, static_cast<char>(s.size()));
-  out += s;
-  out.resize(1 + max, '\0');
-  return out;
-}
-
 std::string BookFile() {
-  std::string file(137, '\0');
-  file[1] = 3;
-  for (const Address& a : Book)
-    file += std::string(1, '\0') + Field(a.Name, 30) + Field(a.Street, 30) + Field(a.City, 30) + Field(a.State, 15) +
-            Field(a.Zip, 10) + Field(a.Phone, 15);
+  std::string file = support::book::Header(3);
+  for (const Address& a : Book) file += support::book::Record(a);
   return file;
 }
 

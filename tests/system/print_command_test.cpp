@@ -11,15 +11,15 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/address_book.h"
+#include "support/files.h"
 #include "system/cups_server.h"
 
 namespace {
@@ -29,32 +29,18 @@ using namespace std::chrono_literals;
 using cupstest::ByteSink;
 using cupstest::PrivateCups;
 using cupstest::TempDir;
+using support::ReadFile;
 
 constexpr auto JobArrival = 60s;
 constexpr int LabelsPerRun = 201 * 100;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string Field(const std::string& s, std::size_t max) {
-  std::string out(1, static_cast<char>(s.size()));
-  out += s;
-  out.resize(1 + max, '\0');
-  return out;
-}
-
 // A full book: 201 addresses, each different, with bytes above 127.
 std::string FullBook() {
-  std::string file(137, '\0');
-  file[1] = static_cast<char>(201);
+  std::string file = support::book::Header(201);
   for (int n = 1; n <= 201; ++n) {
     const std::string k = std::to_string(n);
-    file += std::string(1, '\0') + Field("Name \x81\x94 " + k, 30) + Field(k + " Main Street", 30) +
-            Field("City " + k, 30) + Field("ST", 15) + Field(std::to_string(10000 + n), 10) + Field("555", 15);
+    file += support::book::Record(
+        {"Name \x81\x94 " + k, k + " Main Street", "City " + k, "ST", std::to_string(10000 + n), "555"});
   }
   return file;
 }
@@ -120,7 +106,7 @@ class PrintThroughCups : public testing::Test {
   void SetUp() override {
     std::string why;
     ASSERT_TRUE(cups_.Start(&why)) << why;
-    std::ofstream(work_.Path() / "ADDRESS.DAT", std::ios::binary) << FullBook();
+    support::WriteFile(work_.Path() / "ADDRESS.DAT", FullBook());
   }
   void TearDown() override { cups_.Stop(); }
 
