@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch.h"
+#include "batch/book.h"
+#include "batch/free_text.h"
+#include "batch/output_file.h"
+#include "batch/selection.h"
+#include "batch/stop_signals.h"
 #include "cli/exit_codes.h"
 #include "cli/usage.h"
 #include "platform/cp437.h"
 #include "platform/devices.h"
 #include "platform/plugins.h"
 #include "platform/runtime.h"
-#include "print/batch.h"
-#include "print/book.h"
-#include "print/free_text.h"
-#include "print/output_file.h"
-#include "print/selection.h"
-#include "print/stop_signals.h"
 
 namespace cli {
 namespace {
@@ -106,7 +106,7 @@ std::string Joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-std::string Amount(const print::Batch& batch) {
+std::string Amount(const batch::Batch& batch) {
   std::string text = Counted(batch.Labels(), "label", "labels");
   if (!batch.FreeText()) text += " for " + Counted(static_cast<long>(batch.Addresses.size()), "address", "addresses");
   return text;
@@ -162,11 +162,11 @@ class Installed {
 
 // The free-text lines of the operands into the batch; false after saying
 // why when one cannot be printed.
-bool TakeText(const Invocation& call, print::Batch& batch) {
+bool TakeText(const Invocation& call, batch::Batch& batch) {
   for (std::size_t i = 1; i < call.Args.Operands.size(); ++i) {
     std::string line, problem;
     std::vector<std::string> notes;
-    if (!print::LabelText(call.Args.Operands[i], print::LineWidth, line, notes, problem)) {
+    if (!batch::LabelText(call.Args.Operands[i], batch::LineWidth, line, notes, problem)) {
       SayError(call.Err, Who, "line " + std::to_string(i) + ": " + problem);
       return false;
     }
@@ -178,10 +178,10 @@ bool TakeText(const Invocation& call, print::Batch& batch) {
 
 // The selected addresses of the book into the batch; the exit code after
 // saying why when there are none to print, else 0.
-int TakeAddresses(const Invocation& call, const std::vector<print::RecordRange>& ranges, int returnRecord,
-                  print::Batch& batch) {
+int TakeAddresses(const Invocation& call, const std::vector<batch::RecordRange>& ranges, int returnRecord,
+                  batch::Batch& batch) {
   std::vector<AddressRecord> book;
-  if (!print::ReadBook(book)) {
+  if (!batch::ReadBook(book)) {
     SayError(call.Err, Who, std::string("no address book here: cannot open ") + addressbook::AddressFileName);
     return Exit::NoInput;
   }
@@ -192,7 +192,7 @@ int TakeAddresses(const Invocation& call, const std::vector<print::RecordRange>&
   const int count = static_cast<int>(book.size());
   std::vector<int> records;
   std::string problem;
-  if (!print::SelectRecords(ranges, count, records, problem)) {
+  if (!batch::SelectRecords(ranges, count, records, problem)) {
     SayError(call.Err, Who, problem);
     return Exit::DataError;
   }
@@ -209,33 +209,33 @@ int TakeAddresses(const Invocation& call, const std::vector<print::RecordRange>&
   return 0;
 }
 
-void ListBatch(const Invocation& call, const print::Batch& batch) {
+void ListBatch(const Invocation& call, const batch::Batch& batch) {
   if (batch.FreeText()) {
     std::fprintf(call.Out, "text  %s\n", Joined(batch.Text).c_str());
   } else {
-    if (batch.Kind == print::Stock::Large)
-      std::fprintf(call.Out, "from  %s\n", Joined(print::ReturnLinesOf(batch)).c_str());
+    if (batch.Kind == batch::Stock::Large)
+      std::fprintf(call.Out, "from  %s\n", Joined(batch::ReturnLinesOf(batch)).c_str());
     for (const AddressRecord& to : batch.Addresses)
-      std::fprintf(call.Out, "to    %s\n", Joined(print::LinesOf(batch, to)).c_str());
+      std::fprintf(call.Out, "to    %s\n", Joined(batch::LinesOf(batch, to)).c_str());
   }
   std::fprintf(call.Out, "%s, %s each\n", Amount(batch).c_str(), Counted(batch.Copies, "copy", "copies").c_str());
 }
 
 // Prints the batch on `printer`; the exit code.
-int PrintOn(const Invocation& call, platform::PrinterDevice& printer, print::OutputFile* file,
-            const print::Batch& batch) {
+int PrintOn(const Invocation& call, platform::PrinterDevice& printer, batch::OutputFile* file,
+            const batch::Batch& batch) {
   Installed installed(printer);
   Progress progress(call.Err, batch.Labels());
-  const print::StopSignals signals;
+  const batch::StopSignals signals;
   long printed = 0;
   try {
-    printed = print::PrintBatch(batch, [&](long n) {
+    printed = batch::PrintBatch(batch, [&](long n) {
       progress.After(n);
       return signals.Caught() == 0;
     });
     printer.EndJob();
     if (file) file->Close();
-  } catch (const print::OutputFailed& e) {
+  } catch (const batch::OutputFailed& e) {
     progress.Clear();
     SayError(call.Err, Who, "cannot write " + printer.Destination() + ": " + e.Reason);
     return Exit::IoError;
@@ -257,12 +257,12 @@ int PrintOn(const Invocation& call, platform::PrinterDevice& printer, print::Out
 
 int RunPrint(const Invocation& call) {
   const ParsedArguments& args = call.Args;
-  print::Batch batch;
+  batch::Batch batch;
   const std::string& stock = args.Operands.front();
   if (stock == "small") {
-    batch.Kind = print::Stock::Small;
+    batch.Kind = batch::Stock::Small;
   } else if (stock == "large") {
-    batch.Kind = print::Stock::Large;
+    batch.Kind = batch::Stock::Large;
   } else {
     return call.UsageError("unknown label stock '" + stock + "': small or large");
   }
@@ -272,14 +272,14 @@ int RunPrint(const Invocation& call) {
   if (!text && lines > 0) return call.UsageError("extra argument '" + args.Operands[1] + "'");
   if (text) {
     if (lines == 0) return call.UsageError("--text needs the lines of the label");
-    if (lines > static_cast<std::size_t>(print::FreeTextLines(batch.Kind)))
-      return call.UsageError("a " + stock + " label takes at most " + std::to_string(print::FreeTextLines(batch.Kind)) +
+    if (lines > static_cast<std::size_t>(batch::FreeTextLines(batch.Kind)))
+      return call.UsageError("a " + stock + " label takes at most " + std::to_string(batch::FreeTextLines(batch.Kind)) +
                              " lines");
     if (args.Has(Records) || args.Has(Return))
       return call.UsageError("--text prints no addresses: no --records or --return with it");
-  } else if (batch.Kind == print::Stock::Large && !args.Has(Return)) {
+  } else if (batch.Kind == batch::Stock::Large && !args.Has(Return)) {
     return call.UsageError("large address labels need --return=N, the record of the return address");
-  } else if (batch.Kind == print::Stock::Small && args.Has(Return)) {
+  } else if (batch.Kind == batch::Stock::Small && args.Has(Return)) {
     return call.UsageError("small labels carry no return address");
   }
   if (args.Has(Output) && args.Has(Printer)) return call.UsageError("-o and --printer do not go together");
@@ -289,10 +289,10 @@ int RunPrint(const Invocation& call) {
   int returnRecord = 0;
   if (const std::string* r = args.Last(Return); r && !ReadNumber(*r, 1, 99999, returnRecord))
     return call.UsageError("'" + *r + "' is no record number");
-  std::vector<print::RecordRange> ranges = {{1, 0}};
+  std::vector<batch::RecordRange> ranges = {{1, 0}};
   if (const std::string* list = args.Last(Records)) {
     std::string problem;
-    if (!print::ParseSelection(*list, ranges, problem)) return call.UsageError(problem);
+    if (!batch::ParseSelection(*list, ranges, problem)) return call.UsageError(problem);
   }
 
   if (text) {
@@ -306,7 +306,7 @@ int RunPrint(const Invocation& call) {
     return 0;
   }
   if (const std::string* path = args.Last(Output)) {
-    print::OutputFile file;
+    batch::OutputFile file;
     std::string whyNot;
     if (!file.Open(*path, &whyNot)) {
       SayError(call.Err, Who, "cannot make " + *path + ": " + whyNot);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "print/free_text.h"
-#include "print/selection.h"
+#include "batch/free_text.h"
+#include "batch/selection.h"
 
 namespace {
 
@@ -51,11 +51,11 @@ class Selection : public ::testing::TestWithParam<SelectionCase> {};
 
 TEST_P(Selection, Case) {
   const SelectionCase& c = GetParam();
-  std::vector<print::RecordRange> ranges;
+  std::vector<batch::RecordRange> ranges;
   std::vector<int> records = {99};
   std::string problem;
   const bool ok =
-      print::ParseSelection(c.Text, ranges, problem) && print::SelectRecords(ranges, c.Count, records, problem);
+      batch::ParseSelection(c.Text, ranges, problem) && batch::SelectRecords(ranges, c.Count, records, problem);
   if (c.Problem) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(problem, c.Problem);
@@ -108,7 +108,7 @@ TEST_P(FreeText, Case) {
   const TextCase& c = GetParam();
   std::string line = "left over", problem;
   std::vector<std::string> notes;
-  const bool ok = print::LabelText(c.Utf8, 60, line, notes, problem);
+  const bool ok = batch::LabelText(c.Utf8, 60, line, notes, problem);
   if (c.Problem) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(problem, c.Problem);

@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "addressbook/file/address_file.h"
+#include "platform/print_options.h"
 
-namespace print {
+namespace batch {
 
-enum class Stock {
-  Small,  // 3 1/2" x 15/16": the "To" block, or four free lines
-  Large,  // 3 7/8" x 2 7/8": return address and "To" address, or sixteen free lines
-};
+using Stock = platform::LabelStock;
 
 // The most free-text lines a stock takes, as its entry screen reads them,
 // and the characters a line takes.
@@ -46,11 +44,13 @@ std::vector<std::string> ReturnLinesOf(const Batch& batch);
 // the batch there.
 using AfterLabel = std::function<bool(long printed)>;
 
-// Prints the batch through platform::CurrentPrinter(): each address its
-// copies back to back, as the menus print a quantity, and every label in
-// one write, so a stop between labels never leaves part of one.  Returns the
-// number of labels printed.  A printer that fails stops the program, as in
-// the menus.  The job is not ended here.
+// Prints the batch through platform::CurrentPrinter(), told the stock
+// first: each address its copies back to back, as the menus print a
+// quantity, one write a line as the menus' layouts write them.  A label is
+// made whole before its first line goes, and `after` is asked only between
+// labels, so a stop never leaves part of one.  Returns the number of labels
+// printed.  A printer that fails stops the program, as in the menus.  The
+// job is not ended here.
 long PrintBatch(const Batch& batch, const AfterLabel& after);
 
-}  // namespace print
+}  // namespace batch

@@ -7,11 +7,11 @@
 
 #include "addressbook/file/address_file.h"
 
-namespace print {
+namespace batch {
 
 // The addresses in the book's order (record n is addresses[n - 1]).  False
 // when there is no book to open.  A book shorter than its header says
 // stops the program with error 100, as it does in the menus.
 bool ReadBook(std::vector<addressbook::AddressRecord>& addresses);
 
-}  // namespace print
+}  // namespace batch

@@ -1,6 +1,6 @@
-#include "print/stop_signals.h"
+#include "batch/stop_signals.h"
 
-namespace print {
+namespace batch {
 namespace {
 
 // Written by the handler only; one StopSignals at a time sets it back.
@@ -31,4 +31,4 @@ StopSignals::~StopSignals() {
 
 int StopSignals::Caught() const { return caught; }
 
-}  // namespace print
+}  // namespace batch

@@ -1,4 +1,4 @@
-#include "print/output_file.h"
+#include "batch/output_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace print {
+namespace batch {
 
 OutputFile::~OutputFile() {
   if (owned_ && fd_ >= 0) ::close(fd_);
@@ -45,4 +45,4 @@ void OutputFile::Close() {
   if (::close(fd) != 0) throw OutputFailed{std::strerror(errno)};
 }
 
-}  // namespace print
+}  // namespace batch

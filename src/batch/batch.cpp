@@ -1,28 +1,31 @@
-#include "print/batch.h"
+#include "batch/batch.h"
 
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "labels/label_lines.h"
 #include "labels/print_layouts.h"
 #include "labels/record_lines.h"
 #include "platform/devices.h"
+#include "platform/printer.h"
 
-namespace print {
+namespace batch {
 
 using addressbook::AddressRecord;
 using platform::PrinterDevice;
 
 namespace {
 
-// Takes what one label's layout prints, to be sent on as one write.
+// Takes the lines one label's layout prints, to be sent on as they were
+// written, one write a line.
 class LabelBuffer final : public PrinterDevice {
  public:
-  void Write(std::string_view bytes) override { bytes_.append(bytes); }
-  std::string Take() { return std::exchange(bytes_, {}); }
+  void Write(std::string_view bytes) override { lines_.emplace_back(bytes); }
+  std::vector<std::string> Take() { return std::exchange(lines_, {}); }
 
  private:
-  std::string bytes_;
+  std::vector<std::string> lines_;
 };
 
 // Makes `buffer` the printer while it lives, and the one before it again
@@ -95,6 +98,7 @@ std::vector<std::string> ReturnLinesOf(const Batch& batch) {
 
 long PrintBatch(const Batch& batch, const AfterLabel& after) {
   PrinterDevice& printer = platform::CurrentPrinter();
+  platform::SelectLabelStock(batch.Kind);
   LabelBuffer buffer;
   long printed = 0;
   const AddressRecord none;
@@ -105,13 +109,13 @@ long PrintBatch(const Batch& batch, const AfterLabel& after) {
       PrintingInto into(buffer);
       layout();
     }
-    const std::string label = buffer.Take();
+    const std::vector<std::string> label = buffer.Take();
     for (int copy = 0; copy < batch.Copies; ++copy) {
-      printer.Write(label);
+      for (const std::string& line : label) printer.Write(line);
       if (!after(++printed)) return printed;
     }
   }
   return printed;
 }
 
-}  // namespace print
+}  // namespace batch

@@ -1,8 +1,8 @@
-#include "print/selection.h"
+#include "batch/selection.h"
 
 #include <charconv>
 
-namespace print {
+namespace batch {
 namespace {
 
 // A whole number of at most five digits (the book has 201 records; more
@@ -67,4 +67,4 @@ bool SelectRecords(const std::vector<RecordRange>& ranges, int count, std::vecto
   return true;
 }
 
-}  // namespace print
+}  // namespace batch

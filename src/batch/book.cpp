@@ -1,9 +1,9 @@
-#include "print/book.h"
+#include "batch/book.h"
 
 #include "platform/records.h"
 #include "platform/runtime.h"
 
-namespace print {
+namespace batch {
 
 using addressbook::AddressRecord;
 
@@ -22,4 +22,4 @@ bool ReadBook(std::vector<AddressRecord>& addresses) {
   return true;
 }
 
-}  // namespace print
+}  // namespace batch

@@ -7,7 +7,7 @@
 
 #include "platform/devices.h"
 
-namespace print {
+namespace batch {
 
 // What stops writing the bytes, thrown by OutputFile::Write.
 struct OutputFailed {
@@ -37,4 +37,4 @@ class OutputFile final : public platform::PrinterDevice {
   bool owned_ = false;
 };
 
-}  // namespace print
+}  // namespace batch

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace print {
+namespace batch {
 
 // The code page 437 form of `utf8`, cut to `width` characters.  What was
 // not kept as typed (characters written as look-alikes or as '?', and a
@@ -16,4 +16,4 @@ namespace print {
 bool LabelText(std::string_view utf8, std::size_t width, std::string& line, std::vector<std::string>& notes,
                std::string& problem);
 
-}  // namespace print
+}  // namespace batch

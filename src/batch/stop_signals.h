@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-namespace print {
+namespace batch {
 
 class StopSignals {
  public:
@@ -23,4 +23,4 @@ class StopSignals {
   struct sigaction term_ {};
 };
 
-}  // namespace print
+}  // namespace batch

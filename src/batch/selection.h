@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace print {
+namespace batch {
 
 struct RecordRange {
   int First = 1;
@@ -24,4 +24,4 @@ bool ParseSelection(std::string_view text, std::vector<RecordRange>& ranges, std
 // first number outside 1 to count, when there is one.
 bool SelectRecords(const std::vector<RecordRange>& ranges, int count, std::vector<int>& records, std::string& problem);
 
-}  // namespace print
+}  // namespace batch

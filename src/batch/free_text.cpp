@@ -1,8 +1,8 @@
-#include "print/free_text.h"
+#include "batch/free_text.h"
 
 #include "platform/cp437.h"
 
-namespace print {
+namespace batch {
 namespace {
 
 constexpr char32_t Replacement = 0xFFFD;
@@ -91,4 +91,4 @@ bool LabelText(std::string_view utf8, std::size_t width, std::string& line, std:
   return true;
 }
 
-}  // namespace print
+}  // namespace batch
