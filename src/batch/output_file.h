@@ -29,7 +29,8 @@ class OutputFile final : public platform::PrinterDevice {
   // Closes the file; throws OutputFailed when what was written did not all
   // reach it.
   void Close();
-  std::string Destination() const override { return name_; }
+  // The file's path, or "standard output".
+  const std::string& Name() const { return name_; }
 
  private:
   std::string name_;

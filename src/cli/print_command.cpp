@@ -221,6 +221,16 @@ void ListBatch(const Invocation& call, const batch::Batch& batch) {
   std::fprintf(call.Out, "%s, %s each\n", Amount(batch).c_str(), Counted(batch.Copies, "copy", "copies").c_str());
 }
 
+// Where the printer's last job went: the file, or the CUPS queue and the
+// job's name there ("labels as job labels-7").
+std::string Where(const platform::PrinterDevice& printer) {
+  const std::vector<platform::PrintedJob> jobs = printer.PrintedJobs();
+  if (jobs.empty()) return "the printer";
+  const platform::PrintedJob& job = jobs.back();
+  if (job.Went == platform::PrintedJob::Way::File || job.JobId == 0) return job.Destination;
+  return job.Destination + " as job " + job.Destination + "-" + std::to_string(job.JobId);
+}
+
 // Prints the batch on `printer`; the exit code.
 int PrintOn(const Invocation& call, platform::PrinterDevice& printer, batch::OutputFile* file,
             const batch::Batch& batch) {
@@ -237,14 +247,14 @@ int PrintOn(const Invocation& call, platform::PrinterDevice& printer, batch::Out
     if (file) file->Close();
   } catch (const batch::OutputFailed& e) {
     progress.Clear();
-    SayError(call.Err, Who, "cannot write " + printer.Destination() + ": " + e.Reason);
+    SayError(call.Err, Who, "cannot write " + (file ? file->Name() : Where(printer)) + ": " + e.Reason);
     return Exit::IoError;
   } catch (const platform::ProgramExit&) {
     progress.Clear();
     throw;
   }
   progress.Clear();
-  const std::string where = printer.Destination();
+  const std::string where = file ? file->Name() : Where(printer);
   if (const int signal = signals.Caught()) {
     SayError(call.Err, Who,
              std::string("stopped by ") + (signal == SIGINT ? "Ctrl-C" : "SIGTERM") + " after " +

@@ -70,9 +70,6 @@ class PrinterDevice {
   // Where everything written so far went, one entry a job; PrintLine hands
   // over one line a Write, so a job's Lines counts its Writes.
   virtual std::vector<PrintedJob> PrintedJobs() const { return {}; }
-  // Where the bytes go, for a message: the printer queue's name or the
-  // file's path; empty while that is not chosen yet.
-  virtual std::string Destination() const { return {}; }
 };
 
 void InstallDisplay(Display* d);

@@ -55,7 +55,6 @@ class PluginPrinter : public PrinterDevice {
   void SetOptions(const PrintOptions& options) override;
   std::string Remarks() const override;
   std::vector<PrintedJob> PrintedJobs() const override;
-  std::string Destination() const override { return printer_ ? printer_->Destination() : std::string(); }
 
  private:
   std::string destination_;

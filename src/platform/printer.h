@@ -20,7 +20,6 @@ class FilePrinter : public PrinterDevice {
   explicit FilePrinter(std::string path = "LPT1.PRN");
   ~FilePrinter() override;
   void Write(std::string_view bytes) override;
-  std::string Destination() const override { return path_; }
 
  private:
   std::string path_;

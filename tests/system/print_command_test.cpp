@@ -169,7 +169,9 @@ TEST_F(PrintThroughCups, AWholeBookAHundredTimesIsOneJobWithEveryByte) {
 
   Program p(work_.Path(), {"print", "small", "--copies=100"}, cups_.Socket());
   ASSERT_EQ(p.Wait(), 0) << p.Err();
-  EXPECT_EQ(p.Err(), "printed 20100 labels for 201 addresses to labels\n");
+  EXPECT_TRUE(
+      std::regex_match(p.Err(), std::regex("printed 20100 labels for 201 addresses to labels as job labels-[0-9]+\n")))
+      << p.Err();
   const auto jobs = sink.WaitForJobs(1, JobArrival);
   ASSERT_EQ(jobs.size(), 1u) << cups_.ErrorLog();
   EXPECT_TRUE(jobs[0] == expected) << jobs[0].size() << " bytes arrived of " << expected.size();
@@ -184,7 +186,8 @@ TEST_F(PrintThroughCups, PrinterChoosesTheDestinationOverTheDefault) {
   AddQueue("other", other, false);
   Program p(work_.Path(), {"print", "large", "--return=1", "-r", "2", "--printer", "other"}, cups_.Socket());
   ASSERT_EQ(p.Wait(), 0) << p.Err();
-  EXPECT_EQ(p.Err(), "printed 1 label for 1 address to other\n");
+  EXPECT_TRUE(std::regex_match(p.Err(), std::regex("printed 1 label for 1 address to other as job other-[0-9]+\n")))
+      << p.Err();
   const auto jobs = other.WaitForJobs(1, JobArrival);
   ASSERT_EQ(jobs.size(), 1u) << cups_.ErrorLog();
   EXPECT_EQ(jobs[0], Expected({"print", "large", "--return=1", "-r", "2"}));
@@ -245,9 +248,10 @@ TEST_F(PrintThroughCups, AStoppedRunSendsTheWholeLabelsItCounts) {
     ASSERT_EQ(p.Wait(), c.Code) << p.Err() << cups_.ErrorLog();
     std::smatch m;
     const std::string err = p.Err();
-    ASSERT_TRUE(std::regex_match(err, m,
-                                 std::regex(std::string("wrenlet print: stopped by ") + c.By +
-                                            " after ([0-9]+) labels of 6586167, sent to labels\n")))
+    ASSERT_TRUE(
+        std::regex_match(err, m,
+                         std::regex(std::string("wrenlet print: stopped by ") + c.By +
+                                    " after ([0-9]+) labels of 6586167, sent to labels as job labels-[0-9]+\n")))
         << err;
     const long printed = std::stol(m[1]);
     const auto jobs = sink.WaitForJobs(before + 1, JobArrival);

@@ -228,16 +228,16 @@ void CupsPrinter::Choose() {
   if (supported) {
     std::snprintf(uri, sizeof uri, "%s", supported);
   } else {
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     dest->name);
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", dest->name);
   }
   cupsFreeDests(1, dest);
   printerUri_ = uri;
 
   char scheme[32], user[256], host[256], resource[1024];
   int port = 0;
-  if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host, &port,
-                      resource, sizeof resource) < HTTP_URI_STATUS_OK)
+  if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host,
+                      sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK)
     Fail("bad printer address " + printerUri_);
   resource_ = resource;
   choice_ = Choice::Cups;
@@ -252,7 +252,8 @@ void CupsPrinter::UseFile(std::string why) {
 
 bool CupsPrinter::Connect(std::string* reason) {
   auto start = std::chrono::steady_clock::now();
-  http_ = httpConnect2(host_.c_str(), port_, nullptr, AF_UNSPEC, cupsEncryption(), 1, settings_.TimeoutMs, nullptr);
+  http_ = httpConnect2(host_.c_str(), port_, nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                       settings_.TimeoutMs, nullptr);
   if (!http_) {
     int err = errno;
     const char* text = cupsLastErrorString();
@@ -413,8 +414,7 @@ std::string CupsPrinter::TransportReason() const {
 
 std::string CupsPrinter::NoAnswer() const {
   int ms = settings_.TimeoutMs;
-  return "no answer from the server in " +
-         (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
+  return "no answer from the server in " + (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
 }
 
 void CupsPrinter::Fail(const std::string& reason) {

@@ -61,7 +61,7 @@ class CupsPrinter : public PrinterDevice {
 
   // What the first Write chose: the CUPS queue's name, the fallback file's
   // path, or empty while nothing has been printed.
-  std::string Destination() const override { return destination_; }
+  const std::string& Destination() const { return destination_; }
   bool UsesFile() const { return file_ != nullptr; }
   // The last job's kind: "raw", "label pages" or "sheets"; and its id on
   // the server (0 for a file).
