@@ -1,10 +1,12 @@
 // Printing the largest quantity run, 32767 large labels of 18 lines, into a
 // file: through the program's printer stream (PrintLine and the FilePrinter
 // that stands in for a missing CUPS destination), and through the whole
-// program in its pseudo-terminal, each beside the bare write() per line of
-// the same bytes that any line printer stream costs at least.
+// program in its pseudo-terminal; and `wrenlet print` of a full book a
+// hundred times over.  Each beside the bare write() per line of the same
+// bytes that any line printer stream costs at least.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "e2e/vterm_harness.h"
 #include "platform/devices.h"
 #include "platform/printer.h"
+#include "support/address_book.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -186,5 +189,60 @@ void BM_PrintLargeLabelsInTheProgram(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PrintLargeLabelsInTheProgram)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// `wrenlet print small --copies=100` on a book of 201 addresses with no CUPS
+// server set up, timed from the start of the process to its end: every
+// label into LPT1.PRN.  The peer writes the same bytes a line at a time.
+void BM_PrintCommandFullBookHundredCopies(benchmark::State& state) {
+  std::string book = support::book::Header(201);
+  for (int n = 1; n <= 201; ++n) {
+    const std::string k = std::to_string(n);
+    book +=
+        support::book::Record({"Name " + k, k + " Main Street", "City " + k, "ST", std::to_string(10000 + n), "555"});
+  }
+  const support::TempDir dir("wl-print-command-bench");
+  support::WriteFile(dir.Path() / "ADDRESS.DAT", book);
+  ScratchFile scratch;
+  double ms = 1e300, plain = 1e300;
+  std::string printed;
+  for (auto _ : state) {
+    std::filesystem::remove(dir.Path() / "LPT1.PRN");
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      for (const char* name : {"CUPS_SERVER", "LPDEST", "PRINTER"}) ::unsetenv(name);
+      ::setenv("CUPS_SERVERROOT", "/nonexistent/wrenlet-bench", 1);
+      ::setenv("HOME", "/nonexistent/wrenlet-bench", 1);
+      const int null = ::open("/dev/null", O_WRONLY);
+      if (null < 0 || ::chdir(dir.Path().c_str()) != 0) ::_exit(126);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execl(WRENLET_BINARY, WRENLET_BINARY, "print", "small", "--copies=100", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const double run = Since(t0);
+    state.SetIterationTime(run / 1000.0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("wrenlet print failed");
+      break;
+    }
+    ms = std::min(ms, run);
+    printed = support::ReadFile(dir.Path() / "LPT1.PRN");
+    scratch.Clear();
+    plain = std::min(plain, PlainWrites(printed, scratch.Path()));
+  }
+  state.counters["bytes"] = static_cast<double>(printed.size());
+  if (state.iterations() > 0 && plain < 1e300 && ms < 1e300) {
+    bench::Report({62, "print 201 addresses x 100 to LPT1.PRN (best of 5), ms", ms, "write() a line", plain,
+                   bench::Target::AtMostPeerTimes(1.2), "%.0f"});
+  }
+}
+BENCHMARK(BM_PrintCommandFullBookHundredCopies)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -66,7 +66,7 @@ void PluginPrinter::Write(std::string_view bytes) {
     auto* open = reinterpret_cast<decltype(&wrenlet_cups_printer)>(
         LoadPluginSymbol(CupsPluginFile, "wrenlet_cups_printer", &whyNot));
     if (!open) RunError(IoErr::DeviceWriteFault, "on printer LPT1 (" + whyNot + ")");
-    printer_.reset(open());
+    printer_.reset(open(destination_.empty() ? nullptr : destination_.c_str()));
     if (options_) printer_->SetOptions(*options_);
     if (stockSet_) printer_->SetStock(stock_);
   }

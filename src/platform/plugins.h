@@ -18,13 +18,16 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/devices.h"
 
 // Each plugin's one entry: a new device, owned by the caller.  Both sides of
 // the seam are built together, with one compiler and the same options.
 #define WRENLET_PLUGIN_ENTRY extern "C" __attribute__((visibility("default")))
-WRENLET_PLUGIN_ENTRY platform::PrinterDevice* wrenlet_cups_printer();
+// The printer's entry takes the destination to print to, nullptr for the
+// one the user's CUPS settings choose.
+WRENLET_PLUGIN_ENTRY platform::PrinterDevice* wrenlet_cups_printer(const char* destination);
 WRENLET_PLUGIN_ENTRY platform::SoundDevice* wrenlet_sound_speaker();
 
 namespace platform {
@@ -42,6 +45,9 @@ void* LoadPluginSymbol(std::string_view file, const char* symbol, std::string* w
 // falling back to a file would hide that printing is broken.
 class PluginPrinter : public PrinterDevice {
  public:
+  // To the CUPS destination named, or with none named to the one the
+  // user's settings choose (see CupsPrinterSettings::Destination).
+  explicit PluginPrinter(std::string destination = {}) : destination_(std::move(destination)) {}
   void Write(std::string_view bytes) override;
   void EndJob() override;  // nothing to finish before the first line
   // Kept until the plugin is there, then passed on.
@@ -51,6 +57,7 @@ class PluginPrinter : public PrinterDevice {
   std::vector<PrintedJob> PrintedJobs() const override;
 
  private:
+  std::string destination_;
   std::unique_ptr<PrinterDevice> printer_;
   LabelStock stock_ = LabelStock::Small;
   bool stockSet_ = false;

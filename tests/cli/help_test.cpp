@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/commands.h"
 #include "cli_support.h"
 
 namespace {
@@ -71,13 +72,29 @@ TEST(Help, ListsEachCommandWithItsSummaryAndExample) {
     EXPECT_TRUE(HasLine(help, line)) << line << "\n" << help;
   EXPECT_NE(help.find("'wrenlet COMMAND --help'"), std::string::npos) << help;
   // Commands end with the sysexits codes as well.
-  for (const char* word : {"65", "66", "73", "74"}) EXPECT_NE(help.find(word), std::string::npos) << word;
+  for (const char* word : {"65", "66", "73", "74", "130"}) EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
 TEST(Help, EveryLineFitsEightyColumns) {
   for (const std::string& help : {HelpFor({}), HelpFor(Two)}) {
     EXPECT_TRUE(help.ends_with("\n"));
     for (const auto& line : Lines(help)) EXPECT_LE(line.size(), 80u) << line;
+  }
+}
+
+// The program's own commands: the help with them, and each command's own.
+TEST(Help, OfTheProgramsCommandsFitsEightyColumns) {
+  ASSERT_FALSE(cli::Commands().empty());
+  std::vector<std::string> texts = {HelpFor(cli::Commands())};
+  for (const Command& c : cli::Commands()) {
+    const std::string help(c.Help);
+    EXPECT_TRUE(help.starts_with("Usage: wrenlet " + std::string(c.Name) + " ")) << help;
+    EXPECT_NE(help.find("  -h, --help "), std::string::npos) << help;
+    texts.push_back(help);
+  }
+  for (const std::string& text : texts) {
+    EXPECT_TRUE(text.ends_with("\n"));
+    for (const auto& line : Lines(text)) EXPECT_LE(line.size(), 80u) << line;
   }
 }
 

@@ -62,31 +62,6 @@ std::unique_ptr<e2e::Session> StartWith(std::vector<std::string> args, const e2e
   return std::make_unique<e2e::Session>(args, o);
 }
 
-// The modes of a terminal nobody has touched: what a program that does
-// nothing leaves.
-termios Untouched() {
-  e2e::Session s({"true"});
-  EXPECT_EQ(s.WaitExit(ExitWait), 0);
-  return s.Modes();
-}
-
-void ExpectSameModes(const termios& got, const termios& want) {
-  EXPECT_EQ(got.c_iflag, want.c_iflag);
-  EXPECT_EQ(got.c_oflag, want.c_oflag);
-  EXPECT_EQ(got.c_cflag, want.c_cflag);
-  EXPECT_EQ(got.c_lflag, want.c_lflag);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(got.c_cc), NCCS),
-            std::string(reinterpret_cast<const char*>(want.c_cc), NCCS));
-}
-
-// What the terminal showed, as the program wrote it (the terminal turns LF into CR LF).
-std::string Written(const e2e::Session& s) {
-  std::string text;
-  for (char c : s.Output())
-    if (c != '\r') text.push_back(c);
-  return text;
-}
-
 // ---- --help and --version -------------------------------------------------
 
 struct Answer {

@@ -92,14 +92,28 @@ inline std::size_t Count(const std::string& haystack, std::string_view needle) {
 
 // The eight lines typed for a large address label, and what the printer
 // receives for copies of it.
-inline const std::vector<std::string> Lines = {"Ada Sender",   "1 Return Road",   "Springfield IL", "62701",
+inline const std::vector<std::string> Lines = {"Ada Sender",   "1 Return Road",    "Springfield IL", "62701",
                                                "Bo Recipient", "22 Delivery Lane", "Shelbyville IL", "62565"};
 
 inline std::string LargeLabels(int copies) {
-  std::vector<std::string> printed = {"", "", "", Lines[0], Lines[1], Lines[2], "      " + Lines[3], "", "", "",
-                                      std::string(12, ' ') + Lines[4], std::string(12, ' ') + Lines[5],
-                                      std::string(12, ' ') + Lines[6], std::string(20, ' ') + Lines[7], "", "",
-                                      "", ""};
+  std::vector<std::string> printed = {"",
+                                      "",
+                                      "",
+                                      Lines[0],
+                                      Lines[1],
+                                      Lines[2],
+                                      "      " + Lines[3],
+                                      "",
+                                      "",
+                                      "",
+                                      std::string(12, ' ') + Lines[4],
+                                      std::string(12, ' ') + Lines[5],
+                                      std::string(12, ' ') + Lines[6],
+                                      std::string(20, ' ') + Lines[7],
+                                      "",
+                                      "",
+                                      "",
+                                      ""};
   std::string one;
   for (const auto& l : printed) one += l + "\r\n";
   std::string all;
@@ -124,6 +138,31 @@ inline void PrintLargeLabels(e2e::Session& s, int quantity, bool fromMainMenu = 
   s.Send(std::to_string(quantity) + "\r");
   ASSERT_TRUE(WaitText(s, "Qty to print = " + std::to_string(quantity))) << s.Screen();
   s.Send(" ");
+}
+
+// The modes of a terminal nobody has touched: what a program that does
+// nothing leaves.
+inline termios Untouched() {
+  e2e::Session s({"true"});
+  EXPECT_EQ(s.WaitExit(ExitWait), 0);
+  return s.Modes();
+}
+
+inline void ExpectSameModes(const termios& got, const termios& want) {
+  EXPECT_EQ(got.c_iflag, want.c_iflag);
+  EXPECT_EQ(got.c_oflag, want.c_oflag);
+  EXPECT_EQ(got.c_cflag, want.c_cflag);
+  EXPECT_EQ(got.c_lflag, want.c_lflag);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(got.c_cc), NCCS),
+            std::string(reinterpret_cast<const char*>(want.c_cc), NCCS));
+}
+
+// What the terminal showed, as the program wrote it (the terminal turns LF into CR LF).
+inline std::string Written(const e2e::Session& s) {
+  std::string text;
+  for (char c : s.Output())
+    if (c != '\r') text.push_back(c);
+  return text;
 }
 
 // Everything the program changed in the terminal is back as it was: the

@@ -17,6 +17,12 @@ void ResetState() {
   UnlockAddressBook();
 }
 
+std::uint8_t StoredAddressCount(const AddressRecord& header) {
+  // Only the low byte of the stored count is read.
+  const std::uint8_t stored = reinterpret_cast<const std::uint8_t*>(&header)[1];
+  return stored > MaxAddresses ? MaxAddresses : stored;
+}
+
 void LoadAddresses() {
   RecordFile f;
   if (!OpenAddressFile(f)) {
@@ -27,10 +33,7 @@ void LoadAddresses() {
     return;
   }
   ReadRecord(f, &AddressTable[0]);
-  // Only the low byte of the stored count is read.  A count this program
-  // never writes (above 201) is cut to the table's size.
-  std::uint8_t stored = reinterpret_cast<const std::uint8_t*>(&AddressTable[0])[1];
-  AddressCount = stored > MaxAddresses ? MaxAddresses : stored;
+  AddressCount = StoredAddressCount(AddressTable[0]);
   SetForeground(15);
   PutText("Reading ");
   PutNumber(AddressCount);

@@ -42,6 +42,10 @@ inline constexpr const char* BackupFileName = "ADDRESS.BAK";
 extern AddressRecord AddressTable[MaxAddresses + 1];
 extern std::uint8_t AddressCount;
 
+// The count a header record holds: the low byte at offset 1, a count above
+// 201 (never written by this program) cut to the table's size.
+std::uint8_t StoredAddressCount(const AddressRecord& header);
+
 // Empties the table: every slot as a new record, the count 0; lets the
 // book's lock go when this program holds it.
 void ResetState();

@@ -2,4 +2,6 @@
 #include "platform/cups/cups_printer.h"
 #include "platform/plugins.h"
 
-platform::PrinterDevice* wrenlet_cups_printer() { return platform::OpenSystemPrinter().release(); }
+platform::PrinterDevice* wrenlet_cups_printer(const char* destination) {
+  return platform::OpenSystemPrinter(destination ? destination : "").release();
+}

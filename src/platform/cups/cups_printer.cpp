@@ -192,6 +192,12 @@ void CupsPrinter::Choose() {
   // there, else to localhost: neither is a server the user asked for.  Any
   // other name came from a client.conf, which is asking.
   if (settings_.Server.empty() && !explicit_) explicit_ = host_ != "localhost" && !IsSocketPath(host_);
+  // A destination asked for by name needs its server.
+  const char* named = settings_.Destination.empty() ? nullptr : settings_.Destination.c_str();
+  if (named) {
+    explicit_ = true;
+    destination_ = named;
+  }
 
   std::string reason;
   if (!Connect(&reason)) {
@@ -200,9 +206,9 @@ void CupsPrinter::Choose() {
     return;
   }
 
-  cups_dest_t* dest = cupsGetNamedDest(http_, nullptr, nullptr);
+  cups_dest_t* dest = cupsGetNamedDest(http_, named, nullptr);
   if (!dest) {
-    const char* named = NamedInEnvironment();
+    if (!named) named = NamedInEnvironment();
     if (cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND || httpError(http_) != 0) Fail(TransportReason());
     // The user named a printer that is not there: writing to a file instead
     // would hide the mistake.
@@ -421,6 +427,10 @@ void CupsPrinter::Fail(const std::string& reason) {
   RunError(IoErr::DeviceWriteFault, "on printer " + name + " (" + reason + ")");
 }
 
-std::unique_ptr<PrinterDevice> OpenSystemPrinter() { return std::make_unique<CupsPrinter>(); }
+std::unique_ptr<PrinterDevice> OpenSystemPrinter(const std::string& destination) {
+  CupsPrinterSettings settings;
+  settings.Destination = destination;
+  return std::make_unique<CupsPrinter>(settings);
+}
 
 }  // namespace platform

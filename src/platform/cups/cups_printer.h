@@ -33,6 +33,11 @@ struct CupsPrinterSettings {
   // make no progress before the printer counts as dead.
   int TimeoutMs = 5000;
   std::string FallbackFile = "LPT1.PRN";
+  // Empty: the destination every CUPS client would choose (LPDEST, PRINTER,
+  // the lpoptions default), or the file when there is none.  Otherwise the
+  // one destination to print to: a server without it, or no server at all,
+  // stops the program.
+  std::string Destination;
 };
 
 // Chooses its way out at the first Write, never before: start-up stays free
@@ -102,8 +107,8 @@ class CupsPrinter : public PrinterDevice {
   std::vector<PrintedJob> printed_;  // the last entry is the one being written
 };
 
-// The printer the program uses.  Cheap: nothing is contacted until the
-// first line is printed.
-std::unique_ptr<PrinterDevice> OpenSystemPrinter();
+// The printer the program uses, to `destination` when one is named.
+// Cheap: nothing is contacted until the first line is printed.
+std::unique_ptr<PrinterDevice> OpenSystemPrinter(const std::string& destination = {});
 
 }  // namespace platform

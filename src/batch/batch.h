@@ -1,0 +1,56 @@
+// A batch of labels: many addresses, or one free-text label, each label
+// printed any number of times through the printer the program has
+// installed, with exactly the layouts and lines the menus print.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "addressbook/file/address_file.h"
+#include "platform/print_options.h"
+
+namespace batch {
+
+using Stock = platform::LabelStock;
+
+// The most free-text lines a stock takes, as its entry screen reads them,
+// and the characters a line takes.
+int FreeTextLines(Stock stock);
+inline constexpr int LineWidth = 60;
+
+struct Batch {
+  Stock Kind = Stock::Small;
+  // Address labels: one label for each, in this order.
+  std::vector<addressbook::AddressRecord> Addresses;
+  // Large address labels: the return address on every one.
+  addressbook::AddressRecord ReturnAddress;
+  // Free text instead of addresses when not empty: code page 437 lines, at
+  // most FreeTextLines(Kind) of at most LineWidth characters.
+  std::vector<std::string> Text;
+  int Copies = 1;  // of each label, 1 to 32767 as the quantity prompt takes
+
+  bool FreeText() const { return !Text.empty(); }
+  long Labels() const;
+};
+
+// The lines of one label as this batch prints them, for a listing: the
+// "To" lines of an address, or the free text.
+std::vector<std::string> LinesOf(const Batch& batch, const addressbook::AddressRecord& to);
+// The return address's lines on this batch's large address labels.
+std::vector<std::string> ReturnLinesOf(const Batch& batch);
+
+// Called after each whole label with the number printed so far; false stops
+// the batch there.
+using AfterLabel = std::function<bool(long printed)>;
+
+// Prints the batch through platform::CurrentPrinter(), told the stock
+// first: each address its copies back to back, as the menus print a
+// quantity, one write a line as the menus' layouts write them.  A label is
+// made whole before its first line goes, and `after` is asked only between
+// labels, so a stop never leaves part of one.  Returns the number of labels
+// printed.  A printer that fails stops the program, as in the menus.  The
+// job is not ended here.
+long PrintBatch(const Batch& batch, const AfterLabel& after);
+
+}  // namespace batch

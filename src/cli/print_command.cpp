@@ -1,0 +1,345 @@
+#include "cli/print_command.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "batch/batch.h"
+#include "batch/book.h"
+#include "batch/free_text.h"
+#include "batch/output_file.h"
+#include "batch/selection.h"
+#include "batch/stop_signals.h"
+#include "cli/exit_codes.h"
+#include "cli/usage.h"
+#include "platform/cp437.h"
+#include "platform/devices.h"
+#include "platform/plugins.h"
+#include "platform/runtime.h"
+
+namespace cli {
+namespace {
+
+using addressbook::AddressRecord;
+
+constexpr OptionSpec Records{'r', "records", true};
+constexpr OptionSpec Return{'\0', "return", true};
+constexpr OptionSpec Text{'\0', "text"};
+constexpr OptionSpec Copies{'c', "copies", true};
+constexpr OptionSpec DryRun{'n', "dry-run"};
+constexpr OptionSpec Output{'o', "output", true};
+constexpr OptionSpec Printer{'P', "printer", true};
+constexpr OptionSpec Options[] = {Records, Return, Text, Copies, DryRun, Output, Printer};
+
+constexpr char Who[] = "wrenlet print";
+constexpr int MaxCopies = 32767;
+
+constexpr std::string_view Help =
+    "Usage: wrenlet print small [OPTION]...\n"
+    "  or:  wrenlet print large --return=N [OPTION]...\n"
+    "  or:  wrenlet print small|large --text [OPTION]... LINE...\n"
+    "Print a label for each address of the book, or for those of --records, with\n"
+    "the layouts the Labels menus print: the small label's \"To\" address, or the\n"
+    "large label with record N as the return address.  With --text, print one\n"
+    "free-text label of the LINEs instead.  All labels go out as one job.\n"
+    "\n"
+    "Options:\n"
+    "  -r, --records=LIST  the records to print, as 1-20,35,40- (default: all)\n"
+    "      --return=N      record N is the return address on large labels\n"
+    "      --text          the operands are the lines of one free-text label: up\n"
+    "                      to 4 on small, 16 on large, 60 characters each\n"
+    "  -c, --copies=N      print each label N times, 1 to 32767 (default 1)\n"
+    "  -n, --dry-run       list what would print and the number of labels; print\n"
+    "                      nothing\n"
+    "  -o, --output=FILE   write the printed bytes to FILE ('-': standard output)\n"
+    "  -P, --printer=NAME  print to the CUPS destination NAME\n"
+    "  -h, --help          show this help and exit\n"
+    "\n"
+    "Without -o or -P the labels go where the menus print them: the default CUPS\n"
+    "destination, or else LPT1.PRN in the working folder.  While printing to a\n"
+    "terminal's standard error the count so far is shown; Ctrl-C stops after the\n"
+    "label being printed, and the job keeps every label printed until then.\n"
+    "\n"
+    "Exit status: 0 when every label is printed; 64 for a bad argument; 65 for an\n"
+    "empty book or a record not in it; 66 when there is no book; 73 when FILE\n"
+    "cannot be made; 74 when writing it fails; 130 or 143 when stopped by Ctrl-C\n"
+    "or SIGTERM; 160 when the printer fails.\n"
+    "\n"
+    "Examples:\n"
+    "  wrenlet print small                 a small label for every address\n"
+    "  wrenlet print large --return=1 -r 2-  large labels from record 1 to the rest\n"
+    "  wrenlet print small --text -c 40 'Fragile' 'Handle with care'\n";
+
+// A whole number from `low` to `high`, all of the word.
+bool ReadNumber(const std::string& word, int low, int high, int& n) {
+  if (word.empty() || word.size() > 6) return false;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), n);
+  return error == std::errc() && end == word.data() + word.size() && n >= low && n <= high;
+}
+
+std::string Counted(long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Code page 437 text as the terminal shows it.
+std::string Shown(const std::string& cp437) {
+  std::string out;
+  for (const char c : cp437) {
+    char buf[4];
+    int len = 0;
+    cp437::AppendUtf8(cp437::ToUnicode(static_cast<std::uint8_t>(c)), buf, len);
+    out.append(buf, static_cast<std::size_t>(len));
+  }
+  return out;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) {
+    if (!out.empty()) out += " / ";
+    out += Shown(l);
+  }
+  return out;
+}
+
+std::string Amount(const batch::Batch& batch) {
+  std::string text = Counted(batch.Labels(), "label", "labels");
+  if (!batch.FreeText()) text += " for " + Counted(static_cast<long>(batch.Addresses.size()), "address", "addresses");
+  return text;
+}
+
+// The count so far on a terminal's standard error, "printing 57/150", at
+// most ten times a second; nothing on a file or a pipe.
+class Progress {
+ public:
+  Progress(std::FILE* err, long total) : err_(err), total_(total), shown_(::isatty(::fileno(err)) == 1) {}
+
+  void After(long printed) {
+    if (!shown_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (printed != 1 && printed != total_ && now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    const std::string line = "printing " + std::to_string(printed) + "/" + std::to_string(total_);
+    width_ = std::max(width_, line.size());
+    std::fprintf(err_, "\r%s", line.c_str());
+    std::fflush(err_);
+  }
+
+  // Takes the line away again, for the closing word.
+  void Clear() {
+    if (width_ == 0) return;
+    std::fprintf(err_, "\r%s\r", std::string(width_, ' ').c_str());
+    std::fflush(err_);
+    width_ = 0;
+  }
+
+ private:
+  std::FILE* err_;
+  long total_;
+  bool shown_;
+  std::size_t width_ = 0;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+// Makes `printer` the program's printer while it lives, and the one before
+// it again afterwards.
+class Installed {
+ public:
+  explicit Installed(platform::PrinterDevice& printer) : before_(platform::CurrentPrinter()) {
+    platform::InstallPrinter(&printer);
+  }
+  ~Installed() { platform::InstallPrinter(&before_); }
+  Installed(const Installed&) = delete;
+  Installed& operator=(const Installed&) = delete;
+
+ private:
+  platform::PrinterDevice& before_;
+};
+
+// The free-text lines of the operands into the batch; false after saying
+// why when one cannot be printed.
+bool TakeText(const Invocation& call, batch::Batch& batch) {
+  for (std::size_t i = 1; i < call.Args.Operands.size(); ++i) {
+    std::string line, problem;
+    std::vector<std::string> notes;
+    if (!batch::LabelText(call.Args.Operands[i], batch::LineWidth, line, notes, problem)) {
+      SayError(call.Err, Who, "line " + std::to_string(i) + ": " + problem);
+      return false;
+    }
+    for (const auto& note : notes) SayError(call.Err, Who, "line " + std::to_string(i) + ": " + note);
+    batch.Text.push_back(line);
+  }
+  return true;
+}
+
+// The selected addresses of the book into the batch; the exit code after
+// saying why when there are none to print, else 0.
+int TakeAddresses(const Invocation& call, const std::vector<batch::RecordRange>& ranges, int returnRecord,
+                  batch::Batch& batch) {
+  std::vector<AddressRecord> book;
+  if (!batch::ReadBook(book)) {
+    SayError(call.Err, Who, std::string("no address book here: cannot open ") + addressbook::AddressFileName);
+    return Exit::NoInput;
+  }
+  if (book.empty()) {
+    SayError(call.Err, Who, "the address book is empty");
+    return Exit::DataError;
+  }
+  const int count = static_cast<int>(book.size());
+  std::vector<int> records;
+  std::string problem;
+  if (!batch::SelectRecords(ranges, count, records, problem)) {
+    SayError(call.Err, Who, problem);
+    return Exit::DataError;
+  }
+  if (returnRecord > count) {
+    SayError(call.Err, Who,
+             "there is no record " + std::to_string(returnRecord) +
+                 " for the return address: the book holds "
+                 "records 1 to " +
+                 std::to_string(count));
+    return Exit::DataError;
+  }
+  if (returnRecord > 0) batch.ReturnAddress = book[static_cast<std::size_t>(returnRecord - 1)];
+  for (const int n : records) batch.Addresses.push_back(book[static_cast<std::size_t>(n - 1)]);
+  return 0;
+}
+
+void ListBatch(const Invocation& call, const batch::Batch& batch) {
+  if (batch.FreeText()) {
+    std::fprintf(call.Out, "text  %s\n", Joined(batch.Text).c_str());
+  } else {
+    if (batch.Kind == batch::Stock::Large)
+      std::fprintf(call.Out, "from  %s\n", Joined(batch::ReturnLinesOf(batch)).c_str());
+    for (const AddressRecord& to : batch.Addresses)
+      std::fprintf(call.Out, "to    %s\n", Joined(batch::LinesOf(batch, to)).c_str());
+  }
+  std::fprintf(call.Out, "%s, %s each\n", Amount(batch).c_str(), Counted(batch.Copies, "copy", "copies").c_str());
+}
+
+// Where the printer's last job went: the file, or the CUPS queue and the
+// job's name there ("labels as job labels-7").
+std::string Where(const platform::PrinterDevice& printer) {
+  const std::vector<platform::PrintedJob> jobs = printer.PrintedJobs();
+  if (jobs.empty()) return "the printer";
+  const platform::PrintedJob& job = jobs.back();
+  if (job.Went == platform::PrintedJob::Way::File || job.JobId == 0) return job.Destination;
+  return job.Destination + " as job " + job.Destination + "-" + std::to_string(job.JobId);
+}
+
+// Prints the batch on `printer`; the exit code.
+int PrintOn(const Invocation& call, platform::PrinterDevice& printer, batch::OutputFile* file,
+            const batch::Batch& batch) {
+  Installed installed(printer);
+  Progress progress(call.Err, batch.Labels());
+  const batch::StopSignals signals;
+  long printed = 0;
+  try {
+    printed = batch::PrintBatch(batch, [&](long n) {
+      progress.After(n);
+      return signals.Caught() == 0;
+    });
+    printer.EndJob();
+    if (file) file->Close();
+  } catch (const batch::OutputFailed& e) {
+    progress.Clear();
+    SayError(call.Err, Who, "cannot write " + (file ? file->Name() : Where(printer)) + ": " + e.Reason);
+    return Exit::IoError;
+  } catch (const platform::ProgramExit&) {
+    progress.Clear();
+    throw;
+  }
+  progress.Clear();
+  const std::string where = file ? file->Name() : Where(printer);
+  if (const int signal = signals.Caught()) {
+    SayError(call.Err, Who,
+             std::string("stopped by ") + (signal == SIGINT ? "Ctrl-C" : "SIGTERM") + " after " +
+                 Counted(printed, "label", "labels") + " of " + std::to_string(batch.Labels()) + ", sent to " + where);
+    return 128 + signal;
+  }
+  std::fprintf(call.Err, "printed %s to %s\n", Amount(batch).c_str(), where.c_str());
+  return 0;
+}
+
+int RunPrint(const Invocation& call) {
+  const ParsedArguments& args = call.Args;
+  batch::Batch batch;
+  const std::string& stock = args.Operands.front();
+  if (stock == "small") {
+    batch.Kind = batch::Stock::Small;
+  } else if (stock == "large") {
+    batch.Kind = batch::Stock::Large;
+  } else {
+    return call.UsageError("unknown label stock '" + stock + "': small or large");
+  }
+
+  const bool text = args.Has(Text);
+  const std::size_t lines = args.Operands.size() - 1;
+  if (!text && lines > 0) return call.UsageError("extra argument '" + args.Operands[1] + "'");
+  if (text) {
+    if (lines == 0) return call.UsageError("--text needs the lines of the label");
+    if (lines > static_cast<std::size_t>(batch::FreeTextLines(batch.Kind)))
+      return call.UsageError("a " + stock + " label takes at most " + std::to_string(batch::FreeTextLines(batch.Kind)) +
+                             " lines");
+    if (args.Has(Records) || args.Has(Return))
+      return call.UsageError("--text prints no addresses: no --records or --return with it");
+  } else if (batch.Kind == batch::Stock::Large && !args.Has(Return)) {
+    return call.UsageError("large address labels need --return=N, the record of the return address");
+  } else if (batch.Kind == batch::Stock::Small && args.Has(Return)) {
+    return call.UsageError("small labels carry no return address");
+  }
+  if (args.Has(Output) && args.Has(Printer)) return call.UsageError("-o and --printer do not go together");
+
+  if (const std::string* copies = args.Last(Copies); copies && !ReadNumber(*copies, 1, MaxCopies, batch.Copies))
+    return call.UsageError("'" + *copies + "' is no number of copies from 1 to " + std::to_string(MaxCopies));
+  int returnRecord = 0;
+  if (const std::string* r = args.Last(Return); r && !ReadNumber(*r, 1, 99999, returnRecord))
+    return call.UsageError("'" + *r + "' is no record number");
+  std::vector<batch::RecordRange> ranges = {{1, 0}};
+  if (const std::string* list = args.Last(Records)) {
+    std::string problem;
+    if (!batch::ParseSelection(*list, ranges, problem)) return call.UsageError(problem);
+  }
+
+  if (text) {
+    if (!TakeText(call, batch)) return Exit::DataError;
+  } else if (const int code = TakeAddresses(call, ranges, returnRecord, batch); code != 0) {
+    return code;
+  }
+
+  if (args.Has(DryRun)) {
+    ListBatch(call, batch);
+    return 0;
+  }
+  if (const std::string* path = args.Last(Output)) {
+    batch::OutputFile file;
+    std::string whyNot;
+    if (!file.Open(*path, &whyNot)) {
+      SayError(call.Err, Who, "cannot make " + *path + ": " + whyNot);
+      return Exit::CantCreate;
+    }
+    return PrintOn(call, file, &file, batch);
+  }
+  const std::string* name = args.Last(Printer);
+  platform::PluginPrinter printer(name ? *name : std::string());
+  return PrintOn(call, printer, nullptr, batch);
+}
+
+}  // namespace
+
+Command PrintCommand() {
+  return {"print",
+          "print labels for many addresses, or a free-text label, at once",
+          "wrenlet print small -r 1-20      a small label for each of records 1 to 20",
+          Help,
+          Options,
+          1,
+          Command::AnyNumber,
+          RunPrint};
+}
+
+}  // namespace cli

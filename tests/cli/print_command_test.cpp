@@ -1,0 +1,194 @@
+// `wrenlet print` as the command line runs it, on a book of three in a
+// fresh folder: every refusal with its words and exit code before anything
+// prints, the listing of --dry-run, the closing word, and outputs that
+// cannot be made or written.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/program.h"
+#include "cli_support.h"
+#include "headless/fixture.h"
+#include "headless/labels_fixture.h"
+#include "support/address_book.h"
+
+namespace {
+
+std::string Book(const std::vector<support::book::Address>& addresses) {
+  std::string file = support::book::Header(static_cast<int>(addresses.size()));
+  for (const auto& a : addresses) file += support::book::Record(a);
+  return file;
+}
+
+const std::string Three = Book({{"Ann Lee", "12 Oak St", "Dover", "DE", "19901", "302-555-0101"},
+                                {"Bob Roe", "9 Elm Rd", "Erie", "PA", "16501", "814-555-0102"},
+                                {"J\x81rgen", "1 Pine Ave", "Reno", "NV", "89501", "775-555-0104"}});
+
+struct Result {
+  int Code;
+  std::string Out, Err;
+};
+
+class PrintCommand : public Headless {
+ protected:
+  Result Go(std::vector<std::string> args) {
+    args.insert(args.begin(), "print");
+    clitest::Captured out, err;
+    const int code = cli::Run(args, {cli::Commands(), nullptr}, out.File(), err.File());
+    return {code, out.Text(), err.Text()};
+  }
+};
+
+struct Refusal {
+  const char* Name;
+  std::vector<std::string> Args;
+  int Code;
+  const char* Said;  // the first line on standard error
+};
+
+const Refusal Refusals[] = {
+    {"NoStock", {}, 64, "wrenlet print: missing operand"},
+    {"UnknownStock", {"medium"}, 64, "wrenlet print: unknown label stock 'medium': small or large"},
+    {"ExtraArgument", {"small", "x"}, 64, "wrenlet print: extra argument 'x'"},
+    {"LargeWithoutReturn",
+     {"large"},
+     64,
+     "wrenlet print: large address labels need --return=N, the record of the return address"},
+    {"SmallWithReturn", {"small", "--return=1"}, 64, "wrenlet print: small labels carry no return address"},
+    {"ReturnNotANumber", {"large", "--return", "one"}, 64, "wrenlet print: 'one' is no record number"},
+    {"ReturnZero", {"large", "--return=0"}, 64, "wrenlet print: '0' is no record number"},
+    {"NoCopies", {"small", "--copies=0"}, 64, "wrenlet print: '0' is no number of copies from 1 to 32767"},
+    {"TooManyCopies", {"small", "-c", "32768"}, 64, "wrenlet print: '32768' is no number of copies from 1 to 32767"},
+    {"CopiesNotANumber", {"small", "-c2x"}, 64, "wrenlet print: '2x' is no number of copies from 1 to 32767"},
+    {"BadRecords", {"small", "-r", "1-x"}, 64, "wrenlet print: '1-x' is no record number or range of them"},
+    {"TextWithoutLines", {"small", "--text"}, 64, "wrenlet print: --text needs the lines of the label"},
+    {"FiveLinesOnSmall",
+     {"small", "--text", "1", "2", "3", "4", "5"},
+     64,
+     "wrenlet print: a small label takes at most 4 lines"},
+    {"SeventeenLinesOnLarge",
+     {"large", "--text", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17"},
+     64,
+     "wrenlet print: a large label takes at most 16 lines"},
+    {"TextWithRecords",
+     {"small", "--text", "-r", "1", "x"},
+     64,
+     "wrenlet print: --text prints no addresses: no --records or --return with it"},
+    {"OutputAndPrinter",
+     {"small", "-o", "x", "--printer", "q"},
+     64,
+     "wrenlet print: -o and --printer do not go together"},
+    {"UnknownOption", {"small", "--from", "x.csv"}, 64, "wrenlet print: unrecognized option '--from'"},
+    {"RecordNotInTheBook",
+     {"small", "-r", "2,4"},
+     65,
+     "wrenlet print: there is no record 4: the book holds records 1 to 3"},
+    {"ReturnNotInTheBook",
+     {"large", "--return=9"},
+     65,
+     "wrenlet print: there is no record 9 for the return address: the book holds records 1 to 3"},
+    {"ControlCharacterInText",
+     {"small", "--text", "a", "b\nc"},
+     65,
+     "wrenlet print: line 2: a control character is no label text"},
+    {"OutputInAFolderNotThere",
+     {"small", "-o", "no/such/file"},
+     73,
+     "wrenlet print: cannot make no/such/file: No such file or directory"},
+    {"OutputThatCannotBeWritten",
+     {"small", "-o", "/dev/full"},
+     74,
+     "wrenlet print: cannot write /dev/full: No space left on device"},
+};
+
+class PrintRefusal : public PrintCommand, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(PrintRefusal, SaysWhyAndPrintsNothing) {
+  const Refusal& c = GetParam();
+  m.WriteFile("ADDRESS.DAT", Three);
+  const Result r = Go(c.Args);
+  EXPECT_EQ(r.Code, c.Code);
+  EXPECT_EQ(r.Err.substr(0, r.Err.find('\n')), c.Said) << r.Err;
+  if (c.Code == cli::Exit::Usage) {
+    EXPECT_TRUE(r.Err.ends_with("\nTry 'wrenlet print --help'.\n")) << r.Err;
+  }
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(m.Printed(), "");
+  EXPECT_FALSE(m.FileExists("LPT1.PRN"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintRefusal, ::testing::ValuesIn(Refusals),
+                         [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.Name); });
+
+TEST_F(PrintCommand, WithoutABookThereIsNothingToRead) {
+  const Result r = Go({"small"});
+  EXPECT_EQ(r.Code, cli::Exit::NoInput);
+  EXPECT_EQ(r.Err, "wrenlet print: no address book here: cannot open ADDRESS.DAT\n");
+  EXPECT_FALSE(m.FileExists("ADDRESS.DAT"));
+}
+
+TEST_F(PrintCommand, AnEmptyBookSelectsNothing) {
+  m.WriteFile("ADDRESS.DAT", Book({}));
+  const Result r = Go({"small"});
+  EXPECT_EQ(r.Code, cli::Exit::DataError);
+  EXPECT_EQ(r.Err, "wrenlet print: the address book is empty\n");
+}
+
+TEST_F(PrintCommand, ABookShorterThanItsCountStopsWithTheMenusError) {
+  m.WriteFile("ADDRESS.DAT", Three.substr(0, 3 * 137));
+  const Result r = Go({"small", "-o", "out"});
+  EXPECT_EQ(r.Code, 100);
+  EXPECT_EQ(r.Err, "Runtime error 100: read past end of ADDRESS.DAT\n");
+  EXPECT_EQ(m.ReadFile("out"), "") << "made before the book was read, nothing printed into it";
+}
+
+TEST_F(PrintCommand, DryRunListsEachLabelAndTheCountAndPrintsNothing) {
+  m.WriteFile("ADDRESS.DAT", Three);
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Listing;
+  };
+  for (const Case& c : {
+           Case{{"small", "-n"},
+                "to    Ann Lee / 12 Oak St / Dover  DE / 19901\n"
+                "to    Bob Roe / 9 Elm Rd / Erie  PA / 16501\n"
+                "to    J\xC3\xBCrgen / 1 Pine Ave / Reno  NV / 89501\n"
+                "3 labels for 3 addresses, 1 copy each\n"},
+           Case{{"large", "--dry-run", "--return=2", "-r", "3,1", "-c", "5"},
+                "from  Bob Roe / 9 Elm Rd / Erie PA / 16501\n"
+                "to    J\xC3\xBCrgen / 1 Pine Ave / Reno  NV / 89501\n"
+                "to    Ann Lee / 12 Oak St / Dover  DE / 19901\n"
+                "10 labels for 2 addresses, 5 copies each\n"},
+           Case{{"small", "--text", "-n", "one", "", "three"}, "text  one /  / three\n1 label, 1 copy each\n"},
+       }) {
+    const Result r = Go(c.Args);
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(r.Out, c.Listing);
+    EXPECT_EQ(r.Err, "");
+  }
+  EXPECT_EQ(m.Printed(), "");
+  EXPECT_FALSE(m.FileExists("LPT1.PRN"));
+}
+
+TEST_F(PrintCommand, TheClosingWordSaysHowManyLabelsAndWhere) {
+  m.WriteFile("ADDRESS.DAT", Three);
+  const Result small = Go({"small", "-c", "2", "-o", "labels.prn"});
+  EXPECT_EQ(small.Code, 0);
+  EXPECT_EQ(small.Err, "printed 6 labels for 3 addresses to labels.prn\n");  // no progress: not a terminal
+  const Result one = Go({"large", "--return=1", "-r", "2", "-o", "labels.prn"});
+  EXPECT_EQ(one.Err, "printed 1 label for 1 address to labels.prn\n");
+  EXPECT_EQ(labels_test::CountLines(m.ReadFile("labels.prn")), 18) << "made anew, not appended to";
+  const Result text = Go({"small", "--text", "-c3", "-o", "labels.prn", "\xC5\x81\xC3\xB3\x64\xC5\xBA"});
+  EXPECT_EQ(text.Err,
+            "wrenlet print: line 1: '\xC5\x81' '\xC5\xBA' printed as the nearest letters\n"
+            "printed 3 labels to labels.prn\n");
+  const std::string label =
+      "\r\nL\xA2"
+      "dz\r\n\r\n\r\n\r\n\r\n";
+  EXPECT_EQ(m.ReadFile("labels.prn"), label + label + label);
+}
+
+}  // namespace
