@@ -34,6 +34,12 @@ std::string JoinParts(const std::vector<std::string>& parts, std::string_view se
   for (const std::string& p : parts)
     if (!IsBlank(p)) kept.push_back(p);
   if (kept.size() == 1) return std::string(kept[0]);
+  // Nothing but blanks: the blanks as written, which a field may hold.
+  if (kept.empty()) {
+    for (const std::string& p : parts)
+      if (!p.empty()) return p;
+    return {};
+  }
   std::string out;
   for (std::string_view p : kept) {
     if (!out.empty()) out += sep;
@@ -59,7 +65,7 @@ std::string JoinLines(std::string_view text) {
 }
 
 std::string StreetOf(const std::string& street, const std::string& extended, const std::string& poBox) {
-  return JoinParts({IsBlank(street) ? poBox : street, extended}, ", ");
+  return JoinParts({IsBlank(street) && !IsBlank(poBox) ? poBox : street, extended}, ", ");
 }
 
 std::string CleanPhone(std::string_view value) {

@@ -11,7 +11,8 @@ namespace addressbook {
 bool IsBlank(std::string_view s);
 
 // The parts that are not blank, each without blanks at its ends, joined by
-// sep.  A single part is kept exactly as written.
+// sep.  A single part is kept exactly as written; when every part is blank,
+// the first that is not empty is.
 std::string JoinParts(const std::vector<std::string>& parts, std::string_view sep);
 
 // The lines of a multi-line value joined with ", ".
