@@ -2,15 +2,15 @@
 
 #include <initializer_list>
 
+#include "cli/export_command.h"
+#include "cli/import_command.h"
+
 namespace cli {
-namespace {
 
-// A command is its entry here and its function in a file of its own.  A
-// list rather than an array, so that it may be empty.
-constexpr std::initializer_list<Command> Table = {};
-
-}  // namespace
-
-std::span<const Command> Commands() { return {Table.begin(), Table.size()}; }
+// A command is its entry here and its function in a file of its own.
+std::span<const Command> Commands() {
+  static const std::initializer_list<Command> table = {ImportCommand(), ExportCommand()};
+  return {table.begin(), table.size()};
+}
 
 }  // namespace cli
