@@ -73,8 +73,11 @@ void TakeParameter(VCardProperty& p, std::string_view param) {
   std::string key = AsciiUpper(TrimBlanks(param.substr(0, eq)));
   std::string_view value = param.substr(eq + 1);
   if (key == "TYPE") {
-    for (std::string_view t : SplitOutsideQuotes(value, ','))
-      for (std::string_view u : SplitOutsideQuotes(Unquoted(t), ',')) AddType(p, AsciiUpper(TrimBlanks(u)));
+    // TYPE=home,pref and TYPE="voice,work" alike.
+    for (std::string_view t : SplitOutsideQuotes(value, ',')) {
+      const std::string unquoted = Unquoted(t);
+      for (std::string_view u : SplitOutsideQuotes(unquoted, ',')) AddType(p, AsciiUpper(TrimBlanks(u)));
+    }
   } else if (key == "PREF") {
     AddPref(p, std::atoi(Unquoted(value).c_str()));
   } else if (key == "ENCODING") {
