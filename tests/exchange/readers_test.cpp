@@ -243,3 +243,18 @@ TEST(ExchangeVCardLines, UnfoldingKeepsTheFirstLinesNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name or a property written to move the terminal's cursor or change its
+// colours is shown with U+FFFD for each control character.
+TEST(ExchangeMessages, NoControlCharacterOfAFileReachesTheMessages) {
+  ImportPlan plan =
+      ImportText("t.vcf", "BEGIN:VCARD\nFN:Eve\x1B[2J\nN\x1B[31m;CHARSET=x\x07:a\nTEL:123456789012345678\nEND:VCARD\n");
+  const std::string printed = Printed(plan);
+  EXPECT_EQ(printed.find('\x1B'), std::string::npos) << printed;
+  EXPECT_EQ(printed.find('\x07'), std::string::npos) << printed;
+  EXPECT_NE(printed.find("card 1 'Eve\xEF\xBF\xBD[2J': "), std::string::npos) << printed;
+}
+
+}  // namespace

@@ -78,7 +78,9 @@ MappedContact MapContact(const Contact& c, const std::vector<std::string>& homeC
   Fill(r.State, "State", c.State, c.At, log, m);
   Fill(r.Zip, "Zip", c.Zip, c.At, log, m);
   Fill(r.Phone, "Phone", c.Phone, c.At, log, m);
-  m.Empty = r.Name.empty() && r.Street.empty() && r.City.empty() && r.State.empty() && r.Zip.empty() && r.Phone.empty();
+  // Blanks alone are nothing to address a label to.
+  m.Empty =
+      IsBlank(r.Name) && IsBlank(r.Street) && IsBlank(r.City) && IsBlank(r.State) && IsBlank(r.Zip) && IsBlank(r.Phone);
   if (!IsBlank(c.Country) && !m.Empty) {
     bool home = false;
     for (const std::string& h : homeCountry) home = home || (!IsBlank(h) && CountryKey(h) == CountryKey(c.Country));

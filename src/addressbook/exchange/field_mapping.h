@@ -15,7 +15,7 @@ struct MappedContact {
   AddressRecord Record;  // every byte behind the texts is 0
   bool Cut = false;
   bool Transliterated = false;  // also when a character became '?'
-  bool Empty = false;           // none of the six fields has anything
+  bool Empty = false;           // none of the six fields has more than blanks
 };
 
 // homeCountry: the names under which the user's own country may be

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "addressbook/exchange/text_codec.h"
+
 namespace addressbook {
 
 std::string Place::Text() const {
@@ -12,7 +14,9 @@ std::string Place::Text() const {
 }
 
 void MessageLog::Add(Severity level, const Place& at, std::string_view text) {
-  messages_.push_back({level, at.Text(), std::string(text)});
+  // Names and values come from the files: a control character in one must
+  // not reach the terminal the messages are read on.
+  messages_.push_back({level, PrintableText(at.Text()), PrintableText(text)});
 }
 
 int MessageLog::Count(Severity level) const {

@@ -14,6 +14,8 @@ enum class Severity {
   Error,    // the import is refused
 };
 
+// Always one line of valid UTF-8 without control characters, whatever the
+// files held.
 struct Message {
   Severity Level;
   std::string At;    // "contacts.vcf: card 3 'Acme GmbH'"; may be empty

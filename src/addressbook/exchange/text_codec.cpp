@@ -171,6 +171,8 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string PrintableText(std::string_view bytes) { return ShownText(bytes, std::u32string::npos); }
+
 std::string ShownText(std::string_view bytes, std::size_t max) {
   std::u32string text = DecodeUtf8(bytes);
   bool longer = text.size() > max;

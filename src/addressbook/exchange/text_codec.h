@@ -26,6 +26,8 @@ std::string Cp437ToUtf8(std::string_view bytes);
 // Bytes from a file as text fit for a message: invalid UTF-8 and control
 // characters become U+FFFD, and at most max characters are kept.
 std::string ShownText(std::string_view bytes, std::size_t max = 40);
+// The same without the cut.
+std::string PrintableText(std::string_view bytes);
 
 // ASCII case folding, for keywords of the formats.
 std::string AsciiLower(std::string_view s);
