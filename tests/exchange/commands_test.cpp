@@ -2,11 +2,11 @@
 // what other programs read back, the 201 limit, the lock, and a kill at every
 // step of the import's save.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -70,7 +70,7 @@ class ExchangeCommands : public Headless {
     int code = RunImport({std::move(files), std::move(options)}, out.File(), err.File());
     return {code, out.Text(), err.Text()};
   }
-  static Ran Export(ExportRequest request = {}) {
+  static Ran Export(const ExportRequest& request = {}) {
     Captured out, err;
     int code = RunExport(request, out.File(), err.File());
     return {code, out.Text(), err.Text()};

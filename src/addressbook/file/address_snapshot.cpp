@@ -47,7 +47,7 @@ bool ReadAddressSnapshot(std::vector<AddressRecord>& book, std::string& why) {
   // A save renames the new book into place while this looks: a second round
   // finds it under the name it has by then.
   for (int round = 0; round < 2 && !found; ++round) {
-    for (std::string candidate :
+    for (const std::string& candidate :
          {std::string("ADDRESS.NEW"), std::string("ADDRESS.1ST"), platform::FindFileAnyCase(AddressFileName)}) {
       Opened r = ReadWhole(candidate, bytes, why);
       if (r == Opened::Failed) return false;
