@@ -49,7 +49,7 @@ def main():
         if out is None or (out.isspace() and category != 'Zs'):
             continue
         # Octal escapes end after three digits, so a letter behind one stays a letter.
-        code = ''.join('\\%03o' % b if b >= 0x80 or b < 0x20 or b in (0x22, 0x5C) else chr(b)
+        code = ''.join('\\%03o' % b if b >= 0x80 or b < 0x20 else '\\' + chr(b) if b in (0x22, 0x5C) else chr(b)
                        for b in out.encode('cp437'))
         print('    {0x%04X, "%s"},  // %s' % (cp, code, unicodedata.name(ch, '')))
 

@@ -13,5 +13,6 @@ inline constexpr int DataError = EX_DATAERR;     // 65: the input is not what th
 inline constexpr int NoInput = EX_NOINPUT;       // 66: an input (or the folder of -C) cannot be opened
 inline constexpr int CantCreate = EX_CANTCREAT;  // 73: an output cannot be made
 inline constexpr int IoError = EX_IOERR;         // 74: reading or writing failed part-way
+inline constexpr int TempFail = EX_TEMPFAIL;     // 75: another WrenLet has the book open; try again later
 
 }  // namespace cli::Exit

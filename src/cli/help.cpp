@@ -45,8 +45,9 @@ constexpr std::string_view ExitStatus =
 
 constexpr std::string_view CommandExitStatus =
     "A command ends with 0, 64, 65 (bad input data), 66 (an input cannot be\n"
-    "opened), 73 (an output cannot be made), 74 (an I/O error), 130 or 143\n"
-    "(stopped by Ctrl-C or SIGTERM) or the number of a run-time error.\n";
+    "opened), 73 (an output cannot be made), 74 (an I/O error), 75 (another\n"
+    "WrenLet has the book open), 130 or 143 (stopped by Ctrl-C or SIGTERM)\n"
+    "or the number of a run-time error.\n";
 
 constexpr std::string_view SeeAlso = "wrenlet(1) has the details, wrenlet(5) the book's files.\n";
 

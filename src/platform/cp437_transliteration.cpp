@@ -85,7 +85,7 @@ bool IsModifier(char32_t c) {
 }
 
 int Compose(char32_t base, char32_t mark) {
-  auto it =
+  const auto* it =
       std::lower_bound(std::begin(Compositions), std::end(Compositions), Composition{base, mark, 0}, ByLetterAndMark);
   if (it != std::end(Compositions) && it->Base == base && it->Mark == mark) return it->Code;
   return -1;

@@ -1,18 +1,17 @@
 // The book's lock: one program at a time, never stuck after a program dies,
 // never kept by a program this one starts.
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include "addressbook/file/address_file.h"
 #include "addressbook/file/address_lock.h"
 #include "fixture.h"
-
-extern char** environ;
 
 using namespace addressbook;
 

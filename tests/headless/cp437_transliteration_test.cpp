@@ -35,7 +35,7 @@ const Case Cases[] = {
     {"two marks keep the one the code page has", U"ǘ Ǖ", "\x81 \x9A", U"ǘǕ", U""},
     {"Nordic letters", U"Søren Ærøe Þór", "Soren \x92roe TH\xA2r", U"øÞ", U""},
     {"ligatures", U"Œuvre œil ﬁne", "OEuvre oeil fine", U"Œœﬁ", U""},
-    {"curly quotes and dashes", U"“a” ‘b’ „c“ x–y—z", "\"a\" 'b' \"c\" x-y-z", U"“”‘’„–—", U""},
+    {"curly quotes and dashes", U"“a” ‘b’ „c“ x–y—z", R"("a" 'b' "c" x-y-z)", U"“”‘’„–—", U""},
     {"the ellipsis and the euro", U"wait… 5 €", "wait... 5 EUR", U"…€", U""},
     {"full-width forms", U"１２３ＡＢ", "123AB", U"１２３ＡＢ", U""},
     {"typographic blanks; the no-break space is the code page's", U"a\u2009b\u00A0c\u3000d",

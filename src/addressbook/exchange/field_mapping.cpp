@@ -1,0 +1,94 @@
+#include "addressbook/exchange/field_mapping.h"
+
+#include <string_view>
+
+#include "addressbook/exchange/contact_parts.h"
+#include "addressbook/exchange/text_codec.h"
+#include "platform/cp437.h"
+
+namespace addressbook {
+namespace {
+
+// Line breaks and tabs are blanks: a field is one line on a label.
+std::u32string OneLine(std::string_view utf8) {
+  std::u32string text = DecodeUtf8(utf8);
+  for (char32_t& c : text)
+    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+  return text;
+}
+
+std::string Quoted(std::string_view cp437) { return "\"" + Cp437ToUtf8(cp437) + "\""; }
+
+// "Ł→L, ż→z"
+std::string Replacements(const std::u32string& chars) {
+  std::string out;
+  for (char32_t c : chars) {
+    if (!out.empty()) out += ", ";
+    std::u32string one(1, c);
+    out += EncodeUtf8(one) + "\u2192" + Cp437ToUtf8(cp437::FromUnicodeText(one).Text);
+  }
+  return out;
+}
+
+std::string Characters(const std::u32string& chars) {
+  std::string out;
+  for (char32_t c : chars) {
+    if (!out.empty()) out += ' ';
+    out += EncodeUtf8(std::u32string(1, c));
+  }
+  return out;
+}
+
+template <std::size_t Max>
+void Fill(platform::PString<Max>& field, const char* name, const std::string& utf8, const Place& at, MessageLog& log,
+          MappedContact& m) {
+  cp437::Transliteration t = cp437::FromUnicodeText(OneLine(utf8));
+  if (!t.Transliterated.empty()) {
+    log.Warn(at, std::string(name) + " transliterated (" + Replacements(t.Transliterated) + "): " + Quoted(t.Text));
+    m.Transliterated = true;
+  }
+  if (!t.Unknown.empty()) {
+    log.Warn(at, std::string(name) + " has characters the book cannot hold, written as '?' (" + Characters(t.Unknown) +
+                     "): " + Quoted(t.Text));
+    m.Transliterated = true;
+  }
+  if (t.Text.size() > Max) {
+    t.Text.resize(Max);
+    log.Warn(at, std::string(name) + " cut to " + std::to_string(Max) + ": " + Quoted(t.Text));
+    m.Cut = true;
+  }
+  field = t.Text;
+}
+
+std::string CountryKey(std::string_view name) {
+  std::string key;
+  for (char c : TrimBlanks(name))
+    if (c != '.') key += c;
+  return AsciiLower(key);
+}
+
+}  // namespace
+
+MappedContact MapContact(const Contact& c, const std::vector<std::string>& homeCountry, MessageLog& log) {
+  MappedContact m;
+  AddressRecord& r = m.Record;
+  Fill(r.Name, "Name", c.Name, c.At, log, m);
+  Fill(r.Street, "Street", JoinLines(c.Street), c.At, log, m);
+  Fill(r.City, "City", c.City, c.At, log, m);
+  Fill(r.State, "State", c.State, c.At, log, m);
+  Fill(r.Zip, "Zip", c.Zip, c.At, log, m);
+  Fill(r.Phone, "Phone", c.Phone, c.At, log, m);
+  // Blanks alone are nothing to address a label to.
+  m.Empty =
+      IsBlank(r.Name) && IsBlank(r.Street) && IsBlank(r.City) && IsBlank(r.State) && IsBlank(r.Zip) && IsBlank(r.Phone);
+  if (!IsBlank(c.Country) && !m.Empty) {
+    bool home = false;
+    for (const std::string& h : homeCountry) home = home || (!IsBlank(h) && CountryKey(h) == CountryKey(c.Country));
+    if (!home)
+      log.Warn(c.At, "country \"" + ShownText(std::string(TrimBlanks(c.Country)), 60) +
+                         "\" dropped: the book has no field for it");
+  }
+  return m;
+}
+
+}  // namespace addressbook

@@ -1,0 +1,214 @@
+#include "addressbook/exchange/text_codec.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace addressbook {
+namespace {
+
+// Windows-1252's codes 0x80 to 0x9F; the five it leaves unassigned are
+// read as the C1 controls of Latin-1, as browsers do.
+constexpr char16_t High1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// The length of the valid UTF-8 sequence at s[i], 0 when there is none.
+std::size_t SequenceAt(std::string_view s, std::size_t i, char32_t& cp) {
+  auto b = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
+  std::uint8_t c = b(i);
+  if (c < 0x80) {
+    cp = c;
+    return 1;
+  }
+  std::size_t n;
+  char32_t min;
+  if ((c & 0xE0) == 0xC0) {
+    n = 2, cp = c & 0x1F, min = 0x80;
+  } else if ((c & 0xF0) == 0xE0) {
+    n = 3, cp = c & 0x0F, min = 0x800;
+  } else if ((c & 0xF8) == 0xF0) {
+    n = 4, cp = c & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((b(i + k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b(i + k) & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+std::string NormalCharset(std::string_view name) {
+  std::string s;
+  for (char c : name)
+    if (c != '-' && c != '_' && c != ' ') s += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return s;
+}
+
+bool ThroughIconv(std::string_view bytes, const std::string& charset, std::string& out, std::string& why) {
+  iconv_t cd = iconv_open("UTF-8", charset.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    why = "unknown character set \"" + charset + "\"";
+    return false;
+  }
+  std::vector<char> in(bytes.begin(), bytes.end());
+  char* inPtr = in.data();
+  std::size_t inLeft = in.size();
+  std::string result;
+  char buf[4096];
+  bool ok = true;
+  while (inLeft > 0) {
+    char* outPtr = buf;
+    std::size_t outLeft = sizeof buf;
+    std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    result.append(buf, outPtr - buf);
+    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      why = "bytes that are not " + charset;
+      ok = false;
+      break;
+    }
+  }
+  if (ok) {
+    char* outPtr = buf;
+    std::size_t outLeft = sizeof buf;
+    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+    result.append(buf, outPtr - buf);
+    out = std::move(result);
+  }
+  iconv_close(cd);
+  return ok;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view bytes) {
+  char32_t cp;
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t n = SequenceAt(bytes, i, cp);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::u32string DecodeUtf8(std::string_view bytes) {
+  std::u32string out;
+  out.reserve(bytes.size());
+  char32_t cp;
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t n = SequenceAt(bytes, i, cp);
+    if (n == 0) {
+      out.push_back(0xFFFD);
+      ++i;
+    } else {
+      out.push_back(cp);
+      i += n;
+    }
+  }
+  return out;
+}
+
+std::string EncodeUtf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : text) {
+    char buf[4];
+    int n = 0;
+    cp437::AppendUtf8(c, buf, n);
+    out.append(buf, n);
+  }
+  return out;
+}
+
+std::string Windows1252ToUtf8(std::string_view bytes) {
+  std::u32string text;
+  text.reserve(bytes.size());
+  for (char ch : bytes) {
+    auto b = static_cast<std::uint8_t>(ch);
+    text.push_back(b >= 0x80 && b < 0xA0 ? High1252[b - 0x80] : b);
+  }
+  return EncodeUtf8(text);
+}
+
+bool ConvertToUtf8(std::string_view bytes, std::string_view charset, std::string& out, std::string& why) {
+  std::string name = NormalCharset(charset);
+  if (name == "utf8") {
+    if (!IsValidUtf8(bytes)) {
+      why = "bytes that are not UTF-8";
+      return false;
+    }
+    out = std::string(bytes);
+    return true;
+  }
+  if (name == "windows1252" || name == "cp1252" || name == "iso88591" || name == "latin1" || name == "usascii" ||
+      name == "ascii") {
+    out = Windows1252ToUtf8(bytes);
+    return true;
+  }
+  // The name Outlook gives Korean text is not one iconv knows.
+  if (name == "ksc56011987") return ThroughIconv(bytes, "CP949", out, why);
+  return ThroughIconv(bytes, std::string(charset), out, why);
+}
+
+std::string Cp437ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char ch : bytes) {
+    char buf[4];
+    int n = 0;
+    cp437::AppendUtf8(cp437::ToUnicode(static_cast<std::uint8_t>(ch)), buf, n);
+    out.append(buf, n);
+  }
+  return out;
+}
+
+std::string PrintableText(std::string_view bytes) { return ShownText(bytes, std::u32string::npos); }
+
+std::string ShownText(std::string_view bytes, std::size_t max) {
+  std::u32string text = DecodeUtf8(bytes);
+  bool longer = text.size() > max;
+  if (longer) text.resize(max);
+  for (char32_t& c : text)
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) c = 0xFFFD;
+  return EncodeUtf8(text) + (longer ? "..." : "");
+}
+
+std::string AsciiLower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string AsciiUpper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && AsciiLower(a) == AsciiLower(b);
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace addressbook

@@ -1,0 +1,373 @@
+// `wrenlet import` and `wrenlet export` on a real folder: the round trip,
+// what other programs read back, the 201 limit, the lock, and a kill at every
+// step of the import's save.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "addressbook/exchange/exchange_commands.h"
+#include "addressbook/exchange/exchange_writers.h"
+#include "addressbook/file/address_lock.h"
+#include "addressbook/file/address_snapshot.h"
+#include "exchange/exchange_fixture.h"
+#include "headless/address_fixture.h"
+#include "platform/records.h"
+
+using namespace exchange_test;
+using namespace addressbook;
+
+namespace {
+
+using Folder = std::map<std::string, std::string>;
+
+// What a command said on one of its streams.
+class Captured {
+ public:
+  Captured() : file_(std::tmpfile()) {}
+  Captured(const Captured&) = delete;
+  Captured& operator=(const Captured&) = delete;
+  ~Captured() { std::fclose(file_); }
+  std::FILE* File() const { return file_; }
+  std::string Text() const {
+    std::fflush(file_);
+    std::string out;
+    std::rewind(file_);
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, file_)) > 0;) out.append(buf, n);
+    return out;
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+struct Ran {
+  int Code;
+  std::string Out, Err;
+};
+
+class ExchangeCommands : public Headless {
+ protected:
+  Folder ReadFolder() const {
+    Folder folder;
+    for (const auto& e : std::filesystem::directory_iterator(m.Dir()))
+      if (e.path().filename() != LockFileName)
+        folder[e.path().filename().string()] = m.ReadFile(e.path().filename().string());
+    return folder;
+  }
+
+  static Ran Import(std::vector<std::string> files, ImportOptions options = {}) {
+    Captured out, err;
+    int code = RunImport({std::move(files), std::move(options)}, out.File(), err.File());
+    return {code, out.Text(), err.Text()};
+  }
+  static Ran Export(const ExportRequest& request = {}) {
+    Captured out, err;
+    int code = RunExport(request, out.File(), err.File());
+    return {code, out.Text(), err.Text()};
+  }
+
+  // A book of count numbered addresses, and a backup of one, on disk.
+  void NumberedBooks(int count) const {
+    m.WriteFile("ADDRESS.DAT", book::NumberedBook(count));
+    m.WriteFile("ADDRESS.BAK", book::NumberedBook(1));
+  }
+};
+
+// The bytes that mean something: each field's length and its characters.
+std::string Significant(const std::string& file) {
+  std::string out;
+  for (std::size_t at = AddressRecordSize; at + AddressRecordSize <= file.size(); at += AddressRecordSize) {
+    for (const book::FieldAt& f : book::Fields) {
+      auto len = static_cast<std::uint8_t>(file[at + f.Offset]);
+      out += file.substr(at + f.Offset, 1 + len) + '|';
+    }
+    out += '\n';
+  }
+  return std::to_string(static_cast<std::uint8_t>(file[1])) + " addresses\n" + out;
+}
+
+// Every code page 437 byte but 0 (which the screen shows as a blank) in some
+// field, with the characters each format quotes or escapes, blanks at the
+// ends of fields, full fields and empty ones.
+std::string TrickyBook() {
+  std::vector<book::Address> addresses = {
+      {"Ann \"Nan\" O'Neil, Jr.", "1 Elm St; Apt 2\\3", "Springfield", "IL", "62704", "217-555-0100"},
+      {" lead and trail ", "  ", "x", "", "", ""},
+      {"Full Thirty Characters Exactly", "Also Thirty Characters Exactly", "And Thirty For The City Field!",
+       "Fifteen State..", "Zip 10 chr", "Phone15 chars.."},
+      {"Solo", "", "", "", "", "5"},
+  };
+  std::string bytes;
+  for (int c = 1; c < 256; ++c) bytes += static_cast<char>(c);
+  for (std::size_t at = 0; at < bytes.size(); at += 30) {
+    std::string chunk = bytes.substr(at, 30);
+    addresses.push_back({chunk, chunk.substr(0, 30), "", chunk.substr(0, 15), chunk.substr(0, 10), ""});
+  }
+  std::string file = book::Header(static_cast<int>(addresses.size()));
+  for (const book::Address& a : addresses) file += book::Record(a);
+  return file;
+}
+
+TEST_F(ExchangeCommands, ExportThenImportWithReplaceGivesTheSameBook) {
+  const std::string original = TrickyBook();
+  for (ExchangeFormat format : {ExchangeFormat::Csv, ExchangeFormat::VCard}) {
+    const char* name = format == ExchangeFormat::Csv ? "book.csv" : "book.vcf";
+    m.WriteFile("ADDRESS.DAT", original);
+    Ran exported = Export({format, name, false});
+    ASSERT_EQ(exported.Code, 0) << exported.Err;
+    m.WriteFile("ADDRESS.DAT", book::NumberedBook(3));
+    ImportOptions replace;
+    replace.Replace = true;
+    Ran imported = Import({name}, replace);
+    ASSERT_EQ(imported.Code, 0) << name << "\n" << imported.Err;
+    EXPECT_EQ(Significant(m.ReadFile("ADDRESS.DAT")), Significant(original)) << name << "\n" << imported.Err;
+    EXPECT_EQ(m.ReadFile("ADDRESS.BAK"), book::NumberedBook(3)) << name;
+  }
+}
+
+// What the export writes, read by Python's csv module and by python3-vobject.
+TEST_F(ExchangeCommands, OtherProgramsReadTheExportBackToTheSameFields) {
+  m.WriteFile("ADDRESS.DAT", TrickyBook());
+  std::vector<AddressRecord> book;
+  std::string why;
+  ASSERT_TRUE(ReadAddressSnapshot(book, why)) << why;
+  std::string want = "[";
+  for (const AddressRecord& r : book) {
+    Fields f = Of(r);
+    std::string row;
+    for (const std::string* s : {&f.Name, &f.Street, &f.City, &f.State, &f.Zip, &f.Phone}) {
+      if (!row.empty()) row += ", ";
+      row += '"';
+      for (char c : *s) row += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+      row += '"';
+    }
+    want += (want.size() > 1 ? ", [" : "[") + row + "]";
+  }
+  want += "]";
+  for (const char* kind : {"csv", "vcard"}) {
+    std::string file = std::string("book.") + kind;
+    ASSERT_EQ(Export({std::string(kind) == "csv" ? ExchangeFormat::Csv : ExchangeFormat::VCard, file, false}).Code, 0);
+    std::string command = std::string("/usr/bin/python3 ") + WRENLET_READ_BACK + " " + kind + " " + file;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string got;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) got.append(buf, n);
+    EXPECT_EQ(::pclose(pipe), 0) << kind;
+    EXPECT_EQ(got, want) << kind;
+  }
+}
+
+TEST_F(ExchangeCommands, TheCsvExportIsExactlyTheLayoutOfTheHeader) {
+  // Köln's ö is the code page's 0x94 in the record.
+  m.WriteFile("ADDRESS.DAT", book::Header(2) + book::Record({"Ann, Jr.", "1 \"A\" St", "K\x94ln", "", "", ""}) +
+                                 book::Record({"Bo", "", "", "", "", "5"}));
+  EXPECT_EQ(Export().Out,
+            "Name,Street,City,State,Zip,Phone\r\n\"Ann, Jr.\",\"1 \"\"A\"\" St\",K\xC3\xB6ln,,,\r\nBo,,,,,5\r\n");
+  EXPECT_EQ(Export({ExchangeFormat::Csv, "", true}).Out.substr(0, 8), "\xEF\xBB\xBFName,");
+}
+
+TEST_F(ExchangeCommands, TheBooksLimitRefusesAndChangesNothingOrTakesWhatFits) {
+  std::string three = "Name,Street,Zip\nA,1 A St,1\nB,2 B St,2\nC,3 C St,3\n";
+  m.WriteFile("three.csv", three);
+  NumberedBooks(199);
+  const Folder before = ReadFolder();
+  Ran refused = Import({"three.csv"});
+  EXPECT_EQ(refused.Code, 65);
+  EXPECT_NE(refused.Err.find("error: 3 new addresses do not fit: the book holds 199 of 201, so 2 more fit"),
+            std::string::npos)
+      << refused.Err;
+  EXPECT_NE(refused.Err.find("import refused: nothing was changed; the book holds 199 of 201"), std::string::npos)
+      << refused.Err;
+  EXPECT_EQ(ReadFolder(), before);
+
+  ImportOptions partial;
+  partial.Partial = true;
+  Ran taken = Import({"three.csv"}, partial);
+  EXPECT_EQ(taken.Code, 0) << taken.Err;
+  EXPECT_NE(taken.Err.find("1 address was left out, the first of them line 4 'C' of three.csv"), std::string::npos)
+      << taken.Err;
+  EXPECT_NE(taken.Err.find("imported 2, skipped 0 repeats, 0 cut, 0 transliterated, 1 left out; the book now "
+                           "holds 201 of 201"),
+            std::string::npos)
+      << taken.Err;
+  const std::string saved = m.ReadFile("ADDRESS.DAT");
+  EXPECT_EQ(static_cast<std::uint8_t>(saved[1]), 201);
+  EXPECT_EQ(saved.size(), AddressRecordSize * 202);
+  EXPECT_EQ(m.ReadFile("ADDRESS.BAK"), before.at("ADDRESS.DAT"));
+  EXPECT_EQ(Of(Record("B", "2 B St", "", "", "2")), Of(std::vector<AddressRecord>{[&] {
+              AddressRecord r;
+              std::memcpy(static_cast<void*>(&r), saved.data() + AddressRecordSize * 201, AddressRecordSize);
+              return r;
+            }()})[0]);
+}
+
+// Another program holds the book (its Address Data menu is open): the import
+// is refused and leaves every file as it was; a dry run, which writes
+// nothing, and the export still work.
+TEST_F(ExchangeCommands, AnImportWhileAnotherProgramHoldsTheBookIsRefused) {
+  NumberedBooks(2);
+  m.WriteFile("one.csv", "Name,Street\nZed,9 Z St\n");
+  const Folder before = ReadFolder();
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  pid_t holder = ::fork();
+  if (holder == 0) {
+    char taken = LockAddressBook() == LockResult::Taken ? 'T' : 'x';
+    if (::write(pipeFds[1], &taken, 1) != 1) ::_exit(1);
+    for (;;) ::pause();
+  }
+  char taken = 0;
+  ASSERT_EQ(::read(pipeFds[0], &taken, 1), 1);
+  ASSERT_EQ(taken, 'T');
+
+  Ran refused = Import({"one.csv"});
+  ImportOptions dry;
+  dry.DryRun = true;
+  Ran dryRun = Import({"one.csv"}, dry);
+  Ran exported = Export();
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
+
+  EXPECT_EQ(refused.Code, 75);
+  EXPECT_EQ(refused.Err,
+            "wrenlet import: the address file is in use by another WrenLet (its Address Data menu is open); nothing "
+            "was imported\n");
+  EXPECT_EQ(ReadFolder(), before);
+  EXPECT_EQ(dryRun.Code, 0) << dryRun.Err;
+  EXPECT_EQ(dryRun.Out, "Name,Street,City,State,Zip,Phone\r\nZed,9 Z St,,,,\r\n");
+  EXPECT_EQ(exported.Code, 0);
+  EXPECT_EQ(exported.Out.substr(0, 34), "Name,Street,City,State,Zip,Phone\r\n");
+
+  // Once that program is gone, the same import goes in.
+  Ran after = Import({"one.csv"});
+  EXPECT_EQ(after.Code, 0) << after.Err;
+  EXPECT_EQ(static_cast<std::uint8_t>(m.ReadFile("ADDRESS.DAT")[1]), 3);
+}
+
+// The import holds the book from reading it to saving it: another program
+// finds it busy in between, and free afterwards.
+TEST_F(ExchangeCommands, TheImportHoldsTheBookWhileItSaves) {
+  NumberedBooks(1);
+  m.WriteFile("one.csv", "Name\nZed\n");
+  bool busyDuringSave = false;
+  platform::SetFileStepHook([&](std::string_view, std::string_view) {
+    int fd = ::open(LockFileName, O_RDWR | O_CLOEXEC);
+    if (fd >= 0) {
+      busyDuringSave = busyDuringSave || ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+      ::close(fd);
+    }
+    return 0;
+  });
+  Ran ran = Import({"one.csv"});
+  platform::SetFileStepHook(nullptr);
+  EXPECT_EQ(ran.Code, 0) << ran.Err;
+  EXPECT_TRUE(busyDuringSave);
+  EXPECT_FALSE(AddressBookLocked());
+}
+
+// Killed before each file step of the import's save, the way a killed program
+// ends: the next open finds the old pair of files or the new pair.
+TEST_F(ExchangeCommands, AnImportKilledAtAnyStepLeavesTheOldPairOrTheNew) {
+  m.WriteFile("two.csv", "Name,Street\nYves,1 Y St\nZed,9 Z St\n");
+  const Folder old = {{"ADDRESS.DAT", book::NumberedBook(2)}, {"ADDRESS.BAK", book::NumberedBook(1)}};
+  auto setFolder = [&](const Folder& folder) {
+    for (const auto& e : std::filesystem::directory_iterator(m.Dir()))
+      if (e.path().filename() != "two.csv") std::filesystem::remove(e.path());
+    for (const auto& [name, bytes] : folder) m.WriteFile(name, bytes);
+  };
+  auto books = [&] {
+    Folder f = ReadFolder();
+    f.erase("two.csv");
+    return f;
+  };
+
+  setFolder(old);
+  int steps = 0;
+  platform::SetFileStepHook([&](std::string_view, std::string_view) { return ++steps, 0; });
+  ASSERT_EQ(Import({"two.csv"}).Code, 0);
+  platform::SetFileStepHook(nullptr);
+  const Folder fresh = books();
+  ASSERT_EQ(fresh.at("ADDRESS.BAK"), old.at("ADDRESS.DAT"));
+  ASSERT_EQ(static_cast<std::uint8_t>(fresh.at("ADDRESS.DAT")[1]), 4);
+  ASSERT_GT(steps, 3);
+
+  bool committed = false;
+  for (int k = 0; k < steps; ++k) {
+    setFolder(old);
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      int step = 0;
+      platform::SetFileStepHook([&](std::string_view, std::string_view) {
+        if (step++ == k) ::_exit(70);
+        return 0;
+      });
+      Captured out, err;
+      ::_exit(RunImport({{"two.csv"}, {}}, out.File(), err.File()));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 70) << "step " << k;
+    // The next program to open the book finishes or drops the cut save.
+    RecoverAddressFiles();
+    const Folder opened = books();
+    if (opened == fresh) {
+      committed = true;
+    } else {
+      EXPECT_EQ(opened, old) << "killed before step " << k;
+      EXPECT_FALSE(committed) << "killed before step " << k << ": the old pair came back after the new one";
+    }
+  }
+  EXPECT_TRUE(committed);
+}
+
+TEST_F(ExchangeCommands, AnExportToAFileIsWholeOrNotThere) {
+  NumberedBooks(2);
+  Ran ran = Export({ExchangeFormat::Detect, "out.vcf", false});
+  EXPECT_EQ(ran.Code, 0) << ran.Err;
+  EXPECT_EQ(m.ReadFile("out.vcf").substr(0, 26), "BEGIN:VCARD\r\nVERSION:3.0\r\n");
+  Ran failed = Export({ExchangeFormat::Csv, "no/such/folder/out.csv", false});
+  EXPECT_EQ(failed.Code, 73);
+  EXPECT_NE(failed.Err.find("wrenlet export: cannot create a file beside 'no/such/folder/out.csv'"), std::string::npos)
+      << failed.Err;
+  Folder left = ReadFolder();
+  EXPECT_EQ(left.size(), 3U);  // the two books and out.vcf, no temporary file
+}
+
+TEST_F(ExchangeCommands, AFileThatCannotBeOpenedImportsNothing) {
+  NumberedBooks(2);
+  const Folder before = ReadFolder();
+  Ran ran = Import({"missing.vcf"});
+  EXPECT_EQ(ran.Code, 66);
+  EXPECT_EQ(ran.Err, "wrenlet import: cannot open 'missing.vcf': No such file or directory; nothing was imported\n");
+  EXPECT_EQ(ReadFolder(), before);
+}
+
+TEST_F(ExchangeCommands, StandardInputIsTheFileNamedDash) {
+  m.WriteFile("in.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ida\r\nEND:VCARD\r\n");
+  int saved = ::dup(STDIN_FILENO);
+  int fd = ::open("in.vcf", O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ::dup2(fd, STDIN_FILENO);
+  ::close(fd);
+  Ran ran = Import({"-"});
+  ::dup2(saved, STDIN_FILENO);
+  ::close(saved);
+  EXPECT_EQ(ran.Code, 0) << ran.Err;
+  EXPECT_EQ(ran.Err, "imported 1, skipped 0 repeats, 0 cut, 0 transliterated; the book now holds 1 of 201\n");
+}
+
+}  // namespace
