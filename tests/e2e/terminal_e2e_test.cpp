@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <ctime>
 #include <memory>
 
 #include "e2e/vterm_harness.h"
@@ -293,6 +298,75 @@ TEST(WrenletTerminals, ThoseThatCannotShowTheScreenAreRefused) {
     EXPECT_FALSE(s.AltScreen());
     EXPECT_EQ(s.Output().find("\x1b[?1049h"), std::string::npos);
   }
+}
+
+// What a job-control shell does, in the child before the program starts:
+// the program runs in a process group of its own in the foreground, so that
+// SIGTSTP really stops it; this process (the session's leader) waits, and
+// when the program stops it says so in the window title, takes the terminal
+// as a shell would, and after a while gives it back and continues the
+// program.  It ends with the program's exit code.  Only calls that are safe
+// after fork.
+void UnderJobControl() {
+  auto say = [](const char* title) {
+    char buf[64] = "\x1b]2;";
+    std::size_t n = 4;
+    for (const char* p = title; *p; ++p) buf[n++] = *p;
+    buf[n++] = '\a';
+    [[maybe_unused]] ssize_t w = write(STDOUT_FILENO, buf, n);
+  };
+  signal(SIGTTOU, SIG_IGN);
+  pid_t program = fork();
+  if (program < 0) _exit(125);
+  if (program == 0) {
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    return;  // on to exec the program
+  }
+  setpgid(program, program);
+  tcsetpgrp(STDIN_FILENO, program);
+  for (;;) {
+    int status = 0;
+    if (waitpid(program, &status, WUNTRACED) < 0) _exit(125);
+    if (WIFSTOPPED(status)) {
+      tcsetpgrp(STDIN_FILENO, getpgrp());
+      say("stopped");
+      timespec pause{0, 500'000'000};
+      nanosleep(&pause, nullptr);
+      say("continued");
+      tcsetpgrp(STDIN_FILENO, program);
+      kill(-program, SIGCONT);
+      continue;
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  }
+}
+
+// Under a shell with job control, Ctrl-Z stops the program with the
+// terminal given back while it is stopped; continued, it takes the screen
+// again and draws it.
+TEST(WrenletJobControl, CtrlZStopsWithTheTerminalGivenBackAndContinuesRedrawn) {
+  e2e::Options o;
+  o.InChild = UnderJobControl;
+  e2e::Session s(std::vector<std::string>{WRENLET_BINARY}, o);
+  ASSERT_TRUE(s.WaitForText("L = Labels")) << s.Screen();
+  s.WaitQuiet(50);
+  s.Send("\x1a");
+  ASSERT_TRUE(s.WaitFor([&] { return s.Title() == "stopped"; })) << s.Screen();
+  EXPECT_FALSE(s.AltScreen());
+  EXPECT_TRUE(s.CursorVisible());
+  EXPECT_EQ(s.MouseMode(), VTERM_PROP_MOUSE_NONE);
+  termios t = s.Modes();
+  EXPECT_TRUE(t.c_lflag & ICANON);
+  EXPECT_TRUE(t.c_lflag & ECHO);
+  ASSERT_TRUE(s.WaitFor([&] { return s.Title() == "continued"; })) << s.Screen();
+  ASSERT_TRUE(s.WaitFor([&] {
+    return s.AltScreen() && s.MouseMode() == VTERM_PROP_MOUSE_MOVE && !s.CursorVisible() && s.Find("L = Labels");
+  })) << s.Screen();
+  EXPECT_FALSE(s.Modes().c_lflag & ICANON);
+  s.Send("\x03");
+  EXPECT_EQ(s.WaitExit(), 255);
 }
 
 TEST_F(Wrenlet, ExitNoticeIsCentredAndAKeyEndsTheProgram) {
