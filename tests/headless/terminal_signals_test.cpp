@@ -2,8 +2,8 @@
 #include "platform/terminal_signals.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
