@@ -2,8 +2,8 @@
 // the printer stream into a file, once as the raw bytes a raw queue gets
 // and once as the PDF label pages a label printer gets, both through the
 // CUPS printer the program uses (its output-file mode, so no server's work
-// is counted).  And the memory a rendered run takes: the peak of a process
-// that prints 1000 labels beside one that prints 32767.
+// is counted).  And the memory a rendered run takes: how far a run of 32767
+// labels raises a process's peak beside a run of 1000.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -91,39 +91,52 @@ BENCHMARK(BM_LargeLabelsRaw)->Iterations(5)->Unit(benchmark::kMillisecond);
 void BM_LargeLabelsAsLabelPages(benchmark::State& state) { Runs(state, "labels", &PagesMs); }
 BENCHMARK(BM_LargeLabelsAsLabelPages)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The peak resident memory, in MiB, of a fresh process that renders n labels.
-double PeakMiB(int n) {
+// How far a rendering run of n labels raises the peak resident memory, in
+// MiB: measured in a child process, from its peak before the run (what it
+// took over from this process) to its peak after.
+double PeakRiseMiB(int n) {
   const support::TempDir scratch("wl-render-bench");
-  const std::string& dir = scratch.Name();
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return -1;
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::close(pipeFds[0]);
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
     try {
-      PrintRun(dir + "/out.pdf", "labels", n);
+      PrintRun(scratch.Name() + "/out.pdf", "labels", n);
     } catch (...) {
       ::_exit(1);
     }
-    ::_exit(0);
+    ::getrusage(RUSAGE_SELF, &after);
+    const double rise = static_cast<double>(after.ru_maxrss - before.ru_maxrss) / 1024;
+    ::_exit(::write(pipeFds[1], &rise, sizeof rise) == sizeof rise ? 0 : 1);
   }
+  ::close(pipeFds[1]);
+  double rise = -1;
+  if (::read(pipeFds[0], &rise, sizeof rise) != sizeof rise) rise = -1;
+  ::close(pipeFds[0]);
   int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
+  ::waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return static_cast<double>(usage.ru_maxrss) / 1024;
+  return rise;
 }
 
 void BM_LabelPagesPeakMemory(benchmark::State& state) {
   double small = 0, large = 0;
   for (auto _ : state) {
-    small = PeakMiB(1000);
-    large = PeakMiB(Labels);
+    small = PeakRiseMiB(1000);
+    large = PeakRiseMiB(Labels);
   }
   if (small < 0 || large < 0) {
     state.SkipWithError("a rendering run failed");
     return;
   }
-  state.counters["peak_1000_MiB"] = small;
-  state.counters["peak_32767_MiB"] = large;
-  bench::Report({63, "peak memory rendering 32767 labels, MiB", large, "1000 labels", small,
+  state.counters["rise_1000_MiB"] = small;
+  state.counters["rise_32767_MiB"] = large;
+  // The rise of a short run is mostly cairo's and fontconfig's set-up: a
+  // long run may add a little for the document's page table, not its pages.
+  bench::Report({63, "peak memory a run of 32767 labels adds, MiB", large, "1000 labels", small,
                  bench::Target::AtMostPeerTimes(1.25), "%.1f"});
 }
 BENCHMARK(BM_LabelPagesPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);

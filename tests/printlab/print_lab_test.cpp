@@ -277,4 +277,17 @@ TEST_F(PrintLabTest, WithAnOutputFileThePdfGoesThereAndNoQueueIsAsked) {
   EXPECT_EQ(lab_->WaitForDevice(Queue::Raw, 0, 0ms).size(), rawJobs);
 }
 
+TEST_F(PrintLabTest, WithAnOutputFileAndRawTheBytesAreAppendedAsToLpt1) {
+  SmallAddress("Zoë Müller");
+  platform::PrintOptions options;
+  options.OutputFile = (dir_->Path() / "labels.prn").string();
+  options.Job = "raw";
+  for (int run = 0; run < 2; ++run) {
+    auto printed = Print(Queue::Raw, LabelStock::Small, labels::PrintToBlock, 2, &options);
+    ASSERT_FALSE(printed.stop) << printed.stop->Message;
+    EXPECT_EQ(printed.kind, "raw");
+  }
+  EXPECT_EQ(support::ReadFile(options.OutputFile), RawBytes(labels::PrintToBlock, 4));
+}
+
 }  // namespace

@@ -171,6 +171,7 @@ void CupsPrinter::Choose() {
       // Raw bytes to a file are what LPT1.PRN holds, and kept the same way.
       file_ = std::make_unique<FilePrinter>(options_.OutputFile);
       choice_ = Choice::File;
+      printed_.push_back({PrintedJob::Way::File, destination_, {}, 0, 0, "raw"});
     } else {
       choice_ = Choice::PdfFile;
     }
