@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "e2e/hardening_support.h"
+#include "support/cases.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace hardening;
+using support::ForEachCase;
 
 TEST(ForeignText, EachKindIsTypedAsTheImportReadsIt) {
   struct Line {
@@ -41,10 +43,9 @@ TEST(ForeignText, EachKindIsTypedAsTheImportReadsIt) {
   ASSERT_TRUE(WaitText(*s, "A = 3 7/8 by 2 7/8 Address Label")) << s->Screen();
 
   const std::string printed = ReadFile(fs::path(s->Dir()) / "LPT1.PRN");
-  for (const Line& l : lines) {
-    SCOPED_TRACE(l.what);
+  ForEachCase(lines, [&](const Line& l) {
     EXPECT_NE(printed.find("\r\n" + l.printed + "\r\n"), std::string::npos) << testing::PrintToString(printed);
-  }
+  });
   s->Send("\x03");
   EXPECT_EQ(s->WaitExit(ExitWait), 255);
 }

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/hardening_support.h"
+#include "support/cases.h"
 #include "system/cups_server.h"
 
 namespace {
@@ -19,6 +22,7 @@ using namespace std::chrono_literals;
 using cupstest::ByteSink;
 using cupstest::PrivateCups;
 using cupstest::TempDir;
+using support::ForEachCase;
 
 constexpr int LinesALargeLabel = 18;
 
@@ -60,8 +64,7 @@ void BackAtTheLabelsMenu(e2e::Session& s) {
 }
 
 TEST(WhereTheLabelsWent, FileWithoutCupsIsNamedWithItsLines) {
-  for (const WayOut& way : WaysOut) {
-    SCOPED_TRACE(way.what);
+  ForEachCase(WaysOut, [&](const WayOut& way) {
     e2e::Options o;
     WithoutCups(o);
     auto s = Start(o);
@@ -73,12 +76,49 @@ TEST(WhereTheLabelsWent, FileWithoutCupsIsNamedWithItsLines) {
     EXPECT_EQ(Leave(*s, way),
               way.toldFirst + "wrenlet: 36 lines of labels were written to LPT1.PRN (no CUPS printer found)\n");
     EXPECT_EQ(ReadFile(fs::path(s->Dir()) / "LPT1.PRN"), LargeLabels(2));
-  }
+  });
+}
+
+// A file the user named instead of a printer: the PDF is replaced by each
+// run, so the line counts the last run only and says how the labels were
+// rendered; raw bytes are appended, as to LPT1.PRN, and every run counts.
+TEST(WhereTheLabelsWent, AFileTheUserNamedIsToldAsItIsLeft) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::optional<std::string>>> env;
+    const char* file;
+    std::string told;
+    std::string starts;  // how the file begins
+  };
+  const Case cases[] = {
+      {"a PDF of label pages",
+       {{"WRENLET_PRINT_FILE", "labels.pdf"}},
+       "labels.pdf",
+       "wrenlet: 18 lines of labels were written to labels.pdf, as label pages\n",
+       "%PDF-"},
+      {"raw bytes",
+       {{"WRENLET_PRINT_FILE", "labels.prn"}, {"WRENLET_JOB", "raw"}},
+       "labels.prn",
+       "wrenlet: 54 lines of labels were written to labels.prn\n",
+       LargeLabels(3)},
+  };
+  ForEachCase(cases, [&](const Case& c) {
+    e2e::Options o;
+    WithoutCups(o);
+    for (const auto& e : c.env) o.Env.push_back(e);
+    auto s = Start(o);
+    PrintLargeLabels(*s, 2, true);
+    BackAtTheLabelsMenu(*s);
+    PrintLargeLabels(*s, 1, false);
+    BackAtTheLabelsMenu(*s);
+    if (testing::Test::HasFatalFailure()) return;
+    EXPECT_EQ(Leave(*s, WaysOut[0]), c.told);
+    EXPECT_EQ(ReadFile(fs::path(s->Dir()) / c.file).rfind(c.starts, 0), 0u);
+  });
 }
 
 TEST(WhereTheLabelsWent, NothingPrintedSaysNothing) {
-  for (const WayOut& way : WaysOut) {
-    SCOPED_TRACE(way.what);
+  ForEachCase(WaysOut, [&](const WayOut& way) {
     e2e::Options o;
     WithoutCups(o);
     auto s = Start(o);
@@ -88,7 +128,7 @@ TEST(WhereTheLabelsWent, NothingPrintedSaysNothing) {
     if (testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(Leave(*s, way), way.toldFirst);
     EXPECT_TRUE(Listing(s->Dir()).empty());
-  }
+  });
 }
 
 // Two runs are two jobs; the line names both as the server knows them.
@@ -101,8 +141,7 @@ TEST(WhereTheLabelsWent, CupsJobsAreNamedAsTheServerKnowsThem) {
   ASSERT_TRUE(cups.AddRawQueue("labels", sink.Port(), &out)) << out;
   ASSERT_TRUE(cups.Admin({"lpadmin", "-d", "labels"}, &out)) << out;
 
-  for (const WayOut& way : WaysOut) {
-    SCOPED_TRACE(way.what);
+  ForEachCase(WaysOut, [&](const WayOut& way) {
     e2e::Options o;
     WithoutCups(o);
     o.Env.push_back({"CUPS_SERVER", cups.Socket()});
@@ -135,7 +174,7 @@ TEST(WhereTheLabelsWent, CupsJobsAreNamedAsTheServerKnowsThem) {
     want += "\n";
     EXPECT_EQ(told, want);
     EXPECT_TRUE(Listing(s->Dir()).empty()) << "the labels went to a file";
-  }
+  });
 }
 
 }  // namespace

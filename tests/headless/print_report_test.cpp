@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "platform/print_report.h"
+#include "support/cases.h"
 
 namespace {
 
 using platform::DescribePrinting;
 using platform::PrintedJob;
+using support::ForEachCase;
 using Way = PrintedJob::Way;
 
 PrintedJob File(long lines, std::string why = "no CUPS printer found") {
@@ -60,15 +62,15 @@ TEST(PrintReport, EachWayOfPrintingIsToldInOneLine) {
       {"a PDF file",
        {PrintedJob{Way::File, "labels.pdf", {}, 0, 6, "label pages"}},
        "wrenlet: 6 lines of labels were written to labels.pdf, as label pages\n"},
+      {"raw bytes to a file the user named",
+       {PrintedJob{Way::File, "labels.prn", {}, 0, 6, "raw"}},
+       "wrenlet: 6 lines of labels were written to labels.prn\n"},
       {"two places, a line each",
        {Cups(1, 5, "front"), Cups(2, 6, "back"), Cups(3, 7, "front")},
        "wrenlet: 12 lines of labels were sent to the CUPS printer front as jobs front-1 and front-3\n"
        "wrenlet: 6 lines of labels were sent to the CUPS printer back as job back-2\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(DescribePrinting(c.jobs), c.told);
-  }
+  ForEachCase(cases, [](const Case& c) { EXPECT_EQ(DescribePrinting(c.jobs), c.told); });
 }
 
 }  // namespace

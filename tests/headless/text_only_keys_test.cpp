@@ -9,11 +9,13 @@
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "popup/dialogs.h"
+#include "support/cases.h"
 
 using namespace platform;
 using namespace popup;
 
 using headless::Outcome;
+using support::ForEachCase;
 
 namespace {
 
@@ -55,8 +57,7 @@ TEST_F(TextOnlyKeys, TextInputTakesThemAndCommandsPassOverThem) {
        },
        "N"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  ForEachCase(cases, [&](const Case& c) {
     m.ClearScript();
     m.Key(key::Enter).Key('n');
     DeliverText("Lukasz Z?lc EY");
@@ -64,7 +65,7 @@ TEST_F(TextOnlyKeys, TextInputTakesThemAndCommandsPassOverThem) {
     EXPECT_EQ(m.Run([&] { got = c.read(); }), Outcome::Returned);
     EXPECT_EQ(got, c.want);
     EXPECT_FALSE(machine::TextInput()) << "still reading text after the reader returned";
-  }
+  });
 }
 
 // Typed ahead behind a menu's letter, they wait for the field the menu opens.

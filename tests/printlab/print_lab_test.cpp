@@ -18,6 +18,7 @@
 #include "labels/print_layouts.h"
 #include "platform/cups/cups_printer.h"
 #include "platform/devices.h"
+#include "platform/print_report.h"
 #include "platform/printer.h"
 #include "platform/runtime.h"
 #include "print/print_fixture.h"
@@ -77,6 +78,7 @@ class PrintLabTest : public testing::Test {
     std::string kind;
     int jobId = 0;
     std::string remarks;
+    std::vector<platform::PrintedJob> printed;
   };
 
   // Prints copies of one layout to the queue as the Labels menu does: the
@@ -102,6 +104,7 @@ class PrintLabTest : public testing::Test {
     run.kind = std::string(printer.Kind());
     run.jobId = printer.LastJobId();
     run.remarks = printer.Remarks();
+    run.printed = printer.PrintedJobs();
     return run;
   }
 
@@ -288,6 +291,24 @@ TEST_F(PrintLabTest, WithAnOutputFileAndRawTheBytesAreAppendedAsToLpt1) {
     EXPECT_EQ(printed.kind, "raw");
   }
   EXPECT_EQ(support::ReadFile(options.OutputFile), RawBytes(labels::PrintToBlock, 4));
+}
+
+// What the program tells at its end: the job as the server numbered it,
+// its kind, and the label lines that went into its pages.
+TEST_F(PrintLabTest, ARenderedJobIsToldWithItsKindAndNumber) {
+  LargeAddress("Zoë Müller");
+  auto run = Print(Queue::Pdf, LabelStock::Large, labels::PrintLargeAddressLabel, 2);
+  ASSERT_FALSE(run.stop) << run.stop->Message;
+  ASSERT_EQ(run.printed.size(), 1u);
+  const platform::PrintedJob& job = run.printed[0];
+  EXPECT_EQ(job.Went, platform::PrintedJob::Way::Cups);
+  EXPECT_EQ(job.Destination, "PDF");
+  EXPECT_EQ(job.JobId, run.jobId);
+  EXPECT_EQ(job.Kind, "sheets");
+  EXPECT_EQ(job.Lines, 2 * 18);
+  EXPECT_EQ(platform::DescribePrinting(run.printed),
+            "wrenlet: 36 lines of labels were sent to the CUPS printer PDF as job PDF-" + std::to_string(run.jobId) +
+                ", as sheets\n");
 }
 
 }  // namespace

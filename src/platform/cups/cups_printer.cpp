@@ -383,6 +383,10 @@ void CupsPrinter::StartFileJob() {
   pdfFd_ = ::open(options_.OutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (pdfFd_ < 0) Fail(std::strerror(errno));
   rendered_ = std::make_unique<print::RenderedJob>(job, stock_, [this](std::string_view b) { WriteFile(b); });
+  // Each run replaces the file: what earlier runs put there is gone.
+  std::erase_if(printed_, [&](const PrintedJob& p) {
+    return p.Went == PrintedJob::Way::File && p.Destination == options_.OutputFile;
+  });
   printed_.push_back({PrintedJob::Way::File, options_.OutputFile, {}, 0, 0, std::string(Kind())});
 }
 
