@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/cp437.h"
 #include "platform/devices.h"
 #include "platform/plugins.h"
+#include "platform/print_options.h"
 #include "platform/runtime.h"
 
 namespace cli {
@@ -33,7 +35,10 @@ constexpr OptionSpec Copies{'c', "copies", true};
 constexpr OptionSpec DryRun{'n', "dry-run"};
 constexpr OptionSpec Output{'o', "output", true};
 constexpr OptionSpec Printer{'P', "printer", true};
-constexpr OptionSpec Options[] = {Records, Return, Text, Copies, DryRun, Output, Printer};
+constexpr OptionSpec Sheet{'\0', "sheet", true};
+constexpr OptionSpec Start{'\0', "start", true};
+constexpr OptionSpec Outline{'\0', "outline"};
+constexpr OptionSpec Options[] = {Records, Return, Text, Copies, DryRun, Output, Printer, Sheet, Start, Outline};
 
 constexpr char Who[] = "wrenlet print";
 constexpr int MaxCopies = 32767;
@@ -55,8 +60,13 @@ constexpr std::string_view Help =
     "  -c, --copies=N      print each label N times, 1 to 32767 (default 1)\n"
     "  -n, --dry-run       list what would print and the number of labels; print\n"
     "                      nothing\n"
-    "  -o, --output=FILE   write the printed bytes to FILE ('-': standard output)\n"
+    "  -o, --output=FILE   write the printed bytes to FILE ('-': standard output);\n"
+    "                      the PDF instead with a sheet option or WRENLET_JOB\n"
     "  -P, --printer=NAME  print to the CUPS destination NAME\n"
+    "      --sheet=NAME    on a printer that takes sheets, labels on the sheet\n"
+    "                      template NAME (\"Avery 5160\") instead of the default\n"
+    "      --start=N       begin on the Nth cell of the first sheet\n"
+    "      --outline       draw every cell's edge, for a test print on plain paper\n"
     "  -h, --help          show this help and exit\n"
     "\n"
     "Without -o or -P the labels go where the menus print them: the default CUPS\n"
@@ -227,8 +237,11 @@ std::string Where(const platform::PrinterDevice& printer) {
   const std::vector<platform::PrintedJob> jobs = printer.PrintedJobs();
   if (jobs.empty()) return "the printer";
   const platform::PrintedJob& job = jobs.back();
-  if (job.Went == platform::PrintedJob::Way::File || job.JobId == 0) return job.Destination;
-  return job.Destination + " as job " + job.Destination + "-" + std::to_string(job.JobId);
+  std::string where = job.Destination;
+  if (job.Went == platform::PrintedJob::Way::Cups && job.JobId != 0)
+    where += " as job " + job.Destination + "-" + std::to_string(job.JobId);
+  if (!job.Kind.empty() && job.Kind != "raw") where += ", as " + job.Kind;
+  return where;
 }
 
 // Prints the batch on `printer`; the exit code.
@@ -262,6 +275,10 @@ int PrintOn(const Invocation& call, platform::PrinterDevice& printer, batch::Out
     return 128 + signal;
   }
   std::fprintf(call.Err, "printed %s to %s\n", Amount(batch).c_str(), where.c_str());
+  // Labels cut to fit a sheet's cells, as the menus say it at their end.
+  const std::string remarks = printer.Remarks();
+  for (std::size_t at = 0, end; (end = remarks.find('\n', at)) != std::string::npos; at = end + 1)
+    SayError(call.Err, Who, remarks.substr(at, end - at));
   return 0;
 }
 
@@ -294,6 +311,19 @@ int RunPrint(const Invocation& call) {
   }
   if (args.Has(Output) && args.Has(Printer)) return call.UsageError("-o and --printer do not go together");
 
+  // How a printer that lays out pages places the labels: the menus' settings
+  // from the environment, and what the words add.
+  platform::PrintOptions layout = platform::PrintOptionsFromEnvironment();
+  const bool layoutGiven = args.Has(Sheet) || args.Has(Start) || args.Has(Outline);
+  if (const std::string* sheet = args.Last(Sheet)) layout.Sheet = *sheet;
+  if (const std::string* start = args.Last(Start); start && !ReadNumber(*start, 1, 9999, layout.StartCell))
+    return call.UsageError("'" + *start + "' is no cell number");
+  if (args.Has(Outline)) layout.Outline = true;
+  // -o writes the raw bytes unless the job asked for is a rendered one.
+  const bool pdf = layoutGiven || layout.Job == "labels" || layout.Job == "sheets";
+  if (const std::string* path = args.Last(Output); path && pdf && *path == "-")
+    return call.UsageError("the PDF goes to a file: -o - writes the raw bytes only");
+
   if (const std::string* copies = args.Last(Copies); copies && !ReadNumber(*copies, 1, MaxCopies, batch.Copies))
     return call.UsageError("'" + *copies + "' is no number of copies from 1 to " + std::to_string(MaxCopies));
   int returnRecord = 0;
@@ -315,6 +345,29 @@ int RunPrint(const Invocation& call) {
     ListBatch(call, batch);
     return 0;
   }
+  if (const std::string* path = args.Last(Output); path && pdf) {
+    // Made here, so that a file that cannot be made is said as such; the
+    // printer writes the PDF into it.
+    batch::OutputFile file;
+    std::string whyNot;
+    if (!file.Open(*path, &whyNot)) {
+      SayError(call.Err, Who, "cannot make " + *path + ": " + whyNot);
+      return Exit::CantCreate;
+    }
+    file.Close();
+    layout.OutputFile = *path;
+    platform::PluginPrinter printer;
+    printer.SetOptions(layout);
+    try {
+      return PrintOn(call, printer, nullptr, batch);
+    } catch (const platform::ProgramExit&) {
+      // A job refused before its first page (a sheet that is not there)
+      // leaves no empty file behind.
+      std::error_code ec;
+      if (std::filesystem::file_size(*path, ec) == 0 && !ec) std::filesystem::remove(*path, ec);
+      throw;
+    }
+  }
   if (const std::string* path = args.Last(Output)) {
     batch::OutputFile file;
     std::string whyNot;
@@ -326,6 +379,7 @@ int RunPrint(const Invocation& call) {
   }
   const std::string* name = args.Last(Printer);
   platform::PluginPrinter printer(name ? *name : std::string());
+  if (layoutGiven) printer.SetOptions(layout);
   return PrintOn(call, printer, nullptr, batch);
 }
 
