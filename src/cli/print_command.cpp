@@ -12,6 +12,7 @@
 #include "batch/batch.h"
 #include "batch/book.h"
 #include "batch/free_text.h"
+#include "batch/from_file.h"
 #include "batch/output_file.h"
 #include "batch/selection.h"
 #include "batch/stop_signals.h"
@@ -38,7 +39,8 @@ constexpr OptionSpec Printer{'P', "printer", true};
 constexpr OptionSpec Sheet{'\0', "sheet", true};
 constexpr OptionSpec Start{'\0', "start", true};
 constexpr OptionSpec Outline{'\0', "outline"};
-constexpr OptionSpec Options[] = {Records, Return, Text, Copies, DryRun, Output, Printer, Sheet, Start, Outline};
+constexpr OptionSpec From{'\0', "from", true};
+constexpr OptionSpec Options[] = {Records, Return, Text, Copies, DryRun, Output, Printer, Sheet, Start, Outline, From};
 
 constexpr char Who[] = "wrenlet print";
 constexpr int MaxCopies = 32767;
@@ -54,6 +56,9 @@ constexpr std::string_view Help =
     "\n"
     "Options:\n"
     "  -r, --records=LIST  the records to print, as 1-20,35,40- (default: all)\n"
+    "      --from=FILE     the addresses of a vCard or CSV file, read as 'wrenlet\n"
+    "                      import' reads it, instead of the book ('-': standard\n"
+    "                      input); --records and --return count in the file\n"
     "      --return=N      record N is the return address on large labels\n"
     "      --text          the operands are the lines of one free-text label: up\n"
     "                      to 4 on small, 16 on large, 60 characters each\n"
@@ -75,9 +80,10 @@ constexpr std::string_view Help =
     "label being printed, and the job keeps every label printed until then.\n"
     "\n"
     "Exit status: 0 when every label is printed; 64 for a bad argument; 65 for an\n"
-    "empty book or a record not in it; 66 when there is no book; 73 when FILE\n"
-    "cannot be made; 74 when writing it fails; 130 or 143 when stopped by Ctrl-C\n"
-    "or SIGTERM; 160 when the printer fails.\n"
+    "empty book or file, a record not in it or a file refused as the import\n"
+    "refuses it; 66 when there is no book or the --from file cannot be read; 73\n"
+    "when FILE cannot be made; 74 when the book cannot be read or FILE written;\n"
+    "130 or 143 when stopped by Ctrl-C or SIGTERM; 160 when the printer fails.\n"
     "\n"
     "Examples:\n"
     "  wrenlet print small                 a small label for every address\n"
@@ -188,30 +194,44 @@ bool TakeText(const Invocation& call, batch::Batch& batch) {
 
 // The selected addresses of the book into the batch; the exit code after
 // saying why when there are none to print, else 0.
-int TakeAddresses(const Invocation& call, const std::vector<batch::RecordRange>& ranges, int returnRecord,
-                  batch::Batch& batch) {
+int TakeAddresses(const Invocation& call, const std::string* from, const std::vector<batch::RecordRange>& ranges,
+                  int returnRecord, batch::Batch& batch) {
   std::vector<AddressRecord> book;
-  if (!batch::ReadBook(book)) {
-    SayError(call.Err, Who, std::string("no address book here: cannot open ") + addressbook::AddressFileName);
-    return Exit::NoInput;
-  }
-  if (book.empty()) {
-    SayError(call.Err, Who, "the address book is empty");
-    return Exit::DataError;
+  const std::string holder = from ? "'" + *from + "'" : "the book";
+  if (from) {
+    batch::FromFile read = batch::ReadAddressesFrom(*from);
+    for (const std::string& line : read.Said) SayError(call.Err, Who, line);
+    if (read.Code != 0) return read.Code;
+    book = std::move(read.Addresses);
+    if (book.empty()) {
+      SayError(call.Err, Who, holder + " holds no address");
+      return Exit::DataError;
+    }
+  } else {
+    std::string why;
+    switch (batch::ReadBook(book, why)) {
+      case batch::BookRead::Missing:
+        SayError(call.Err, Who, std::string("no address book here: no ") + addressbook::AddressFileName);
+        return Exit::NoInput;
+      case batch::BookRead::Failed: SayError(call.Err, Who, why); return Exit::IoError;
+      case batch::BookRead::Read: break;
+    }
+    if (book.empty()) {
+      SayError(call.Err, Who, "the address book is empty");
+      return Exit::DataError;
+    }
   }
   const int count = static_cast<int>(book.size());
   std::vector<int> records;
   std::string problem;
-  if (!batch::SelectRecords(ranges, count, records, problem)) {
+  if (!batch::SelectRecords(ranges, count, records, problem, holder)) {
     SayError(call.Err, Who, problem);
     return Exit::DataError;
   }
   if (returnRecord > count) {
     SayError(call.Err, Who,
-             "there is no record " + std::to_string(returnRecord) +
-                 " for the return address: the book holds "
-                 "records 1 to " +
-                 std::to_string(count));
+             "there is no record " + std::to_string(returnRecord) + " for the return address: " + holder +
+                 " holds records 1 to " + std::to_string(count));
     return Exit::DataError;
   }
   if (returnRecord > 0) batch.ReturnAddress = book[static_cast<std::size_t>(returnRecord - 1)];
@@ -302,8 +322,8 @@ int RunPrint(const Invocation& call) {
     if (lines > static_cast<std::size_t>(batch::FreeTextLines(batch.Kind)))
       return call.UsageError("a " + stock + " label takes at most " + std::to_string(batch::FreeTextLines(batch.Kind)) +
                              " lines");
-    if (args.Has(Records) || args.Has(Return))
-      return call.UsageError("--text prints no addresses: no --records or --return with it");
+    if (args.Has(Records) || args.Has(Return) || args.Has(From))
+      return call.UsageError("--text prints no addresses: no --records, --return or --from with it");
   } else if (batch.Kind == batch::Stock::Large && !args.Has(Return)) {
     return call.UsageError("large address labels need --return=N, the record of the return address");
   } else if (batch.Kind == batch::Stock::Small && args.Has(Return)) {
@@ -337,7 +357,7 @@ int RunPrint(const Invocation& call) {
 
   if (text) {
     if (!TakeText(call, batch)) return Exit::DataError;
-  } else if (const int code = TakeAddresses(call, ranges, returnRecord, batch); code != 0) {
+  } else if (const int code = TakeAddresses(call, args.Last(From), ranges, returnRecord, batch); code != 0) {
     return code;
   }
 
