@@ -1,25 +1,17 @@
 #include "batch/book.h"
 
+#include "addressbook/file/address_snapshot.h"
 #include "platform/records.h"
-#include "platform/runtime.h"
 
 namespace batch {
 
-using addressbook::AddressRecord;
-
-bool ReadBook(std::vector<AddressRecord>& addresses) {
-  addresses.clear();
-  platform::RecordFile f;
-  if (!addressbook::OpenAddressFile(f)) return false;
-  AddressRecord header;
-  if (!addressbook::ReadAddressRecord(f, 0, header)) platform::RunError(platform::IoErr::ReadPastEnd, "of " + f.Name);
-  const int count = addressbook::StoredAddressCount(header);
-  addresses.resize(static_cast<std::size_t>(count));
-  for (int n = 1; n <= count; ++n)
-    if (!addressbook::ReadAddressRecord(f, n, addresses[static_cast<std::size_t>(n - 1)]))
-      platform::RunError(platform::IoErr::ReadPastEnd, "of " + f.Name);
-  addressbook::CloseAddressFile(f);
-  return true;
+BookRead ReadBook(std::vector<addressbook::AddressRecord>& addresses, std::string& why) {
+  if (!addressbook::ReadAddressSnapshot(addresses, why)) return BookRead::Failed;
+  if (!addresses.empty()) return BookRead::Read;
+  // The snapshot reads no book as an empty one; a batch tells them apart.
+  for (const char* name : {addressbook::AddressFileName, "ADDRESS.NEW", "ADDRESS.1ST"})
+    if (platform::FileFound(name)) return BookRead::Read;
+  return BookRead::Missing;
 }
 
 }  // namespace batch

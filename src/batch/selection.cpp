@@ -52,13 +52,15 @@ bool ParseSelection(std::string_view text, std::vector<RecordRange>& ranges, std
   }
 }
 
-bool SelectRecords(const std::vector<RecordRange>& ranges, int count, std::vector<int>& records, std::string& problem) {
+bool SelectRecords(const std::vector<RecordRange>& ranges, int count, std::vector<int>& records, std::string& problem,
+                   std::string_view holder) {
   records.clear();
   for (const RecordRange& r : ranges) {
     const int last = r.Last == 0 ? count : r.Last;
     for (const int n : {r.First, last}) {
       if (n > count) {
-        problem = "there is no record " + std::to_string(n) + ": the book holds records 1 to " + std::to_string(count);
+        problem = "there is no record " + std::to_string(n) + ": " + std::string(holder) + " holds records 1 to " +
+                  std::to_string(count);
         return false;
       }
     }

@@ -21,7 +21,9 @@ bool ParseSelection(std::string_view text, std::vector<RecordRange>& ranges, std
 
 // The record numbers the ranges name in a book of `count` records, in order,
 // a record named twice printed twice.  False, with the problem naming the
-// first number outside 1 to count, when there is one.
-bool SelectRecords(const std::vector<RecordRange>& ranges, int count, std::vector<int>& records, std::string& problem);
+// first number outside 1 to count, when there is one; `holder` is what the
+// problem calls the book ("the book", or the file it came from).
+bool SelectRecords(const std::vector<RecordRange>& ranges, int count, std::vector<int>& records, std::string& problem,
+                   std::string_view holder = "the book");
 
 }  // namespace batch

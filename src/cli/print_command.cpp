@@ -5,12 +5,14 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "batch/batch.h"
 #include "batch/book.h"
 #include "batch/free_text.h"
+#include "batch/from_file.h"
 #include "batch/output_file.h"
 #include "batch/selection.h"
 #include "batch/stop_signals.h"
@@ -19,6 +21,7 @@
 #include "platform/cp437.h"
 #include "platform/devices.h"
 #include "platform/plugins.h"
+#include "platform/print_options.h"
 #include "platform/runtime.h"
 
 namespace cli {
@@ -33,7 +36,11 @@ constexpr OptionSpec Copies{'c', "copies", true};
 constexpr OptionSpec DryRun{'n', "dry-run"};
 constexpr OptionSpec Output{'o', "output", true};
 constexpr OptionSpec Printer{'P', "printer", true};
-constexpr OptionSpec Options[] = {Records, Return, Text, Copies, DryRun, Output, Printer};
+constexpr OptionSpec Sheet{'\0', "sheet", true};
+constexpr OptionSpec Start{'\0', "start", true};
+constexpr OptionSpec Outline{'\0', "outline"};
+constexpr OptionSpec From{'\0', "from", true};
+constexpr OptionSpec Options[] = {Records, Return, Text, Copies, DryRun, Output, Printer, Sheet, Start, Outline, From};
 
 constexpr char Who[] = "wrenlet print";
 constexpr int MaxCopies = 32767;
@@ -49,14 +56,22 @@ constexpr std::string_view Help =
     "\n"
     "Options:\n"
     "  -r, --records=LIST  the records to print, as 1-20,35,40- (default: all)\n"
+    "      --from=FILE     the addresses of a vCard or CSV file, read as 'wrenlet\n"
+    "                      import' reads it, instead of the book ('-': standard\n"
+    "                      input); --records and --return count in the file\n"
     "      --return=N      record N is the return address on large labels\n"
     "      --text          the operands are the lines of one free-text label: up\n"
     "                      to 4 on small, 16 on large, 60 characters each\n"
     "  -c, --copies=N      print each label N times, 1 to 32767 (default 1)\n"
     "  -n, --dry-run       list what would print and the number of labels; print\n"
     "                      nothing\n"
-    "  -o, --output=FILE   write the printed bytes to FILE ('-': standard output)\n"
+    "  -o, --output=FILE   write the printed bytes to FILE ('-': standard output);\n"
+    "                      the PDF instead with a sheet option or WRENLET_JOB\n"
     "  -P, --printer=NAME  print to the CUPS destination NAME\n"
+    "      --sheet=NAME    on a printer that takes sheets, labels on the sheet\n"
+    "                      template NAME (\"Avery 5160\") instead of the default\n"
+    "      --start=N       begin on the Nth cell of the first sheet\n"
+    "      --outline       draw every cell's edge, for a test print on plain paper\n"
     "  -h, --help          show this help and exit\n"
     "\n"
     "Without -o or -P the labels go where the menus print them: the default CUPS\n"
@@ -65,9 +80,10 @@ constexpr std::string_view Help =
     "label being printed, and the job keeps every label printed until then.\n"
     "\n"
     "Exit status: 0 when every label is printed; 64 for a bad argument; 65 for an\n"
-    "empty book or a record not in it; 66 when there is no book; 73 when FILE\n"
-    "cannot be made; 74 when writing it fails; 130 or 143 when stopped by Ctrl-C\n"
-    "or SIGTERM; 160 when the printer fails.\n"
+    "empty book or file, a record not in it or a file refused as the import\n"
+    "refuses it; 66 when there is no book or the --from file cannot be read; 73\n"
+    "when FILE cannot be made; 74 when the book cannot be read or FILE written;\n"
+    "130 or 143 when stopped by Ctrl-C or SIGTERM; 160 when the printer fails.\n"
     "\n"
     "Examples:\n"
     "  wrenlet print small                 a small label for every address\n"
@@ -178,30 +194,44 @@ bool TakeText(const Invocation& call, batch::Batch& batch) {
 
 // The selected addresses of the book into the batch; the exit code after
 // saying why when there are none to print, else 0.
-int TakeAddresses(const Invocation& call, const std::vector<batch::RecordRange>& ranges, int returnRecord,
-                  batch::Batch& batch) {
+int TakeAddresses(const Invocation& call, const std::string* from, const std::vector<batch::RecordRange>& ranges,
+                  int returnRecord, batch::Batch& batch) {
   std::vector<AddressRecord> book;
-  if (!batch::ReadBook(book)) {
-    SayError(call.Err, Who, std::string("no address book here: cannot open ") + addressbook::AddressFileName);
-    return Exit::NoInput;
-  }
-  if (book.empty()) {
-    SayError(call.Err, Who, "the address book is empty");
-    return Exit::DataError;
+  const std::string holder = from ? "'" + *from + "'" : "the book";
+  if (from) {
+    batch::FromFile read = batch::ReadAddressesFrom(*from);
+    for (const std::string& line : read.Said) SayError(call.Err, Who, line);
+    if (read.Code != 0) return read.Code;
+    book = std::move(read.Addresses);
+    if (book.empty()) {
+      SayError(call.Err, Who, holder + " holds no address");
+      return Exit::DataError;
+    }
+  } else {
+    std::string why;
+    switch (batch::ReadBook(book, why)) {
+      case batch::BookRead::Missing:
+        SayError(call.Err, Who, std::string("no address book here: no ") + addressbook::AddressFileName);
+        return Exit::NoInput;
+      case batch::BookRead::Failed: SayError(call.Err, Who, why); return Exit::IoError;
+      case batch::BookRead::Read: break;
+    }
+    if (book.empty()) {
+      SayError(call.Err, Who, "the address book is empty");
+      return Exit::DataError;
+    }
   }
   const int count = static_cast<int>(book.size());
   std::vector<int> records;
   std::string problem;
-  if (!batch::SelectRecords(ranges, count, records, problem)) {
+  if (!batch::SelectRecords(ranges, count, records, problem, holder)) {
     SayError(call.Err, Who, problem);
     return Exit::DataError;
   }
   if (returnRecord > count) {
     SayError(call.Err, Who,
-             "there is no record " + std::to_string(returnRecord) +
-                 " for the return address: the book holds "
-                 "records 1 to " +
-                 std::to_string(count));
+             "there is no record " + std::to_string(returnRecord) + " for the return address: " + holder +
+                 " holds records 1 to " + std::to_string(count));
     return Exit::DataError;
   }
   if (returnRecord > 0) batch.ReturnAddress = book[static_cast<std::size_t>(returnRecord - 1)];
@@ -227,8 +257,11 @@ std::string Where(const platform::PrinterDevice& printer) {
   const std::vector<platform::PrintedJob> jobs = printer.PrintedJobs();
   if (jobs.empty()) return "the printer";
   const platform::PrintedJob& job = jobs.back();
-  if (job.Went == platform::PrintedJob::Way::File || job.JobId == 0) return job.Destination;
-  return job.Destination + " as job " + job.Destination + "-" + std::to_string(job.JobId);
+  std::string where = job.Destination;
+  if (job.Went == platform::PrintedJob::Way::Cups && job.JobId != 0)
+    where += " as job " + job.Destination + "-" + std::to_string(job.JobId);
+  if (!job.Kind.empty() && job.Kind != "raw") where += ", as " + job.Kind;
+  return where;
 }
 
 // Prints the batch on `printer`; the exit code.
@@ -262,6 +295,10 @@ int PrintOn(const Invocation& call, platform::PrinterDevice& printer, batch::Out
     return 128 + signal;
   }
   std::fprintf(call.Err, "printed %s to %s\n", Amount(batch).c_str(), where.c_str());
+  // Labels cut to fit a sheet's cells, as the menus say it at their end.
+  const std::string remarks = printer.Remarks();
+  for (std::size_t at = 0, end; (end = remarks.find('\n', at)) != std::string::npos; at = end + 1)
+    SayError(call.Err, Who, remarks.substr(at, end - at));
   return 0;
 }
 
@@ -285,14 +322,27 @@ int RunPrint(const Invocation& call) {
     if (lines > static_cast<std::size_t>(batch::FreeTextLines(batch.Kind)))
       return call.UsageError("a " + stock + " label takes at most " + std::to_string(batch::FreeTextLines(batch.Kind)) +
                              " lines");
-    if (args.Has(Records) || args.Has(Return))
-      return call.UsageError("--text prints no addresses: no --records or --return with it");
+    if (args.Has(Records) || args.Has(Return) || args.Has(From))
+      return call.UsageError("--text prints no addresses: no --records, --return or --from with it");
   } else if (batch.Kind == batch::Stock::Large && !args.Has(Return)) {
     return call.UsageError("large address labels need --return=N, the record of the return address");
   } else if (batch.Kind == batch::Stock::Small && args.Has(Return)) {
     return call.UsageError("small labels carry no return address");
   }
   if (args.Has(Output) && args.Has(Printer)) return call.UsageError("-o and --printer do not go together");
+
+  // How a printer that lays out pages places the labels: the menus' settings
+  // from the environment, and what the words add.
+  platform::PrintOptions layout = platform::PrintOptionsFromEnvironment();
+  const bool layoutGiven = args.Has(Sheet) || args.Has(Start) || args.Has(Outline);
+  if (const std::string* sheet = args.Last(Sheet)) layout.Sheet = *sheet;
+  if (const std::string* start = args.Last(Start); start && !ReadNumber(*start, 1, 9999, layout.StartCell))
+    return call.UsageError("'" + *start + "' is no cell number");
+  if (args.Has(Outline)) layout.Outline = true;
+  // -o writes the raw bytes unless the job asked for is a rendered one.
+  const bool pdf = layoutGiven || layout.Job == "labels" || layout.Job == "sheets";
+  if (const std::string* path = args.Last(Output); path && pdf && *path == "-")
+    return call.UsageError("the PDF goes to a file: -o - writes the raw bytes only");
 
   if (const std::string* copies = args.Last(Copies); copies && !ReadNumber(*copies, 1, MaxCopies, batch.Copies))
     return call.UsageError("'" + *copies + "' is no number of copies from 1 to " + std::to_string(MaxCopies));
@@ -307,13 +357,36 @@ int RunPrint(const Invocation& call) {
 
   if (text) {
     if (!TakeText(call, batch)) return Exit::DataError;
-  } else if (const int code = TakeAddresses(call, ranges, returnRecord, batch); code != 0) {
+  } else if (const int code = TakeAddresses(call, args.Last(From), ranges, returnRecord, batch); code != 0) {
     return code;
   }
 
   if (args.Has(DryRun)) {
     ListBatch(call, batch);
     return 0;
+  }
+  if (const std::string* path = args.Last(Output); path && pdf) {
+    // Made here, so that a file that cannot be made is said as such; the
+    // printer writes the PDF into it.
+    batch::OutputFile file;
+    std::string whyNot;
+    if (!file.Open(*path, &whyNot)) {
+      SayError(call.Err, Who, "cannot make " + *path + ": " + whyNot);
+      return Exit::CantCreate;
+    }
+    file.Close();
+    layout.OutputFile = *path;
+    platform::PluginPrinter printer;
+    printer.SetOptions(layout);
+    try {
+      return PrintOn(call, printer, nullptr, batch);
+    } catch (const platform::ProgramExit&) {
+      // A job refused before its first page (a sheet that is not there)
+      // leaves no empty file behind.
+      std::error_code ec;
+      if (std::filesystem::file_size(*path, ec) == 0 && !ec) std::filesystem::remove(*path, ec);
+      throw;
+    }
   }
   if (const std::string* path = args.Last(Output)) {
     batch::OutputFile file;
@@ -326,6 +399,7 @@ int RunPrint(const Invocation& call) {
   }
   const std::string* name = args.Last(Printer);
   platform::PluginPrinter printer(name ? *name : std::string());
+  if (layoutGiven) printer.SetOptions(layout);
   return PrintOn(call, printer, nullptr, batch);
 }
 

@@ -76,12 +76,26 @@ const Refusal Refusals[] = {
     {"TextWithRecords",
      {"small", "--text", "-r", "1", "x"},
      64,
-     "wrenlet print: --text prints no addresses: no --records or --return with it"},
+     "wrenlet print: --text prints no addresses: no --records, --return or --from with it"},
+    {"TextFromAFile",
+     {"small", "--text", "--from=x.csv", "x"},
+     64,
+     "wrenlet print: --text prints no addresses: no --records, --return or --from with it"},
     {"OutputAndPrinter",
      {"small", "-o", "x", "--printer", "q"},
      64,
      "wrenlet print: -o and --printer do not go together"},
-    {"UnknownOption", {"small", "--from", "x.csv"}, 64, "wrenlet print: unrecognized option '--from'"},
+    {"UnknownOption", {"small", "--bogus"}, 64, "wrenlet print: unrecognized option '--bogus'"},
+    {"FromAFileNotThere",
+     {"small", "--from", "x.csv"},
+     66,
+     "wrenlet print: cannot read 'x.csv': No such file or directory"},
+    {"PdfToStandardOutput",
+     {"small", "--sheet", "Avery 5160", "-o", "-"},
+     64,
+     "wrenlet print: the PDF goes to a file: -o - writes the raw bytes only"},
+    {"NoCellZero", {"small", "--start=0"}, 64, "wrenlet print: '0' is no cell number"},
+    {"CellNotANumber", {"small", "--start", "first"}, 64, "wrenlet print: 'first' is no cell number"},
     {"RecordNotInTheBook",
      {"small", "-r", "2,4"},
      65,
@@ -126,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintRefusal, ::testing::ValuesIn(Refusals),
 TEST_F(PrintCommand, WithoutABookThereIsNothingToRead) {
   const Result r = Go({"small"});
   EXPECT_EQ(r.Code, cli::Exit::NoInput);
-  EXPECT_EQ(r.Err, "wrenlet print: no address book here: cannot open ADDRESS.DAT\n");
+  EXPECT_EQ(r.Err, "wrenlet print: no address book here: no ADDRESS.DAT\n");
   EXPECT_FALSE(m.FileExists("ADDRESS.DAT"));
 }
 
@@ -137,12 +151,25 @@ TEST_F(PrintCommand, AnEmptyBookSelectsNothing) {
   EXPECT_EQ(r.Err, "wrenlet print: the address book is empty\n");
 }
 
-TEST_F(PrintCommand, ABookShorterThanItsCountStopsWithTheMenusError) {
+TEST_F(PrintCommand, ABookShorterThanItsCountCannotBeRead) {
   m.WriteFile("ADDRESS.DAT", Three.substr(0, 3 * 137));
   const Result r = Go({"small", "-o", "out"});
-  EXPECT_EQ(r.Code, 100);
-  EXPECT_EQ(r.Err, "Runtime error 100: read past end of ADDRESS.DAT\n");
-  EXPECT_EQ(m.ReadFile("out"), "") << "made before the book was read, nothing printed into it";
+  EXPECT_EQ(r.Code, cli::Exit::IoError);
+  EXPECT_EQ(r.Err, "wrenlet print: read past end of ADDRESS.DAT (its header counts 3 addresses)\n");
+  EXPECT_FALSE(m.FileExists("out"));
+}
+
+// A save cut short after its new book was complete: the batch prints that
+// book, as the next open would finish it, and leaves every file as it is.
+TEST_F(PrintCommand, ABookBeingSavedIsReadAsItWillBeAndNothingChanges) {
+  m.WriteFile("ADDRESS.DAT", Book({{"Old One", "1 A St", "Old", "OO", "1", "1"}}));
+  m.WriteFile("ADDRESS.NEW", Three);
+  const Result r = Go({"small", "-n"});
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_TRUE(r.Out.ends_with("3 labels for 3 addresses, 1 copy each\n")) << r.Out;
+  EXPECT_EQ(m.ReadFile("ADDRESS.NEW"), Three);
+  EXPECT_FALSE(m.FileExists("ADDRESS.BAK"));
+  EXPECT_FALSE(m.FileExists("ADDRESS.LCK"));
 }
 
 TEST_F(PrintCommand, DryRunListsEachLabelAndTheCountAndPrintsNothing) {
@@ -189,6 +216,48 @@ TEST_F(PrintCommand, TheClosingWordSaysHowManyLabelsAndWhere) {
       "\r\nL\xA2"
       "dz\r\n\r\n\r\n\r\n\r\n";
   EXPECT_EQ(m.ReadFile("labels.prn"), label + label + label);
+}
+
+// --from: a file's addresses printed as if imported into an empty book and
+// printed from it, with the import's words about them, and no book made.
+TEST_F(PrintCommand, FromAFileIsWhatImportingItAndPrintingTheBookGives) {
+  const std::string csv =
+      "Name,Street,City,State,Zip,Phone\n"
+      "Ann Lee,12 Oak St,Dover,DE,19901,302\n"
+      "\xC5\x81ukasz Nowak,1 Long Street,Gda\xC5\x84sk,PM,80-001,48\n"
+      "A Very Long Name That Goes On And On,9 Elm Rd,Erie,PA,16501,814\n"
+      "Ann Lee,12 Oak St,Dover,DE,19901,302\n";
+  m.WriteFile("contacts.csv", csv);
+  const Result from = Go({"large", "--from", "contacts.csv", "--return=2", "-r", "1,3", "-o", "from.prn"});
+  ASSERT_EQ(from.Code, 0) << from.Err;
+  EXPECT_FALSE(m.FileExists("ADDRESS.DAT"));
+
+  clitest::Captured out, err;
+  ASSERT_EQ(
+      cli::Run(std::vector<std::string>{"import", "contacts.csv"}, {cli::Commands(), nullptr}, out.File(), err.File()),
+      0)
+      << err.Text();
+  const Result book = Go({"large", "--return=2", "-r", "1,3", "-o", "book.prn"});
+  ASSERT_EQ(book.Code, 0) << book.Err;
+  EXPECT_EQ(m.ReadFile("from.prn"), m.ReadFile("book.prn"));
+  EXPECT_EQ(labels_test::CountLines(m.ReadFile("from.prn")), 2 * 18);
+
+  // Every word the import said of the file's contacts, the batch said too.
+  const std::string imported = err.Text();
+  std::size_t lines = 0;
+  for (std::size_t at = 0, end; (end = imported.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = imported.substr(at, end - at);
+    if (!line.starts_with("contacts.csv: ")) continue;
+    ++lines;
+    EXPECT_NE(from.Err.find("wrenlet print: " + line + "\n"), std::string::npos) << line << "\n" << from.Err;
+  }
+  EXPECT_GE(lines, 3u) << imported;
+
+  const Result past = Go({"small", "--from", "contacts.csv", "-r", "4"});
+  EXPECT_EQ(past.Code, cli::Exit::DataError);
+  EXPECT_NE(past.Err.find("wrenlet print: there is no record 4: 'contacts.csv' holds records 1 to 3\n"),
+            std::string::npos)
+      << past.Err;
 }
 
 }  // namespace

@@ -16,9 +16,11 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/address_book.h"
+#include "support/cases.h"
 #include "support/files.h"
 #include "system/cups_server.h"
 
@@ -50,7 +52,9 @@ std::string FullBook() {
 // when empty: the server any CUPS client finds, or none).
 class Program {
  public:
-  Program(const fs::path& dir, const std::vector<std::string>& args, const std::string& server) : dir_(dir) {
+  Program(const fs::path& dir, const std::vector<std::string>& args, const std::string& server,
+          const std::vector<std::pair<std::string, std::string>>& env = {})
+      : dir_(dir) {
     std::vector<std::string> argv = {WRENLET_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     pid_ = ::fork();
@@ -67,6 +71,8 @@ class Program {
       }
       ::unsetenv("LPDEST");
       ::unsetenv("PRINTER");
+      for (const char* name : {"WRENLET_JOB", "WRENLET_SHEET", "WRENLET_PRINT_FILE"}) ::unsetenv(name);
+      for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
       std::vector<char*> raw;
       for (auto& a : argv) raw.push_back(a.data());
       raw.push_back(nullptr);
@@ -263,6 +269,42 @@ TEST_F(PrintThroughCups, AStoppedRunSendsTheWholeLabelsItCounts) {
     EXPECT_EQ(job.size(), want.size());
     EXPECT_TRUE(job == want) << "the job is not the " << printed << " labels counted";
   }
+}
+
+// -o with a sheet option or WRENLET_JOB asking for a rendered job: the PDF
+// the printer would get, one page a label or the labels on sheets, made
+// from the batch's lines as the menus' are; no server is asked.
+TEST_F(PrintThroughCups, AskedForPagesTheOutputIsTheirPdf) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> Args;
+    std::vector<std::pair<std::string, std::string>> Env;
+    const char* Kind;
+    int Pages;
+  };
+  const Case cases[] = {
+      {"sheets of a template", {"-r", "1-3", "--sheet", "Avery 5160"}, {}, "sheets", 1},
+      {"from a later cell", {"-r", "1-3", "--sheet=Avery 5160", "--start=29", "--outline"}, {}, "sheets", 2},
+      {"label pages", {"-r", "1-3"}, {{"WRENLET_JOB", "labels"}}, "label pages", 3},
+      {"label pages, copies", {"-r", "2", "-c", "4"}, {{"WRENLET_JOB", "labels"}}, "label pages", 4},
+  };
+  support::ForEachCase(cases, [&](const Case& c) {
+    std::vector<std::string> args = {"print", "small", "-o", "labels.pdf"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    Program p(work_.Path(), args, (work_.Path() / "no-server.sock").string(), c.Env);
+    ASSERT_EQ(p.Wait(), 0) << p.Err();
+    EXPECT_NE(p.Err().find(std::string("to labels.pdf, as ") + c.Kind + "\n"), std::string::npos) << p.Err();
+    const std::string pdf = ReadFile(work_.Path() / "labels.pdf");
+    ASSERT_TRUE(pdf.starts_with("%PDF-")) << pdf.substr(0, 40);
+    const std::regex page(R"(/Type\s*/Page[^s])");
+    EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()), c.Pages);
+  });
+  // A sheet that is not there is the printer's error before any page, and
+  // leaves no file.
+  Program p(work_.Path(), {"print", "small", "--sheet", "No Such 1", "-o", "none.pdf"}, cups_.Socket());
+  EXPECT_EQ(p.Wait(), 160);
+  EXPECT_NE(p.Err().find("no sheet template is named No Such 1"), std::string::npos) << p.Err();
+  EXPECT_FALSE(fs::exists(work_.Path() / "none.pdf"));
 }
 
 }  // namespace
