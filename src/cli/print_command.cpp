@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/batch.h"
@@ -66,7 +68,8 @@ constexpr std::string_view Help =
     "  -n, --dry-run       list what would print and the number of labels; print\n"
     "                      nothing\n"
     "  -o, --output=FILE   write the printed bytes to FILE ('-': standard output);\n"
-    "                      the PDF instead with a sheet option or WRENLET_JOB\n"
+    "                      the PDF instead when FILE ends in .pdf, or with a\n"
+    "                      sheet option or WRENLET_JOB\n"
     "  -P, --printer=NAME  print to the CUPS destination NAME\n"
     "      --sheet=NAME    on a printer that takes sheets, labels on the sheet\n"
     "                      template NAME (\"Avery 5160\") instead of the default\n"
@@ -95,6 +98,14 @@ bool ReadNumber(const std::string& word, int low, int high, int& n) {
   if (word.empty() || word.size() > 6) return false;
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), n);
   return error == std::errc() && end == word.data() + word.size() && n >= low && n <= high;
+}
+
+// "labels.pdf", "OUT.PDF": the name of a PDF file.
+bool IsPdfName(std::string_view path) {
+  if (path.size() < 4) return false;
+  std::string end(path.substr(path.size() - 4));
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".pdf";
 }
 
 std::string Counted(long n, const char* one, const char* many) {
@@ -339,8 +350,11 @@ int RunPrint(const Invocation& call) {
   if (const std::string* start = args.Last(Start); start && !ReadNumber(*start, 1, 9999, layout.StartCell))
     return call.UsageError("'" + *start + "' is no cell number");
   if (args.Has(Outline)) layout.Outline = true;
-  // -o writes the raw bytes unless the job asked for is a rendered one.
-  const bool pdf = layoutGiven || layout.Job == "labels" || layout.Job == "sheets";
+  // -o writes the raw bytes unless the job asked for is a rendered one, or
+  // the file is named as a PDF (and raw was not asked for).
+  const std::string* output = args.Last(Output);
+  const bool pdf = layoutGiven || layout.Job == "labels" || layout.Job == "sheets" ||
+                   (output && layout.Job != "raw" && IsPdfName(*output));
   if (const std::string* path = args.Last(Output); path && pdf && *path == "-")
     return call.UsageError("the PDF goes to a file: -o - writes the raw bytes only");
 

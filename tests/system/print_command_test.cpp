@@ -285,6 +285,7 @@ TEST_F(PrintThroughCups, AskedForPagesTheOutputIsTheirPdf) {
   const Case cases[] = {
       {"sheets of a template", {"-r", "1-3", "--sheet", "Avery 5160"}, {}, "sheets", 1},
       {"from a later cell", {"-r", "1-3", "--sheet=Avery 5160", "--start=29", "--outline"}, {}, "sheets", 2},
+      {"a file named as a PDF", {"-r", "1-3"}, {}, "label pages", 3},
       {"label pages", {"-r", "1-3"}, {{"WRENLET_JOB", "labels"}}, "label pages", 3},
       {"label pages, copies", {"-r", "2", "-c", "4"}, {{"WRENLET_JOB", "labels"}}, "label pages", 4},
   };
@@ -299,6 +300,13 @@ TEST_F(PrintThroughCups, AskedForPagesTheOutputIsTheirPdf) {
     const std::regex page(R"(/Type\s*/Page[^s])");
     EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()), c.Pages);
   });
+  // Raw asked for: the file gets the raw bytes whatever its name.
+  {
+    Program p(work_.Path(), {"print", "small", "-r", "1", "-o", "raw.pdf"}, (work_.Path() / "no-server.sock").string(),
+              {{"WRENLET_JOB", "raw"}});
+    ASSERT_EQ(p.Wait(), 0) << p.Err();
+    EXPECT_FALSE(ReadFile(work_.Path() / "raw.pdf").starts_with("%PDF-"));
+  }
   // A sheet that is not there is the printer's error before any page, and
   // leaves no file.
   Program p(work_.Path(), {"print", "small", "--sheet", "No Such 1", "-o", "none.pdf"}, cups_.Socket());
