@@ -59,6 +59,9 @@ double PrintRun(const std::string& path, const std::string& job, int n) {
   return ms;
 }
 
+// As the program does at its start, before any thread.
+const bool PlainStreams = (platform::PreparePrintingEnvironment(), true);
+
 double RawMs = -1, PagesMs = -1;
 
 void ReportTime() {

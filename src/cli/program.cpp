@@ -1,5 +1,7 @@
 #include "cli/program.h"
 
+#include "platform/print_options.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,6 +73,7 @@ int Main(int argc, char** argv) {
   // A failed write must come back as an error number, not kill the program.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
+  platform::PreparePrintingEnvironment();
 
   const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
   return Run(args, {Commands(), RunMenus}, stdout, stderr);

@@ -20,4 +20,6 @@ PrintOptions PrintOptionsFromEnvironment() {
   return o;
 }
 
+void PreparePrintingEnvironment() { ::setenv("CAIRO_DEBUG_PDF", "1", 0); }
+
 }  // namespace platform

@@ -33,4 +33,12 @@ struct PrintOptions {
 // WRENLET_SHEET, WRENLET_JOB and WRENLET_PRINT_FILE, as the menus use them.
 PrintOptions PrintOptionsFromEnvironment();
 
+// Sets CAIRO_DEBUG_PDF, unless it is set, so that the PDF the printer makes
+// keeps its streams plain: cairo deflates every page's content on its own,
+// and setting zlib up for a label page of a few bytes cost four times what
+// the raw path spends on a whole label.  cairo reads the variable as each
+// document starts.  Call it once at start, before any thread: changing the
+// environment while another thread reads it is not safe.
+void PreparePrintingEnvironment();
+
 }  // namespace platform

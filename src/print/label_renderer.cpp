@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/cp437.h"
@@ -84,16 +83,9 @@ struct LabelRenderer::State {
   }
 
   void Start(double width, double height) {
-    // cairo deflates each page's content stream on its own, and setting up
-    // zlib for a page of a few glyphs cost four times what the raw path
-    // spends on a whole label.  CAIRO_DEBUG_PDF, read as the surface is
-    // made, keeps the streams plain; a label page holds little more than a
-    // reference to its label's form, so the file comes out no larger.
-    // Sheets, whose pages hold many labels, stay compressed.
-    const bool plain = !sheets && !std::getenv("CAIRO_DEBUG_PDF");
-    if (plain) ::setenv("CAIRO_DEBUG_PDF", "1", 1);
+    // Plain or deflated streams: as platform::PreparePrintingEnvironment
+    // left CAIRO_DEBUG_PDF at the program's start.
     surface = cairo_pdf_surface_create_for_stream(&State::WriteOut, this, width, height);
-    if (plain) ::unsetenv("CAIRO_DEBUG_PDF");
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "WrenLet Label");
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Labels");
     cr = cairo_create(surface);
