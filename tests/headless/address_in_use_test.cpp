@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -98,6 +99,17 @@ TEST_F(AddressInUse, ABookAnotherProgramHoldsIsRefusedAndNotLoaded) {
   ASSERT_EQ(Menu(), Outcome::InputExhausted);
   EXPECT_TRUE(ScreenHas("Reading 2 addresses."));
   EXPECT_EQ(AddressCount, 2);
+}
+
+// Where no lock file can be made (here a folder has its name), no program
+// can hold the book against another: the menu opens as it always has.
+TEST_F(AddressInUse, NoLockFileToBeMadeOpensTheMenuAsBefore) {
+  ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::path(m.Dir()) / LockFileName));
+  ASSERT_EQ(Menu(), Outcome::InputExhausted);
+  EXPECT_TRUE(ScreenHas("Reading 2 addresses."));
+  EXPECT_TRUE(ScreenHas("A = Add Record"));
+  EXPECT_FALSE(ScreenHas("The address file is in use by another WrenLet"));
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(m.Dir()) / LockFileName));
 }
 
 }  // namespace
