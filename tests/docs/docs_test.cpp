@@ -3,38 +3,24 @@
 // commands and the same exit codes.  The pages are read as groff renders
 // them, so any markup that shows the same text passes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <fstream>
-#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/shell.h"
+
 namespace {
 
 const std::string Source = WRENLET_SOURCE_DIR;
 const std::string Pages[] = {Source + "/man/wrenlet.1", Source + "/man/wrenlet.5"};
 
-struct Ran {
-  int Status = -1;
-  std::string Output;
-};
+using support::Ran;
 
-// Runs a shell command line and keeps what it writes on standard output.
-Ran Shell(const std::string& command) {
-  Ran ran;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return ran;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe.get())) ran.Output.append(buf, n);
-  const int status = ::pclose(pipe.release());
-  ran.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return ran;
-}
+Ran Shell(const std::string& command) { return support::RunShell(command); }
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 

@@ -2,36 +2,24 @@
 // the menus have the book open in the Address Data menu, the import is
 // refused and changes nothing; once the menus have left it, the import goes
 // in, and the menus read the imported book the next time.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "e2e/hardening_support.h"
+#include "support/shell.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace hardening;
 
-struct Ran {
-  int Status = -1;
-  std::string Output;  // standard output and standard error together
-};
+using support::Ran;
 
+// The built program with these arguments; standard output and standard
+// error together.
 Ran Wrenlet(const std::string& args) {
-  Ran ran;
-  const std::string command = std::string("'") + WRENLET_BINARY + "' " + args + " 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return ran;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe.get())) ran.Output.append(buf, n);
-  const int status = ::pclose(pipe.release());
-  ran.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return ran;
+  return support::RunShell(std::string("'") + WRENLET_BINARY + "' " + args + " 2>&1");
 }
 
 const std::vector<Address> Book = {

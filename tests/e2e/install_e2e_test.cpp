@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <cstdio>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "e2e/hardening_support.h"
+#include "support/shell.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -22,21 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace hardening;
 
-struct Ran {
-  int Status = -1;
-  std::string Output;
-};
+using support::Ran;
 
-Ran Shell(const std::string& command) {
-  Ran ran;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((command + " 2>&1").c_str(), "r"), ::pclose);
-  if (!pipe) return ran;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe.get())) ran.Output.append(buf, n);
-  const int status = ::pclose(pipe.release());
-  ran.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return ran;
-}
+// Standard output and standard error together.
+Ran Shell(const std::string& command) { return support::RunShell(command + " 2>&1"); }
 
 std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
