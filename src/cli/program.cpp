@@ -1,7 +1,5 @@
 #include "cli/program.h"
 
-#include "platform/print_options.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include "cli/help.h"
 #include "cli/menus.h"
 #include "cli/usage.h"
+#include "platform/print_options.h"
 
 namespace cli {
 namespace {
