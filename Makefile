@@ -1,7 +1,8 @@
 # The front door: `make run` builds and starts the program, `make test` builds
 # and runs every test (plain, the fast ones again under ASan/UBSan, and the
 # fuzzers for a short time), `make deps` installs the Debian packages both need.
-# `make lint` runs clang-tidy on every file, `make format` applies .clang-format.
+# `make lint` runs clang-tidy on every file, `make format` applies .clang-format
+# to the files being changed.
 # `make install` puts the program under $(DESTDIR)$(PREFIX) and `make uninstall`
 # takes away what the last install put down.
 BUILD  ?= build
@@ -74,9 +75,13 @@ lint: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 	run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) '/(src|tests|bench|fuzz)/'
 
+# Formats the C++ files changed since the last commit, or those named in FILES.
+# The tree is not reformatted as a whole: its hand-aligned tables read better
+# than any reflow.
+FILES ?= $(shell git diff --name-only --diff-filter=AM HEAD -- '*.cpp' '*.h'; git ls-files --others --exclude-standard -- '*.cpp' '*.h')
 format:
 	@./tools/deps.sh clang-format
-	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	$(if $(strip $(FILES)),clang-format -i $(FILES),@echo "nothing to format")
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZ)
