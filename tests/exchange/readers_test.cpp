@@ -9,6 +9,7 @@
 #include "addressbook/exchange/csv_parser.h"
 #include "addressbook/exchange/vcard_lines.h"
 #include "exchange/exchange_fixture.h"
+#include "support/cases.h"
 
 using namespace exchange_test;
 using addressbook::ImportOptions;
@@ -18,7 +19,7 @@ using addressbook::Severity;
 namespace {
 
 struct Trait {
-  const char* What;
+  const char* what;
   std::string Bytes;
   std::vector<Fields> Expected;
 };
@@ -84,15 +85,15 @@ const Trait VCardTraits[] = {
 };
 
 TEST(ExchangeVCard, EachTraitReadsAsItsFields) {
-  for (const Trait& t : VCardTraits) {
+  support::ForEachCase(VCardTraits, [](const Trait& t) {
     ImportPlan plan = ImportText("t.vcf", t.Bytes);
-    EXPECT_EQ(CountOf(plan, Severity::Error), 0) << t.What << "\n" << Printed(plan);
-    EXPECT_EQ(Of(plan.Added), t.Expected) << t.What << "\n" << Printed(plan);
-  }
+    EXPECT_EQ(CountOf(plan, Severity::Error), 0) << Printed(plan);
+    EXPECT_EQ(Of(plan.Added), t.Expected) << Printed(plan);
+  });
 }
 
 struct Broken {
-  const char* What;
+  const char* what;
   std::string Bytes;
   std::string Error;  // the whole error line
   std::vector<Fields> Kept;
@@ -123,13 +124,13 @@ const Broken BrokenVCards[] = {
 TEST(ExchangeVCard, ABrokenFileOrCardIsAnErrorNamingWhere) {
   ImportOptions vcard;
   vcard.Format = addressbook::ExchangeFormat::VCard;
-  for (const Broken& b : BrokenVCards) {
+  support::ForEachCase(BrokenVCards, [&](const Broken& b) {
     ImportPlan plan = ImportText("t.vcf", b.Bytes, vcard);
-    EXPECT_TRUE(plan.Refused) << b.What;
-    EXPECT_NE(Printed(plan).find(b.Error + "\n"), std::string::npos) << b.What << "\n" << Printed(plan);
-    EXPECT_EQ(Of(plan.Added), b.Kept) << b.What;
-    EXPECT_TRUE(plan.Book.empty()) << b.What;
-  }
+    EXPECT_TRUE(plan.Refused);
+    EXPECT_NE(Printed(plan).find(b.Error + "\n"), std::string::npos) << Printed(plan);
+    EXPECT_EQ(Of(plan.Added), b.Kept);
+    EXPECT_TRUE(plan.Book.empty());
+  });
 }
 
 const Trait CsvTraits[] = {
@@ -157,11 +158,11 @@ const Trait CsvTraits[] = {
 };
 
 TEST(ExchangeCsv, EachTraitReadsAsItsFields) {
-  for (const Trait& t : CsvTraits) {
+  support::ForEachCase(CsvTraits, [](const Trait& t) {
     ImportPlan plan = ImportText("t.csv", t.Bytes);
-    EXPECT_EQ(CountOf(plan, Severity::Error), 0) << t.What << "\n" << Printed(plan);
-    EXPECT_EQ(Of(plan.Added), t.Expected) << t.What << "\n" << Printed(plan);
-  }
+    EXPECT_EQ(CountOf(plan, Severity::Error), 0) << Printed(plan);
+    EXPECT_EQ(Of(plan.Added), t.Expected) << Printed(plan);
+  });
 }
 
 TEST(ExchangeCsv, TheOptionsOverrideWhatIsFound) {
