@@ -187,6 +187,28 @@ TEST(ExchangeCsv, AQuoteThatNeverEndsIsAnErrorNamingItsLine) {
       << Printed(plan);
 }
 
+// A picture or an archive given by mistake is not read as rows of garbage.
+TEST(ExchangeCsv, AFileThatIsNotTextIsRefusedWhole) {
+  struct NotText {
+    const char* what;
+    std::string Bytes;
+    std::string Error;
+  };
+  const NotText cases[] = {
+      {"a NUL byte, even under a header", std::string("Name,City\nAnn,Bonn\nB\0b,x\n", 25),
+       "t.csv: line 3: error: a NUL byte: this is neither a CSV nor a vCard file; nothing of it is read\n"},
+      {"control characters without a header", "\x89PNG\r\n\x1A\n\x01\x02IHDR,x\n",
+       "t.csv: line 2: error: a control character, and no header line naming the columns: this is neither a CSV "
+       "nor a vCard file; nothing of it is read\n"},
+  };
+  support::ForEachCase(cases, [](const NotText& c) {
+    ImportPlan plan = ImportText("t.csv", c.Bytes);
+    EXPECT_TRUE(plan.Refused);
+    EXPECT_TRUE(plan.Added.empty());
+    EXPECT_NE(Printed(plan).find(c.Error), std::string::npos) << Printed(plan);
+  });
+}
+
 TEST(ExchangeCsv, AFirstRowOfNoKnownNameIsDataWithAWarning) {
   ImportPlan plan = ImportText("t.csv", "Ann,1 A St\n");
   EXPECT_EQ(Printed(plan),
