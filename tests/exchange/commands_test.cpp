@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -368,6 +369,59 @@ TEST_F(ExchangeCommands, StandardInputIsTheFileNamedDash) {
   ::close(saved);
   EXPECT_EQ(ran.Code, 0) << ran.Err;
   EXPECT_EQ(ran.Err, "imported 1, skipped 0 repeats, 0 cut, 0 transliterated; the book now holds 1 of 201\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The book's own read stops with its run-time error, as in the menus, and
+// nothing is written.
+TEST_F(ExchangeCommands, ADamagedBookStopsTheImportWithItsError) {
+  const std::string shortBook = book::NumberedBook(2).substr(0, AddressRecordSize * 2 + 40);
+  m.WriteFile("ADDRESS.DAT", shortBook);
+  m.WriteFile("one.csv", "Name\nZed\n");
+  Ran ran = Import({"one.csv"});
+  EXPECT_EQ(ran.Code, 100);
+  EXPECT_EQ(ran.Err, "Runtime error 100: read past end of ADDRESS.DAT\n");
+  EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), shortBook);
+  EXPECT_FALSE(AddressBookLocked());
+}
+
+// The country of the locale is the one dropped without a word.
+TEST(ExchangeLocale, TheLocalesCountryByItsNames) {
+  struct Case {
+    const char* LcAll;
+    const char* Lang;
+    std::vector<std::string> Names;
+  };
+  const Case cases[] = {
+      {"de_DE.UTF-8", "en_US.UTF-8", {"Germany", "Deutschland", "BRD", "DE"}},
+      {"",
+       "en_GB.UTF-8",
+       {"UK", "U.K.", "United Kingdom", "Great Britain", "England", "Scotland", "Wales", "Northern Ireland", "GB"}},
+      {"", "xx_ZZ", {"ZZ"}},
+      {"C", "de_DE.UTF-8", {}},
+      {"", "", {}},
+  };
+  const char* oldAll = std::getenv("LC_ALL");
+  const char* oldAddress = std::getenv("LC_ADDRESS");
+  const char* oldLang = std::getenv("LANG");
+  const std::string savedAll = oldAll ? oldAll : "", savedAddress = oldAddress ? oldAddress : "",
+                    savedLang = oldLang ? oldLang : "";
+  ::unsetenv("LC_ADDRESS");
+  for (const Case& c : cases) {
+    ::setenv("LC_ALL", c.LcAll, 1);
+    ::setenv("LANG", c.Lang, 1);
+    EXPECT_EQ(LocaleCountryNames(), c.Names) << c.LcAll << " " << c.Lang;
+  }
+  auto restore = [](const char* name, const char* old, const std::string& saved) {
+    if (old) ::setenv(name, saved.c_str(), 1);
+    else ::unsetenv(name);
+  };
+  restore("LC_ALL", oldAll, savedAll);
+  restore("LC_ADDRESS", oldAddress, savedAddress);
+  restore("LANG", oldLang, savedLang);
 }
 
 }  // namespace

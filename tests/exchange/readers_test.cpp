@@ -9,6 +9,7 @@
 #include "addressbook/exchange/csv_parser.h"
 #include "addressbook/exchange/vcard_lines.h"
 #include "exchange/exchange_fixture.h"
+#include "support/cases.h"
 
 using namespace exchange_test;
 using addressbook::ImportOptions;
@@ -18,7 +19,7 @@ using addressbook::Severity;
 namespace {
 
 struct Trait {
-  const char* What;
+  const char* what;
   std::string Bytes;
   std::vector<Fields> Expected;
 };
@@ -84,15 +85,15 @@ const Trait VCardTraits[] = {
 };
 
 TEST(ExchangeVCard, EachTraitReadsAsItsFields) {
-  for (const Trait& t : VCardTraits) {
+  support::ForEachCase(VCardTraits, [](const Trait& t) {
     ImportPlan plan = ImportText("t.vcf", t.Bytes);
-    EXPECT_EQ(CountOf(plan, Severity::Error), 0) << t.What << "\n" << Printed(plan);
-    EXPECT_EQ(Of(plan.Added), t.Expected) << t.What << "\n" << Printed(plan);
-  }
+    EXPECT_EQ(CountOf(plan, Severity::Error), 0) << Printed(plan);
+    EXPECT_EQ(Of(plan.Added), t.Expected) << Printed(plan);
+  });
 }
 
 struct Broken {
-  const char* What;
+  const char* what;
   std::string Bytes;
   std::string Error;  // the whole error line
   std::vector<Fields> Kept;
@@ -123,13 +124,13 @@ const Broken BrokenVCards[] = {
 TEST(ExchangeVCard, ABrokenFileOrCardIsAnErrorNamingWhere) {
   ImportOptions vcard;
   vcard.Format = addressbook::ExchangeFormat::VCard;
-  for (const Broken& b : BrokenVCards) {
+  support::ForEachCase(BrokenVCards, [&](const Broken& b) {
     ImportPlan plan = ImportText("t.vcf", b.Bytes, vcard);
-    EXPECT_TRUE(plan.Refused) << b.What;
-    EXPECT_NE(Printed(plan).find(b.Error + "\n"), std::string::npos) << b.What << "\n" << Printed(plan);
-    EXPECT_EQ(Of(plan.Added), b.Kept) << b.What;
-    EXPECT_TRUE(plan.Book.empty()) << b.What;
-  }
+    EXPECT_TRUE(plan.Refused);
+    EXPECT_NE(Printed(plan).find(b.Error + "\n"), std::string::npos) << Printed(plan);
+    EXPECT_EQ(Of(plan.Added), b.Kept);
+    EXPECT_TRUE(plan.Book.empty());
+  });
 }
 
 const Trait CsvTraits[] = {
@@ -157,11 +158,11 @@ const Trait CsvTraits[] = {
 };
 
 TEST(ExchangeCsv, EachTraitReadsAsItsFields) {
-  for (const Trait& t : CsvTraits) {
+  support::ForEachCase(CsvTraits, [](const Trait& t) {
     ImportPlan plan = ImportText("t.csv", t.Bytes);
-    EXPECT_EQ(CountOf(plan, Severity::Error), 0) << t.What << "\n" << Printed(plan);
-    EXPECT_EQ(Of(plan.Added), t.Expected) << t.What << "\n" << Printed(plan);
-  }
+    EXPECT_EQ(CountOf(plan, Severity::Error), 0) << Printed(plan);
+    EXPECT_EQ(Of(plan.Added), t.Expected) << Printed(plan);
+  });
 }
 
 TEST(ExchangeCsv, TheOptionsOverrideWhatIsFound) {
@@ -184,6 +185,28 @@ TEST(ExchangeCsv, AQuoteThatNeverEndsIsAnErrorNamingItsLine) {
   EXPECT_NE(Printed(plan).find("t.csv: line 3: error: a quoted field that never ends (its closing quote is missing)\n"),
             std::string::npos)
       << Printed(plan);
+}
+
+// A picture or an archive given by mistake is not read as rows of garbage.
+TEST(ExchangeCsv, AFileThatIsNotTextIsRefusedWhole) {
+  struct NotText {
+    const char* what;
+    std::string Bytes;
+    std::string Error;
+  };
+  const NotText cases[] = {
+      {"a NUL byte, even under a header", std::string("Name,City\nAnn,Bonn\nB\0b,x\n", 25),
+       "t.csv: line 3: error: a NUL byte: this is neither a CSV nor a vCard file; nothing of it is read\n"},
+      {"control characters without a header", "\x89PNG\r\n\x1A\n\x01\x02IHDR,x\n",
+       "t.csv: line 2: error: a control character, and no header line naming the columns: this is neither a CSV "
+       "nor a vCard file; nothing of it is read\n"},
+  };
+  support::ForEachCase(cases, [](const NotText& c) {
+    ImportPlan plan = ImportText("t.csv", c.Bytes);
+    EXPECT_TRUE(plan.Refused);
+    EXPECT_TRUE(plan.Added.empty());
+    EXPECT_NE(Printed(plan).find(c.Error), std::string::npos) << Printed(plan);
+  });
 }
 
 TEST(ExchangeCsv, AFirstRowOfNoKnownNameIsDataWithAWarning) {

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "support/cases.h"
 
 namespace {
 
 struct Case {
-  const char* What;
+  const char* what;
   std::u32string_view Input;
   std::string_view Text;  // code page 437 bytes
   std::u32string_view Transliterated;
@@ -55,12 +56,12 @@ const Case Cases[] = {
 };
 
 TEST(Cp437Transliteration, Cases) {
-  for (const Case& c : Cases) {
+  support::ForEachCase(Cases, [](const Case& c) {
     cp437::Transliteration t = cp437::FromUnicodeText(c.Input);
-    EXPECT_EQ(t.Text, c.Text) << c.What;
-    EXPECT_EQ(t.Transliterated, c.Transliterated) << c.What;
-    EXPECT_EQ(t.Unknown, c.Unknown) << c.What;
-  }
+    EXPECT_EQ(t.Text, c.Text);
+    EXPECT_EQ(t.Transliterated, c.Transliterated);
+    EXPECT_EQ(t.Unknown, c.Unknown);
+  });
 }
 
 // What the screen shows for a byte must come back as that byte: the book's

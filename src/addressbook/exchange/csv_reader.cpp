@@ -36,6 +36,18 @@ bool DecodeFile(std::string_view bytes, const CsvOptions& options, const Place& 
   return true;
 }
 
+// The line of the first control character other than a tab or a line end
+// (only NUL when nulOnly), 0 when there is none.
+int LineOfControl(std::string_view text, bool nulOnly) {
+  int line = 1;
+  for (char c : text) {
+    if (c == '\n') ++line;
+    const auto b = static_cast<unsigned char>(c);
+    if (b == 0 || (!nulOnly && (b < 0x20 || b == 0x7F) && c != '\t' && c != '\r' && c != '\n')) return line;
+  }
+  return 0;
+}
+
 bool LooksLikeEmail(std::string_view s) {
   s = TrimBlanks(s);
   std::size_t at = s.find('@');
@@ -176,6 +188,12 @@ std::vector<Contact> ReadCsv(std::string_view file, std::string_view bytes, cons
   std::vector<Contact> contacts;
   std::string text;
   if (!DecodeFile(bytes, options, whole, log, text)) return contacts;
+  // No program writes NUL into a CSV file: this one is something else.
+  if (int line = LineOfControl(text, true)) {
+    log.Fail(Place{name, "line " + std::to_string(line), ""},
+             "a NUL byte: this is neither a CSV nor a vCard file; nothing of it is read");
+    return contacts;
+  }
   char delimiter = options.Delimiter ? options.Delimiter : DetectDelimiter(text);
   std::vector<CsvRecord> records = ParseCsv(text, delimiter, name, log);
   if (records.empty()) {
@@ -204,6 +222,13 @@ std::vector<Contact> ReadCsv(std::string_view file, std::string_view bytes, cons
   }
 
   if (!header) {
+    // Nor does any other control character fit a file of plain text fields.
+    if (int line = LineOfControl(text, false)) {
+      log.Fail(Place{name, "line " + std::to_string(line), ""},
+               "a control character, and no header line naming the columns: this is neither a CSV nor a vCard "
+               "file; nothing of it is read");
+      return contacts;
+    }
     // A file without a header line is only read in the book's order when
     // every row fits it: an e-mail address, or more fields than the book
     // has, shows another program's layout, and reading it in this order

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 
 #include "addressbook/exchange/contact.h"
 #include "addressbook/exchange/csv_reader.h"
@@ -52,11 +53,6 @@ std::string RepeatKey(const AddressRecord& r) {
   return Folded(r.Name.View()) + '\x01' + Folded(r.Street.View()) + '\x01' + Folded(r.Zip.View());
 }
 
-struct Seen {
-  std::string Key;
-  std::string Where;  // "address 12 in the book", "card 2 of a.vcf"
-};
-
 std::string Plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 }  // namespace
@@ -73,9 +69,10 @@ ImportPlan PlanImport(const std::vector<AddressRecord>& book, const std::vector<
   ImportPlan plan;
   MessageLog log;
   if (!options.Replace) plan.Book = book;
-  std::vector<Seen> seen;
+  // Each key with where it was first met: "address 12 in the book", "card 2 of a.vcf".
+  std::unordered_map<std::string, std::string> seen;
   for (std::size_t n = 0; n < plan.Book.size(); ++n)
-    seen.push_back({RepeatKey(plan.Book[n]), "address " + std::to_string(n + 1) + " in the book"});
+    seen.emplace(RepeatKey(plan.Book[n]), "address " + std::to_string(n + 1) + " in the book");
 
   struct Candidate {
     MappedContact Mapped;
@@ -94,16 +91,12 @@ ImportPlan PlanImport(const std::vector<AddressRecord>& book, const std::vector<
         log.Note(c.At, "nothing for the book's six fields, skipped");
         continue;
       }
-      std::string key = RepeatKey(m.Record);
-      const Seen* earlier = nullptr;
-      for (const Seen& s : seen)
-        if (s.Key == key) earlier = &s;
-      if (earlier) {
+      auto [earlier, first] = seen.emplace(RepeatKey(m.Record), c.At.Where + " of " + c.At.File);
+      if (!first) {
         ++plan.Repeats;
-        log.Note(c.At, "repeat of " + earlier->Where + ", skipped");
+        log.Note(c.At, "repeat of " + earlier->second + ", skipped");
         continue;
       }
-      seen.push_back({key, c.At.Where + " of " + c.At.File});
       fresh.push_back({m, c.At});
     }
   }
