@@ -53,6 +53,9 @@ struct LabelRenderer::State {
   bool pageOpen = false;
   std::size_t nextCell = 0;
   int pages = 0;
+  int documents = 0;
+  int pagesPerDocument = 0;  // 0: no bound
+  int documentPages = 0;     // in the document being written
   int cut = 0;
   double lastFontSize = 0;
   std::vector<cairo_glyph_t> run;
@@ -82,15 +85,34 @@ struct LabelRenderer::State {
       throw std::runtime_error(std::string("cannot make the PDF: ") + cairo_status_to_string(status));
   }
 
+  // A document of pages this size; the font is opened with the first.
   void Start(double width, double height) {
+    if (documents > 0) out.NextDocument();
     // Plain or deflated streams: as platform::PreparePrintingEnvironment
     // left CAIRO_DEBUG_PDF at the program's start.
     surface = cairo_pdf_surface_create_for_stream(&State::WriteOut, this, width, height);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "WrenLet Label");
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Labels");
     cr = cairo_create(surface);
+    ++documents;
+    documentPages = 0;
     Check();
+    if (!font) OpenFont();
+    cairo_set_scaled_font(cr, font);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+  }
 
+  // The document so far goes out whole; the next page starts another.
+  void EndDocument() {
+    cairo_surface_finish(surface);
+    Check();
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    cr = nullptr;
+    surface = nullptr;
+  }
+
+  void OpenFont() {
     cairo_font_face_t* face = cairo_toy_font_face_create("monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_font_options_t* options = cairo_font_options_create();
     // Outlines as drawn, advances unrounded: the grid is exact.
@@ -128,8 +150,6 @@ struct LabelRenderer::State {
       }
       cairo_glyph_free(glyphs);
     }
-    cairo_set_scaled_font(cr, font);
-    cairo_set_source_rgb(cr, 0, 0, 0);
   }
 
   // A label's drawing, recorded once and painted for each copy of it that
@@ -194,7 +214,9 @@ struct LabelRenderer::State {
     cairo_show_page(cr);
     pageOpen = false;
     ++pages;
+    ++documentPages;
     Check();
+    if (pagesPerDocument > 0 && documentPages >= pagesPerDocument) EndDocument();
   }
 
   void DrawOutlines() const {
@@ -231,11 +253,11 @@ struct LabelRenderer::State {
 
   void AddToSheet(const std::vector<std::string>& lines) {
     const SheetTemplate& t = layout.Sheet;
-    if (!surface) Start(t.PaperWidth, t.PaperHeight);
     if (nextCell >= t.Cells.size()) {
       EndPage();
       nextCell = 0;
     }
+    if (!surface) Start(t.PaperWidth, t.PaperHeight);
     if (!pageOpen) {
       pageOpen = true;
       if (layout.Outline) DrawOutlines();
@@ -295,6 +317,8 @@ LabelRenderer::~LabelRenderer() {
   if (s_->surface) cairo_surface_destroy(s_->surface);
 }
 
+void LabelRenderer::BoundDocuments(int pages) { s_->pagesPerDocument = std::max(0, pages); }
+
 void LabelRenderer::AddLabel(LabelStock stock, const std::vector<std::string>& lines) {
   if (s_->finished) throw std::logic_error("a label after the end of the document");
   if (s_->sheets) s_->AddToSheet(lines);
@@ -311,6 +335,7 @@ void LabelRenderer::Finish() {
 }
 
 int LabelRenderer::Pages() const { return s_->pages; }
+int LabelRenderer::Documents() const { return s_->documents; }
 int LabelRenderer::CutLabels() const { return s_->cut; }
 double LabelRenderer::LastFontSize() const { return s_->lastFontSize; }
 

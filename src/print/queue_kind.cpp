@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace print {
 namespace {
@@ -235,6 +236,42 @@ JobDecision ChooseJob(const QueueFacts& q, LabelStock stockKind, const JobReques
   else
     d.Refusal += "its paper (none set)";
   return d;
+}
+
+bool RasterDriverFilters(std::string_view ppd) {
+  bool driver = false;
+  for (std::size_t at = ppd.find("*cupsFilter"); at != std::string_view::npos;
+       at = ppd.find("*cupsFilter", at + 1)) {
+    if (at > 0 && ppd[at - 1] != '\n') continue;
+    std::string_view line = ppd.substr(at, ppd.find('\n', at) - at);
+    const bool two = line.starts_with("*cupsFilter2:");
+    if (!two && !line.starts_with("*cupsFilter:")) continue;
+    // "source cost program" or "source destination cost program".
+    const std::size_t open = line.find('"'), close = line.rfind('"');
+    if (open == std::string_view::npos || close <= open) continue;
+    std::vector<std::string_view> words;
+    std::string_view value = line.substr(open + 1, close - open - 1);
+    for (std::size_t w = value.find_first_not_of(" \t"); w != std::string_view::npos;
+         w = value.find_first_not_of(" \t", w)) {
+      const std::size_t end = std::min(value.size(), value.find_first_of(" \t", w));
+      words.push_back(value.substr(w, end - w));
+      w = end;
+    }
+    if (words.size() < (two ? 4u : 3u)) continue;
+    const std::string_view source = words[0], program = words.back();
+    const std::string_view made = two ? words[1] : std::string_view();
+    auto isDocument = [](std::string_view type) {
+      return type == "application/pdf" || type == "application/vnd.cups-pdf" || type == "application/postscript" ||
+             type == "application/vnd.cups-postscript" || type.starts_with("image/");
+    };
+    if (isDocument(source) || isDocument(made)) return false;
+    if (source == "application/vnd.cups-raster" && program != "-") driver = true;
+  }
+  return driver;
+}
+
+bool TakesSeveralDocuments(const QueueFacts& queue, const JobPlan& plan) {
+  return plan.Kind == JobKind::Labels && queue.RasterDriver;
 }
 
 }  // namespace print

@@ -35,6 +35,10 @@ struct QueueFacts {
   bool LandscapeMinus90 = false;
   std::vector<std::string> MediaSupported;  // PWG names, custom_min_ / custom_max_ included
   std::string MediaDefault;                 // media-default
+  // The PPD's driver makes the printer's own command stream from raster
+  // (see RasterDriverFilters): the streams of a job's documents, one after
+  // another, are one stream the printer takes.
+  bool RasterDriver = false;
 };
 
 // A paper or label size in points.
@@ -54,6 +58,21 @@ struct JobPlan {
   int Orientation = 3;  // orientation-requested: 3 portrait, 4 landscape, 5 reverse landscape
   Paper SheetPaper = Paper::Other;  // sheets: which default template fits
 };
+
+// Whether a PPD's filters end in a driver that turns CUPS raster into the
+// printer's own commands (*cupsFilter from application/vnd.cups-raster, as
+// label printer drivers do), and no filter passes a PDF, PostScript or
+// raster image document on as it is.  CUPS runs a job's documents through
+// the filters one after another into one backend: the device then gets
+// them as one stream, which a command stream takes and a document format
+// (PDF, PWG raster, URF: one header each) does not.
+bool RasterDriverFilters(std::string_view ppd);
+
+// Whether a job of this plan to this queue may go as several documents of
+// one job: label pages to a queue with a raster driver.  Sheets are few
+// pages and stay one document, as does any job to a queue the device of
+// which wants one document a job.
+bool TakesSeveralDocuments(const QueueFacts& queue, const JobPlan& plan);
 
 struct JobRequest {
   std::optional<JobKind> Forced;  // WRENLET_JOB

@@ -32,6 +32,21 @@ void RenderedJob::Finish() {
   if (!rest.empty()) out_(rest);
 }
 
+RenderedJob::RenderedJob(const PreparedJob& job, LabelStock stock, std::function<void(std::string_view)> out,
+                         int pagesPerDocument, std::function<void()> nextDocument)
+    : RenderedJob(job, stock, std::move(out)) {
+  nextDocument_ = std::move(nextDocument);
+  renderer_.BoundDocuments(pagesPerDocument);
+}
+
+void RenderedJob::NextDocument() {
+  std::string rest;
+  rest.swap(block_);
+  block_.reserve(BlockSize + 4096);
+  if (!rest.empty()) out_(rest);
+  if (nextDocument_) nextDocument_();
+}
+
 std::string RenderedJob::Remark() const {
   const int cut = renderer_.CutLabels();
   if (cut == 0) return {};

@@ -18,6 +18,11 @@ class RenderedJob final : private ByteOut {
   // out gets the PDF as it is made; it may stop the program by throwing,
   // and that comes back from the Line or Finish that was writing.
   RenderedJob(const PreparedJob& job, LabelStock stock, std::function<void(std::string_view)> out);
+  // The same, in documents of at most pagesPerDocument pages: every byte of
+  // one document has gone to out when nextDocument is called, before the
+  // first byte of the next.
+  RenderedJob(const PreparedJob& job, LabelStock stock, std::function<void(std::string_view)> out,
+              int pagesPerDocument, std::function<void()> nextDocument);
   RenderedJob(const RenderedJob&) = delete;
   RenderedJob& operator=(const RenderedJob&) = delete;
 
@@ -27,14 +32,17 @@ class RenderedJob final : private ByteOut {
 
   int Labels() const { return stream_.Labels(); }
   int Pages() const { return renderer_.Pages(); }
+  int Documents() const { return renderer_.Documents(); }
   // "3 labels did not fit the cells of Avery 5160 and were cut", or empty.
   std::string Remark() const;
 
  private:
   // cairo writes in pieces of a few bytes: they leave in blocks.
   void Write(std::string_view bytes) override;
+  void NextDocument() override;
 
   std::function<void(std::string_view)> out_;
+  std::function<void()> nextDocument_;
   std::string block_;
   std::string sheetName_;
   LabelRenderer renderer_;

@@ -152,4 +152,40 @@ TEST(LabelPages, ADocumentNotFinishedWritesNothingMore) {
   EXPECT_EQ(out.data, "");
 }
 
+// A bounded run: documents of at most the bound, none empty, each a whole
+// PDF, the labels in order across them.
+TEST(LabelPages, DocumentsOfAtMostTheBoundHoldEveryLabelInOrder) {
+  struct Case {
+    int bound, labels;
+    std::vector<int> pages;  // of each document
+  } cases[] = {{0, 5, {5}}, {2, 5, {2, 2, 1}}, {5, 5, {5}}, {4, 5, {4, 1}}, {1, 3, {1, 1, 1}}, {3, 0, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("bound " + std::to_string(c.bound) + ", " + std::to_string(c.labels) + " labels");
+    DocumentsOut out;
+    LabelRenderer r(out);
+    r.BoundDocuments(c.bound);
+    for (int k = 0; k < c.labels; ++k)
+      r.AddLabel(LabelStock::Small, {"", "Label" + std::to_string(k + 1), "", "", "", ""});
+    r.Finish();
+    EXPECT_EQ(r.Pages(), c.labels);
+    EXPECT_EQ(r.Documents(), static_cast<int>(c.pages.size()));
+    if (c.pages.empty()) {
+      EXPECT_EQ(out.docs, std::vector<std::string>{""});
+      continue;
+    }
+    ASSERT_EQ(out.docs.size(), c.pages.size());
+    int next = 1;
+    for (std::size_t d = 0; d < out.docs.size(); ++d) {
+      auto pdf = printlab::ReadPdf(out.docs[d]);
+      ASSERT_EQ(pdf.Error, "") << "document " << d + 1;
+      ASSERT_EQ(pdf.Pages.size(), static_cast<std::size_t>(c.pages[d])) << "document " << d + 1;
+      for (const PdfPage& p : pdf.Pages) {
+        ASSERT_EQ(p.Words.size(), 1u);
+        EXPECT_EQ(p.Words[0].Text, "Label" + std::to_string(next++));
+        EXPECT_NEAR(p.Width, 3.5 * Inch, 0.01);
+      }
+    }
+  }
+}
+
 }  // namespace

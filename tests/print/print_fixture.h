@@ -58,4 +58,16 @@ class MemoryOut : public print::ByteOut {
   int writes = 0;
 };
 
+// Each document as it arrives, where the renderer bounds them.
+class DocumentsOut : public print::ByteOut {
+ public:
+  void Write(std::string_view bytes) override { docs.back().append(bytes); }
+  void NextDocument() override {
+    // Nothing of a document may come after the next one has begun.
+    if (docs.back().find("%%EOF") == std::string::npos) throw std::logic_error("a document cut short");
+    docs.emplace_back();
+  }
+  std::vector<std::string> docs{1};
+};
+
 }  // namespace printtest

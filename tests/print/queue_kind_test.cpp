@@ -171,4 +171,60 @@ TEST(QueueKind, SizesFromSelfDescribingMediaNames) {
   EXPECT_EQ(print::CustomMediaSize(279, 207), "3.875x2.875in");
 }
 
+// Which PPDs end in a driver whose streams may follow one another: the
+// filter lines of the drivers the lab queues use, and of the kinds of PPD
+// that pass a document on.
+TEST(QueueKind, ARasterDriverIsToldFromItsFilters) {
+  struct Case {
+    const char* what;
+    const char* ppd;
+    bool driver;
+  } cases[] = {
+      {"LabelWriter", "*PPD-Adobe: \"4.3\"\n*cupsFilter:    \"application/vnd.cups-raster 0 raster2dymolw\"\n", true},
+      {"CRLF lines", "*PPD-Adobe: \"4.3\"\r\n*cupsFilter: \"application/vnd.cups-raster 0 rastertolabel\"\r\n", true},
+      {"driver and its commands",
+       "*cupsFilter2: \"application/vnd.cups-raster application/vnd.cups-gutenprint 100 rastertogutenprint\"\n"
+       "*cupsFilter2: \"application/vnd.cups-command application/vnd.cups-gutenprint 100 commandtoepson\"\n",
+       true},
+      {"Generic PDF", "*cupsFilter: \"application/vnd.cups-pdf 0 -\"\n", false},
+      {"PostScript printer", "*cupsFilter: \"application/vnd.cups-postscript 0 pstops\"\n", false},
+      {"driverless, PWG raster",
+       "*cupsFilter2: \"image/pwg-raster image/pwg-raster 0 -\"\n*cupsFilter2: \"image/urf image/urf 100 -\"\n", false},
+      {"raster made into PWG raster", "*cupsFilter2: \"application/vnd.cups-raster image/pwg-raster 0 rastertopwg\"\n",
+       false},
+      {"raster with a PDF pass-through",
+       "*cupsFilter: \"application/vnd.cups-raster 0 raster2dymolw\"\n*cupsFilter2: \"application/pdf application/pdf 10 -\"\n",
+       false},
+      {"raster passed on as it is", "*cupsFilter: \"application/vnd.cups-raster 0 -\"\n", false},
+      {"no filter (PostScript)", "*PPD-Adobe: \"4.3\"\n*ModelName: \"Some PostScript\"\n", false},
+      {"a comment naming a filter", "*% *cupsFilter: \"application/vnd.cups-raster 0 raster2dymolw\"\n", false},
+  };
+  support::ForEachCase(cases, [](const Case& c) { EXPECT_EQ(print::RasterDriverFilters(c.ppd), c.driver); });
+}
+
+TEST(QueueKind, OnlyLabelPagesToARasterDriverGoAsSeveralDocuments) {
+  QueueFacts dymo = Dymo450();
+  dymo.RasterDriver = true;
+  QueueFacts pdf = GenericPdf();
+  struct Case {
+    const char* what;
+    QueueFacts queue;
+    LabelStock stock;
+    JobRequest request;
+    bool several;
+  } cases[] = {
+      {"Dymo label pages", dymo, LabelStock::Small, {}, true},
+      {"Dymo, sheets asked for", dymo, LabelStock::Small, {JobKind::Sheets, {}}, false},
+      {"Dymo, raw asked for", dymo, LabelStock::Small, {JobKind::Raw, {}}, false},
+      {"driverless label printer", IppLabel(), LabelStock::Small, {}, false},
+      {"PDF sheets", pdf, LabelStock::Large, {}, false},
+      {"raw queue", Raw(), LabelStock::Small, {}, false},
+  };
+  support::ForEachCase(cases, [](const Case& c) {
+    auto d = ChooseJob(c.queue, c.stock, c.request);
+    ASSERT_TRUE(d.Plan) << d.Refusal;
+    EXPECT_EQ(print::TakesSeveralDocuments(c.queue, *d.Plan), c.several);
+  });
+}
+
 }  // namespace

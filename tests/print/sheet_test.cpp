@@ -272,4 +272,39 @@ TEST(Sheets, OutlinesDrawEveryCellForATestPrint) {
   }
 }
 
+// Sheets in bounded documents: a sheet is never split, and the next
+// document's first sheet goes on from the cell after the last one.
+TEST(Sheets, BoundedDocumentsSplitBetweenSheetsOnly) {
+  DocumentsOut out;
+  LabelRenderer r(out, {TestSheet(), 29, false});
+  r.BoundDocuments(1);
+  std::vector<std::string> names;
+  for (int k = 0; k < 33; ++k) {
+    names.push_back("N" + std::to_string(k + 1));
+    r.AddLabel(LabelStock::Small, Small(names.back().c_str()));
+  }
+  r.Finish();
+  // Cells 29 and 30 of the first sheet, 30 on the second, 1 on the third.
+  ASSERT_EQ(out.docs.size(), 3u);
+  const std::size_t perSheet[] = {2, 30, 1};
+  std::size_t next = 0;
+  const SheetTemplate s = TestSheet();
+  for (std::size_t d = 0; d < 3; ++d) {
+    auto pdf = printlab::ReadPdf(out.docs[d]);
+    ASSERT_EQ(pdf.Error, "");
+    ASSERT_EQ(pdf.Pages.size(), 1u);
+    ASSERT_EQ(pdf.Pages[0].Words.size(), perSheet[d]);
+    const std::size_t firstCell = d == 0 ? 28 : 0;
+    for (std::size_t k = 0; k < perSheet[d]; ++k) {
+      auto w = FindIn(pdf.Pages[0], names[next++]);
+      ASSERT_NE(w, nullptr) << names[next - 1];
+      const auto& cell = s.Cells[firstCell + k];
+      EXPECT_GT(w->XMin, cell.X);
+      EXPECT_LT(w->XMax, cell.X + s.CellWidth);
+      EXPECT_GT(w->YMin, cell.Y);
+      EXPECT_LT(w->YMax, cell.Y + s.CellHeight);
+    }
+  }
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/printer.h"
 #include "platform/runtime.h"
 #include "print/print_fixture.h"
+#include "support/cases.h"
 #include "support/files.h"
 #include "print/sheet_template.h"
 #include "printlab/device_decoders.h"
@@ -79,16 +80,18 @@ class PrintLabTest : public testing::Test {
     int jobId = 0;
     std::string remarks;
     std::vector<platform::PrintedJob> printed;
+    int documents = 0;
   };
 
   // Prints copies of one layout to the queue as the Labels menu does: the
   // stock first, then every line of every copy, then the end of the job.
   static Run Print(Queue q, LabelStock stock, void (*layout)(), int copies,
-                   const platform::PrintOptions* options = nullptr) {
+                   const platform::PrintOptions* options = nullptr, int pagesPerDocument = 0) {
     setenv("LPDEST", printlab::QueueName(q), 1);
     platform::CupsPrinterSettings settings;
     settings.Server = lab_->Socket();
     settings.TimeoutMs = 20000;
+    if (pagesPerDocument > 0) settings.PagesPerDocument = pagesPerDocument;
     CupsPrinter printer(settings);
     if (options) printer.SetOptions(*options);
     platform::InstallPrinter(&printer);
@@ -103,6 +106,7 @@ class PrintLabTest : public testing::Test {
     platform::InstallPrinter(nullptr);
     run.kind = std::string(printer.Kind());
     run.jobId = printer.LastJobId();
+    run.documents = printer.LastJobDocuments();
     run.remarks = printer.Remarks();
     run.printed = printer.PrintedJobs();
     return run;
@@ -309,6 +313,54 @@ TEST_F(PrintLabTest, ARenderedJobIsToldWithItsKindAndNumber) {
   EXPECT_EQ(platform::DescribePrinting(run.printed),
             "wrenlet: 36 lines of labels were sent to the CUPS printer PDF as job PDF-" + std::to_string(run.jobId) +
                 ", as sheets\n");
+}
+
+// A long run in bounded documents (a bound of a page or two stands for the
+// program's thousand): the LabelWriter's job goes as several documents and
+// its device gets every label in one stream; sheets and the driverless
+// printer, whose devices want one document, get one with every page.
+TEST_F(PrintLabTest, ALongRunIsOneJobWithEveryLabelOnEachQueue) {
+  struct Case {
+    const char* what;
+    Queue queue;
+    LabelStock stock;
+    int copies, bound;
+    int documents;  // sent to the server
+    std::size_t pages;  // on the device: labels, sheets or raster pages
+  } cases[] = {{"LabelWriter", Queue::Dymo, LabelStock::Small, 5, 2, 3, 5},
+               {"PDF sheets", Queue::Pdf, LabelStock::Large, 13, 1, 1, 3},
+               {"driverless", Queue::Label, LabelStock::Small, 5, 2, 1, 5}};
+  support::ForEachCase(cases, [&](const Case& c) {
+    const std::size_t before = lab_->WaitForDevice(c.queue, 0, 0ms).size();
+    if (c.stock == LabelStock::Small) SmallAddress("Zoë Müller");
+    else LargeAddress("Zoë Müller");
+    auto run = Print(c.queue, c.stock, c.stock == LabelStock::Small ? labels::PrintToBlock : labels::PrintLargeAddressLabel,
+                     c.copies, nullptr, c.bound);
+    ASSERT_FALSE(run.stop) << run.stop->Message;
+    ASSERT_EQ(run.printed.size(), 1u);
+    EXPECT_EQ(run.printed[0].JobId, run.jobId);
+    EXPECT_EQ(run.documents, c.documents);
+    auto jobs = lab_->WaitForDevice(c.queue, before + 1, Arrival);
+    ASSERT_EQ(jobs.size(), before + 1) << lab_->Cups().ErrorLog();
+    const std::string& got = jobs[before];
+    if (c.queue == Queue::Dymo) {
+      auto dymo = printlab::ReadDymo(got);
+      ASSERT_EQ(dymo.Error, "");
+      EXPECT_EQ(dymo.Labels.size(), c.pages);
+      for (const auto& label : dymo.Labels) EXPECT_EQ(label.Ink.ColumnBands(), 3);
+    } else if (c.queue == Queue::Pdf) {
+      auto pdf = printlab::ReadPdf(got);
+      ASSERT_EQ(pdf.Error, "");
+      EXPECT_EQ(pdf.Pages.size(), c.pages);
+    } else {
+      auto raster = printlab::ReadRaster(got);
+      ASSERT_EQ(raster.Error, "");
+      EXPECT_EQ(raster.Pages.size(), c.pages);
+    }
+    // Nothing more reaches the device: no second job.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(lab_->WaitForDevice(c.queue, 0, 0ms).size(), before + 1);
+  });
 }
 
 }  // namespace

@@ -156,11 +156,21 @@ void CupsPrinter::EndJob() {
     if (!rendered_->Remark().empty()) remarks_ += rendered_->Remark() + "\n";
     rendered_.reset();
   }
-  // Ends the chunked document and reads the server's verdict on the job.
-  ipp_t* response = cupsGetResponse(http_, resource_.c_str());
-  bool failed = Failed(response);
-  ippDelete(response);
-  if (failed) Fail(TransportReason());
+  EndDocument();
+  if (severalDocuments_) {
+    // No document of a stream knows it is the last while it is sent: the
+    // job is closed by a last one without data, as libcups' own
+    // cupsCloseDestJob does for a server without Close-Job.
+    ipp_t* request = ippNewRequest(IPP_OP_SEND_DOCUMENT);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+    ipp_t* response = cupsDoRequest(http_, request, resource_.c_str());
+    bool failed = Failed(response);
+    ippDelete(response);
+    if (failed) Fail(TransportReason());
+  }
   Disconnect();
 }
 
@@ -346,23 +356,47 @@ void CupsPrinter::StartJob() {
   ippDelete(response);
   if (jobId <= 0) Fail(TransportReason());
 
-  // The document goes out as one chunked request that stays open until
-  // EndJob, so each line leaves the program when it is printed.
-  request = ippNewRequest(IPP_OP_SEND_DOCUMENT);
+  jobId_ = lastJobId_ = jobId;
+  // One document, or for label pages to a raster driver several of
+  // PagesPerDocument pages, the job closed at its end.
+  severalDocuments_ = kind_ != print::JobKind::Raw && print::TakesSeveralDocuments(facts, job.Plan);
+  documents_ = 0;
+  SendDocument(!severalDocuments_);
+  printed_.push_back({PrintedJob::Way::Cups, destination_, {}, jobId, 0, std::string(Kind())});
+  if (kind_ != print::JobKind::Raw)
+    rendered_ = std::make_unique<print::RenderedJob>(
+        job, stock_, [this](std::string_view b) { SendRendered(b); },
+        severalDocuments_ ? settings_.PagesPerDocument : 0, [this] { NextDocument(); });
+}
+
+void CupsPrinter::SendDocument(bool last) {
+  // A document goes out as one chunked request that stays open until its
+  // end, so each line leaves the program when it is printed.
+  ipp_t* request = ippNewRequest(IPP_OP_SEND_DOCUMENT);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
-  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, user);
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr, "labels");
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
                kind_ == print::JobKind::Raw ? CUPS_FORMAT_RAW : CUPS_FORMAT_PDF);
-  ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+  ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", last ? 1 : 0);
   http_status_t status = cupsSendRequest(http_, request, resource_.c_str(), CUPS_LENGTH_VARIABLE);
   ippDelete(request);
   if (status != HTTP_STATUS_CONTINUE) Fail(TransportReason());
-  jobId_ = lastJobId_ = jobId;
-  printed_.push_back({PrintedJob::Way::Cups, destination_, {}, jobId, 0, std::string(Kind())});
-  if (kind_ != print::JobKind::Raw)
-    rendered_ = std::make_unique<print::RenderedJob>(job, stock_, [this](std::string_view b) { SendRendered(b); });
+  ++documents_;
+}
+
+// Ends the chunked document and reads the server's verdict on it.
+void CupsPrinter::EndDocument() {
+  ipp_t* response = cupsGetResponse(http_, resource_.c_str());
+  bool failed = Failed(response);
+  ippDelete(response);
+  if (failed) Fail(TransportReason());
+}
+
+void CupsPrinter::NextDocument() {
+  EndDocument();
+  SendDocument(false);
 }
 
 bool CupsPrinter::Prepare(const print::QueueFacts* queue, print::PreparedJob* job) {

@@ -38,6 +38,12 @@ struct CupsPrinterSettings {
   // one destination to print to: a server without it, or no server at all,
   // stops the program.
   std::string Destination;
+  // Label pages to a queue with a raster driver go as PDF documents of at
+  // most this many pages each, in one job: cairo keeps a little for every
+  // page of a document until its end, so a long run stays in the same
+  // memory.  Other queues, and a PDF file, get one document whatever its
+  // length (see print::TakesSeveralDocuments).
+  int PagesPerDocument = 1000;
 };
 
 // Chooses its way out at the first Write, never before: start-up stays free
@@ -67,6 +73,8 @@ class CupsPrinter : public PrinterDevice {
   // the server (0 for a file).
   std::string_view Kind() const { return print::KindName(kind_); }
   int LastJobId() const { return lastJobId_; }
+  // How many documents carried the last job's labels.
+  int LastJobDocuments() const { return documents_; }
 
  private:
   enum class Choice { Undecided, Cups, File, PdfFile };
@@ -77,6 +85,9 @@ class CupsPrinter : public PrinterDevice {
   void StartFileJob();
   bool Prepare(const print::QueueFacts* queue, print::PreparedJob* job);
   void SendRendered(std::string_view bytes);
+  void SendDocument(bool last);
+  void EndDocument();
+  void NextDocument();
   void WriteFile(std::string_view bytes);
   void Disconnect();
   bool Connect(std::string* reason);
@@ -96,6 +107,8 @@ class CupsPrinter : public PrinterDevice {
   http_t* http_ = nullptr;  // open only while a job runs
   int jobId_ = 0;
   int lastJobId_ = 0;
+  int documents_ = 0;
+  bool severalDocuments_ = false;  // the running job's documents end with a closing request
 
   PrintOptions options_ = PrintOptionsFromEnvironment();
   LabelStock stock_ = LabelStock::Small;

@@ -42,6 +42,7 @@ void AddPpdFacts(http_t* http, print::QueueFacts* facts) {
     std::size_t at = text.find(Key);
     if (at != std::string::npos) at = text.find_first_not_of(" \t", at + Key.size());
     facts->LandscapeMinus90 = at != std::string::npos && text.compare(at, 7, "Minus90") == 0;
+    facts->RasterDriver = print::RasterDriverFilters(text);
   }
   ::close(fd);
 }
