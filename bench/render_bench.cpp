@@ -2,16 +2,25 @@
 // the printer stream into a file, once as the raw bytes a raw queue gets
 // and once as the PDF label pages a label printer gets, both through the
 // CUPS printer the program uses (its output-file mode, so no server's work
-// is counted).  And the memory a rendered run takes: how far a run of 32767
-// labels raises a process's peak beside a run of 1000.
+// is counted); and once as a queue with a label printer driver gets them,
+// in documents of CupsPrinterSettings::PagesPerDocument pages (the client's
+// side of it: the renderer and the label stream as the CUPS printer drives
+// them, the documents into a file in place of the server's connection).
+// And the memory a rendered run takes: how far a run of 32767 labels raises
+// a process's peak beside a run of 1000, to a queue and to a PDF file.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +29,8 @@
 #include "platform/devices.h"
 #include "platform/printer.h"
 #include "platform/runtime.h"
+#include "print/job_plan.h"
+#include "print/rendered_job.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -59,15 +70,64 @@ double PrintRun(const std::string& path, const std::string& job, int n) {
   return ms;
 }
 
+// A label-page job as the CUPS printer sends it to a raster driver's
+// queue: each printed line to the renderer, each document's bytes out as
+// they are made.
+class QueueWay final : public platform::PrinterDevice {
+ public:
+  explicit QueueWay(const std::string& path) : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)) {
+    print::PreparedJob job;
+    std::string why;
+    if (fd_ < 0 || !print::PrepareJob(nullptr, platform::LabelStock::Large, {}, &job, &why))
+      throw std::runtime_error("cannot start: " + why);
+    job_ = std::make_unique<print::RenderedJob>(
+        job, platform::LabelStock::Large, [this](std::string_view b) { Out(b); },
+        platform::CupsPrinterSettings{}.PagesPerDocument, [this] { ++documents_; });
+  }
+  ~QueueWay() override { ::close(fd_); }
+  QueueWay(const QueueWay&) = delete;
+  QueueWay& operator=(const QueueWay&) = delete;
+  void Write(std::string_view bytes) override { job_->Line(bytes); }
+  void EndJob() override { job_->Finish(); }
+  int Documents() const { return documents_; }
+
+ private:
+  void Out(std::string_view b) {
+    if (::write(fd_, b.data(), b.size()) != static_cast<ssize_t>(b.size())) throw std::runtime_error("write");
+  }
+  int fd_;
+  int documents_ = 1;
+  std::unique_ptr<print::RenderedJob> job_;
+};
+
+// n labels the queue's way into path; milliseconds.
+double QueueRun(const std::string& path, int n, int* documents = nullptr) {
+  QueueWay printer(path);
+  platform::InstallPrinter(&printer);
+  const auto lines = LargeLabel();
+  auto t0 = std::chrono::steady_clock::now();
+  for (int copy = 0; copy < n; ++copy)
+    for (const auto& l : lines) platform::PrintLine(l);
+  printer.EndJob();
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  platform::InstallPrinter(nullptr);
+  if (documents) *documents = printer.Documents();
+  return ms;
+}
+
 // As the program does at its start, before any thread.
 const bool PlainStreams = (platform::PreparePrintingEnvironment(), true);
 
-double RawMs = -1, PagesMs = -1;
+double RawMs = -1, PagesMs = -1, QueueMs = -1;
 
 void ReportTime() {
-  if (RawMs < 0 || PagesMs < 0) return;
-  bench::Report({62, "32767 large labels as PDF label pages (best of 5), ms", PagesMs, "raw bytes", RawMs,
-                 bench::Target::AtMostPeerTimes(1.5), "%.0f"});
+  if (RawMs < 0) return;
+  if (PagesMs >= 0)
+    bench::Report({62, "32767 large labels as PDF label pages (best of 5), ms", PagesMs, "raw bytes", RawMs,
+                   bench::Target::AtMostPeerTimes(1.5), "%.0f"});
+  if (QueueMs >= 0)
+    bench::Report({64, "the same to a label queue, 1000-page documents, ms", QueueMs, "raw bytes", RawMs,
+                   bench::Target::AtMostPeerTimes(1.5), "%.0f"});
 }
 
 void Runs(benchmark::State& state, const char* job, double* best) {
@@ -94,25 +154,56 @@ BENCHMARK(BM_LargeLabelsRaw)->Iterations(5)->Unit(benchmark::kMillisecond);
 void BM_LargeLabelsAsLabelPages(benchmark::State& state) { Runs(state, "labels", &PagesMs); }
 BENCHMARK(BM_LargeLabelsAsLabelPages)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+void BM_LargeLabelsToALabelQueue(benchmark::State& state) {
+  const support::TempDir scratch("wl-render-bench");
+  const std::string out = scratch.Name() + "/out";
+  double ms = 1e300;
+  int documents = 0;
+  for (auto _ : state) ms = std::min(ms, QueueRun(out, Labels, &documents));
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(out));
+  state.counters["documents"] = documents;
+  QueueMs = ms;
+  ReportTime();
+}
+BENCHMARK(BM_LargeLabelsToALabelQueue)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The resident peak (VmHWM) or the resident size now (VmRSS), in KiB.
+long StatusKiB(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::strtol(line.c_str() + key.size(), nullptr, 10);
+  return -1;
+}
+
 // How far a rendering run of n labels raises the peak resident memory, in
-// MiB: measured in a child process, from its peak before the run (what it
-// took over from this process) to its peak after.
-double PeakRiseMiB(int n) {
+// MiB: measured in a child process from its resident size at the start of
+// the run to its peak after.  The child first gives back the free memory it
+// took over from this process (whose earlier runs left freed pages in the
+// heap a run would reuse unseen) and starts its peak afresh.
+double PeakRiseMiB(int n, bool toQueue) {
   const support::TempDir scratch("wl-render-bench");
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return -1;
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(pipeFds[0]);
-    rusage before{}, after{};
-    ::getrusage(RUSAGE_SELF, &before);
+    ::malloc_trim(0);
+    {
+      std::ofstream reset("/proc/self/clear_refs");
+      reset << "5";
+    }
+    const long before = StatusKiB("VmRSS");
     try {
-      PrintRun(scratch.Name() + "/out.pdf", "labels", n);
+      if (toQueue) QueueRun(scratch.Name() + "/out.pdf", n);
+      else PrintRun(scratch.Name() + "/out.pdf", "labels", n);
     } catch (...) {
       ::_exit(1);
     }
-    ::getrusage(RUSAGE_SELF, &after);
-    const double rise = static_cast<double>(after.ru_maxrss - before.ru_maxrss) / 1024;
+    const long after = StatusKiB("VmHWM");
+    if (before < 0 || after < 0) ::_exit(1);
+    const double rise = static_cast<double>(after - before) / 1024;
     ::_exit(::write(pipeFds[1], &rise, sizeof rise) == sizeof rise ? 0 : 1);
   }
   ::close(pipeFds[1]);
@@ -126,21 +217,28 @@ double PeakRiseMiB(int n) {
 }
 
 void BM_LabelPagesPeakMemory(benchmark::State& state) {
-  double small = 0, large = 0;
+  double small = 0, large = 0, fileSmall = 0, fileLarge = 0;
   for (auto _ : state) {
-    small = PeakRiseMiB(1000);
-    large = PeakRiseMiB(Labels);
+    small = PeakRiseMiB(1000, true);
+    large = PeakRiseMiB(Labels, true);
+    fileSmall = PeakRiseMiB(1000, false);
+    fileLarge = PeakRiseMiB(Labels, false);
   }
-  if (small < 0 || large < 0) {
+  if (small < 0 || large < 0 || fileSmall < 0 || fileLarge < 0) {
     state.SkipWithError("a rendering run failed");
     return;
   }
   state.counters["rise_1000_MiB"] = small;
   state.counters["rise_32767_MiB"] = large;
-  // The rise of a short run is mostly cairo's and fontconfig's set-up: a
-  // long run may add a little for the document's page table, not its pages.
-  bench::Report({63, "peak memory a run of 32767 labels adds, MiB", large, "1000 labels", small,
-                 bench::Target::AtMostPeerTimes(1.25), "%.1f"});
+  state.counters["file_rise_1000_MiB"] = fileSmall;
+  state.counters["file_rise_32767_MiB"] = fileLarge;
+  // The rise of a short run is cairo's and fontconfig's set-up; to a queue
+  // a long run adds nothing to it (its documents are bounded), to a file
+  // cairo's page table of one document of every page.
+  bench::Report({63, "peak memory a run of 32767 labels to a queue adds, MiB", large, "1000 labels", small,
+                 bench::Target::AtMostPeerTimes(1.05), "%.1f"});
+  bench::Report({65, "the same into one PDF file, MiB", fileLarge, "1000 labels", fileSmall, bench::Target::None(),
+                 "%.1f"});
 }
 BENCHMARK(BM_LabelPagesPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
