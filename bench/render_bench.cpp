@@ -237,8 +237,8 @@ void BM_LabelPagesPeakMemory(benchmark::State& state) {
   // cairo's page table of one document of every page.
   bench::Report({63, "peak memory a run of 32767 labels to a queue adds, MiB", large, "1000 labels", small,
                  bench::Target::AtMostPeerTimes(1.05), "%.1f"});
-  bench::Report({65, "the same into one PDF file, MiB", fileLarge, "1000 labels", fileSmall, bench::Target::None(),
-                 "%.1f"});
+  bench::Report(
+      {65, "the same into one PDF file, MiB", fileLarge, "1000 labels", fileSmall, bench::Target::None(), "%.1f"});
 }
 BENCHMARK(BM_LabelPagesPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -240,8 +240,7 @@ JobDecision ChooseJob(const QueueFacts& q, LabelStock stockKind, const JobReques
 
 bool RasterDriverFilters(std::string_view ppd) {
   bool driver = false;
-  for (std::size_t at = ppd.find("*cupsFilter"); at != std::string_view::npos;
-       at = ppd.find("*cupsFilter", at + 1)) {
+  for (std::size_t at = ppd.find("*cupsFilter"); at != std::string_view::npos; at = ppd.find("*cupsFilter", at + 1)) {
     if (at > 0 && ppd[at - 1] != '\n') continue;
     std::string_view line = ppd.substr(at, ppd.find('\n', at) - at);
     const bool two = line.starts_with("*cupsFilter2:");

@@ -21,8 +21,8 @@ class RenderedJob final : private ByteOut {
   // The same, in documents of at most pagesPerDocument pages: every byte of
   // one document has gone to out when nextDocument is called, before the
   // first byte of the next.
-  RenderedJob(const PreparedJob& job, LabelStock stock, std::function<void(std::string_view)> out,
-              int pagesPerDocument, std::function<void()> nextDocument);
+  RenderedJob(const PreparedJob& job, LabelStock stock, std::function<void(std::string_view)> out, int pagesPerDocument,
+              std::function<void()> nextDocument);
   RenderedJob(const RenderedJob&) = delete;
   RenderedJob& operator=(const RenderedJob&) = delete;
 

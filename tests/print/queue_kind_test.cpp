@@ -193,7 +193,8 @@ TEST(QueueKind, ARasterDriverIsToldFromItsFilters) {
       {"raster made into PWG raster", "*cupsFilter2: \"application/vnd.cups-raster image/pwg-raster 0 rastertopwg\"\n",
        false},
       {"raster with a PDF pass-through",
-       "*cupsFilter: \"application/vnd.cups-raster 0 raster2dymolw\"\n*cupsFilter2: \"application/pdf application/pdf 10 -\"\n",
+       "*cupsFilter: \"application/vnd.cups-raster 0 raster2dymolw\"\n"
+       "*cupsFilter2: \"application/pdf application/pdf 10 -\"\n",
        false},
       {"raster passed on as it is", "*cupsFilter: \"application/vnd.cups-raster 0 -\"\n", false},
       {"no filter (PostScript)", "*PPD-Adobe: \"4.3\"\n*ModelName: \"Some PostScript\"\n", false},

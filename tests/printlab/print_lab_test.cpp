@@ -22,11 +22,11 @@
 #include "platform/printer.h"
 #include "platform/runtime.h"
 #include "print/print_fixture.h"
-#include "support/cases.h"
-#include "support/files.h"
 #include "print/sheet_template.h"
 #include "printlab/device_decoders.h"
 #include "printlab/print_lab.h"
+#include "support/cases.h"
+#include "support/files.h"
 
 namespace {
 
@@ -325,7 +325,7 @@ TEST_F(PrintLabTest, ALongRunIsOneJobWithEveryLabelOnEachQueue) {
     Queue queue;
     LabelStock stock;
     int copies, bound;
-    int documents;  // sent to the server
+    int documents;      // sent to the server
     std::size_t pages;  // on the device: labels, sheets or raster pages
   } cases[] = {{"LabelWriter", Queue::Dymo, LabelStock::Small, 5, 2, 3, 5},
                {"PDF sheets", Queue::Pdf, LabelStock::Large, 13, 1, 1, 3},
@@ -334,8 +334,9 @@ TEST_F(PrintLabTest, ALongRunIsOneJobWithEveryLabelOnEachQueue) {
     const std::size_t before = lab_->WaitForDevice(c.queue, 0, 0ms).size();
     if (c.stock == LabelStock::Small) SmallAddress("Zoë Müller");
     else LargeAddress("Zoë Müller");
-    auto run = Print(c.queue, c.stock, c.stock == LabelStock::Small ? labels::PrintToBlock : labels::PrintLargeAddressLabel,
-                     c.copies, nullptr, c.bound);
+    auto run =
+        Print(c.queue, c.stock, c.stock == LabelStock::Small ? labels::PrintToBlock : labels::PrintLargeAddressLabel,
+              c.copies, nullptr, c.bound);
     ASSERT_FALSE(run.stop) << run.stop->Message;
     ASSERT_EQ(run.printed.size(), 1u);
     EXPECT_EQ(run.printed[0].JobId, run.jobId);
