@@ -92,7 +92,7 @@ class QueueWay final : public platform::PrinterDevice {
   int Documents() const { return documents_; }
 
  private:
-  void Out(std::string_view b) {
+  void Out(std::string_view b) const {
     if (::write(fd_, b.data(), b.size()) != static_cast<ssize_t>(b.size())) throw std::runtime_error("write");
   }
   int fd_;

@@ -296,7 +296,7 @@ TEST(Sheets, BoundedDocumentsSplitBetweenSheetsOnly) {
     ASSERT_EQ(pdf.Pages[0].Words.size(), perSheet[d]);
     const std::size_t firstCell = d == 0 ? 28 : 0;
     for (std::size_t k = 0; k < perSheet[d]; ++k) {
-      auto w = FindIn(pdf.Pages[0], names[next++]);
+      const auto* w = FindIn(pdf.Pages[0], names[next++]);
       ASSERT_NE(w, nullptr) << names[next - 1];
       const auto& cell = s.Cells[firstCell + k];
       EXPECT_GT(w->XMin, cell.X);
