@@ -7,10 +7,10 @@ namespace {
 
 // The option `name` stands for: its exact long name, else the one long name
 // it begins.  nullptr with the problem set when there is none or several.
-const OptionSpec* FindLong(std::string_view name, std::string_view word, std::span<const OptionSpec> specs,
+const OptionSpec* FindLong(std::string_view name, std::string_view word, std::span<const OptionSpec> known,
                            std::string& problem) {
   std::vector<const OptionSpec*> begun;
-  for (const OptionSpec& s : specs) {
+  for (const OptionSpec& s : known) {
     if (s.Long.empty()) continue;
     if (s.Long == name) return &s;
     if (s.Long.starts_with(name)) begun.push_back(&s);
@@ -25,31 +25,31 @@ const OptionSpec* FindLong(std::string_view name, std::string_view word, std::sp
   return nullptr;
 }
 
-const OptionSpec* FindShort(char letter, std::span<const OptionSpec> specs) {
-  auto found = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return s.Short == letter; });
-  return found == specs.end() ? nullptr : &*found;
+const OptionSpec* FindShort(char letter, std::span<const OptionSpec> known) {
+  auto found = std::find_if(known.begin(), known.end(), [&](const OptionSpec& s) { return s.Short == letter; });
+  return found == known.end() ? nullptr : &*found;
 }
 
 }  // namespace
 
-bool ParsedArguments::Has(const OptionSpec& spec) const {
-  return std::any_of(Options.begin(), Options.end(), [&](const GivenOption& o) { return o.Spec == spec; });
+bool ParsedArguments::Has(const OptionSpec& option) const {
+  return std::any_of(Options.begin(), Options.end(), [&](const GivenOption& o) { return o.Option == option; });
 }
 
-std::vector<std::string> ParsedArguments::Values(const OptionSpec& spec) const {
+std::vector<std::string> ParsedArguments::Values(const OptionSpec& option) const {
   std::vector<std::string> values;
   for (const GivenOption& o : Options)
-    if (o.Spec == spec) values.push_back(o.Value);
+    if (o.Option == option) values.push_back(o.Value);
   return values;
 }
 
-const std::string* ParsedArguments::Last(const OptionSpec& spec) const {
+const std::string* ParsedArguments::Last(const OptionSpec& option) const {
   const auto found =
-      std::find_if(Options.rbegin(), Options.rend(), [&](const GivenOption& o) { return o.Spec == spec; });
+      std::find_if(Options.rbegin(), Options.rend(), [&](const GivenOption& o) { return o.Option == option; });
   return found == Options.rend() ? nullptr : &found->Value;
 }
 
-bool ParseArguments(std::span<const std::string> args, std::span<const OptionSpec> specs, OperandMode mode,
+bool ParseArguments(std::span<const std::string> args, std::span<const OptionSpec> known, OperandMode mode,
                     ParsedArguments& parsed, std::string& problem) {
   parsed = {};
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -71,18 +71,18 @@ bool ParseArguments(std::span<const std::string> args, std::span<const OptionSpe
       const std::string_view body = std::string_view(word).substr(2);
       const auto equals = body.find('=');
       const std::string_view name = body.substr(0, equals);
-      const OptionSpec* spec = FindLong(name, word, specs, problem);
-      if (!spec) return false;
-      GivenOption given{*spec, {}};
+      const OptionSpec* option = FindLong(name, word, known, problem);
+      if (!option) return false;
+      GivenOption given{*option, {}};
       if (equals != std::string_view::npos) {
-        if (!spec->TakesValue) {
-          problem = "option '--" + std::string(spec->Long) + "' doesn't allow an argument";
+        if (!option->TakesValue) {
+          problem = "option '--" + std::string(option->Long) + "' doesn't allow an argument";
           return false;
         }
         given.Value = body.substr(equals + 1);
-      } else if (spec->TakesValue) {
+      } else if (option->TakesValue) {
         if (i + 1 == args.size()) {
-          problem = "option '--" + std::string(spec->Long) + "' requires an argument";
+          problem = "option '--" + std::string(option->Long) + "' requires an argument";
           return false;
         }
         given.Value = args[++i];
@@ -95,13 +95,13 @@ bool ParseArguments(std::span<const std::string> args, std::span<const OptionSpe
     // the word, or else the next word, whatever it looks like.
     for (std::size_t at = 1; at < word.size(); ++at) {
       const char letter = word[at];
-      const OptionSpec* spec = FindShort(letter, specs);
-      if (!spec) {
+      const OptionSpec* option = FindShort(letter, known);
+      if (!option) {
         problem = std::string("invalid option -- '") + letter + "'";
         return false;
       }
-      GivenOption given{*spec, {}};
-      if (spec->TakesValue) {
+      GivenOption given{*option, {}};
+      if (option->TakesValue) {
         if (at + 1 < word.size()) {
           given.Value = word.substr(at + 1);
         } else if (i + 1 < args.size()) {

@@ -22,7 +22,7 @@ struct OptionSpec {
 };
 
 struct GivenOption {
-  OptionSpec Spec;
+  OptionSpec Option;
   std::string Value;  // empty for an option without a value
 };
 
@@ -30,11 +30,11 @@ struct ParsedArguments {
   std::vector<GivenOption> Options;  // in the order given
   std::vector<std::string> Operands;
 
-  bool Has(const OptionSpec& spec) const;
-  // Every value given for `spec`, in order.
-  std::vector<std::string> Values(const OptionSpec& spec) const;
-  // The value given last for `spec` (a later one overrides), nullptr when it was not given.
-  const std::string* Last(const OptionSpec& spec) const;
+  bool Has(const OptionSpec& option) const;
+  // Every value given for `option`, in order.
+  std::vector<std::string> Values(const OptionSpec& option) const;
+  // The value given last for `option` (a later one overrides), nullptr when it was not given.
+  const std::string* Last(const OptionSpec& option) const;
 };
 
 enum class OperandMode {
@@ -42,10 +42,10 @@ enum class OperandMode {
   EndsOptions,  // the first operand and every word after it are operands (a command word)
 };
 
-// Parses `args` (without the program's name) against `specs`.  False with the
+// Parses `args` (without the program's name) against `known`.  False with the
 // problem in GNU getopt's words ("unrecognized option '--x'") when a word is
 // no option of the table, an option lacks its value or has one it does not take.
-bool ParseArguments(std::span<const std::string> args, std::span<const OptionSpec> specs, OperandMode mode,
+bool ParseArguments(std::span<const std::string> args, std::span<const OptionSpec> known, OperandMode mode,
                     ParsedArguments& parsed, std::string& problem);
 
 }  // namespace cli

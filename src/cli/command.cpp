@@ -18,11 +18,11 @@ std::string Who(const Command& command) { return "wrenlet " + std::string(comman
 int Invocation::UsageError(std::string_view problem) const { return cli::UsageError(Err, Who(Of), problem); }
 
 int RunCommand(const Command& command, std::span<const std::string> words, std::FILE* out, std::FILE* err) {
-  std::vector<OptionSpec> specs{HelpOption};
-  specs.insert(specs.end(), command.Options.begin(), command.Options.end());
+  std::vector<OptionSpec> known{HelpOption};
+  known.insert(known.end(), command.Options.begin(), command.Options.end());
   Invocation call{command, {}, out, err};
   std::string problem;
-  if (!ParseArguments(words, specs, OperandMode::Anywhere, call.Args, problem)) return call.UsageError(problem);
+  if (!ParseArguments(words, known, OperandMode::Anywhere, call.Args, problem)) return call.UsageError(problem);
   if (call.Args.Has(HelpOption)) {
     std::fwrite(command.Help.data(), 1, command.Help.size(), out);
     return FinishOutput(out, err, 0);

@@ -44,11 +44,11 @@ int Run(std::span<const std::string> args, const Program& program, std::FILE* ou
 
   // --help and --version answer at once, whatever follows; the first of them given wins.
   for (const GivenOption& o : parsed.Options) {
-    if (o.Spec == HelpOption) {
+    if (o.Option == HelpOption) {
       PrintHelp(out, program.Commands);
       return FinishOutput(out, err, 0);
     }
-    if (o.Spec == VersionOption) {
+    if (o.Option == VersionOption) {
       PrintVersion(out);
       return FinishOutput(out, err, 0);
     }

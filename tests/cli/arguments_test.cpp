@@ -18,7 +18,7 @@ constexpr OptionSpec DryRun{'n', "dry-run"};
 constexpr OptionSpec Dry{'\0', "dry"};  // a long name that begins another
 constexpr OptionSpec Dump{'\0', "dump"};
 constexpr OptionSpec Quiet{'q', ""};
-constexpr OptionSpec Specs[] = {Directory, Help, DryRun, Dry, Dump, Quiet};
+constexpr OptionSpec Known[] = {Directory, Help, DryRun, Dry, Dump, Quiet};
 
 struct Case {
   const char* Name;
@@ -87,8 +87,8 @@ const Case Cases[] = {
 std::vector<std::string> Given(const cli::ParsedArguments& parsed) {
   std::vector<std::string> given;
   for (const auto& o : parsed.Options) {
-    std::string text = o.Spec.Long.empty() ? std::string(1, o.Spec.Short) : std::string(o.Spec.Long);
-    if (o.Spec.TakesValue) text += "=" + o.Value;
+    std::string text = o.Option.Long.empty() ? std::string(1, o.Option.Short) : std::string(o.Option.Long);
+    if (o.Option.TakesValue) text += "=" + o.Value;
     given.push_back(text);
   }
   return given;
@@ -101,7 +101,7 @@ TEST_P(ParseArguments, Case) {
   cli::ParsedArguments parsed;
   parsed.Operands = {"left over from before"};
   std::string problem;
-  const bool ok = cli::ParseArguments(c.Args, Specs, c.Mode, parsed, problem);
+  const bool ok = cli::ParseArguments(c.Args, Known, c.Mode, parsed, problem);
   if (c.Problem) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(problem, c.Problem);
@@ -119,7 +119,7 @@ TEST(ParsedArguments, AnswersByTheOptionWhateverFormItWasGivenIn) {
   const std::vector<std::string> args = {"-C", "a", "-n", "--directory=b", "--dir", "c"};
   cli::ParsedArguments parsed;
   std::string problem;
-  ASSERT_TRUE(cli::ParseArguments(args, Specs, Any, parsed, problem));
+  ASSERT_TRUE(cli::ParseArguments(args, Known, Any, parsed, problem));
   EXPECT_TRUE(parsed.Has(Directory));
   EXPECT_TRUE(parsed.Has(DryRun));
   EXPECT_FALSE(parsed.Has(Help));

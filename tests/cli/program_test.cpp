@@ -32,7 +32,7 @@ Seen Last;
 
 void Note(const cli::Invocation& call) {
   Last.Ran = std::string(call.Of.Name);
-  for (const auto& o : call.Args.Options) Last.Options.push_back(std::string(o.Spec.Long) + "=" + o.Value);
+  for (const auto& o : call.Args.Options) Last.Options.push_back(std::string(o.Option.Long) + "=" + o.Value);
   Last.Operands = call.Args.Operands;
   Last.Folder = std::filesystem::current_path();
 }

@@ -127,15 +127,15 @@ bool PrintLab::Start(std::string* why) {
   if (!cups_.Start(why)) return false;
   label_ = std::make_unique<FakeIppPrinter>(dir_.Path() / "ipp", WRENLET_LABEL_PRINTER_CONF, WRENLET_AVAHI_STUB);
   if (!label_->Start(why)) return false;
-  struct Spec {
+  struct QueueSetUp {
     Queue q;
     const char* model;
-  } specs[] = {
+  } queues[] = {
       {Queue::Raw, "raw"},
       {Queue::Pdf, "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd"},
       {Queue::Dymo, "dymo:0/cups/model/lw450.ppd"},
   };
-  for (const Spec& s : specs) {
+  for (const QueueSetUp& s : queues) {
     auto sink = std::make_unique<cupstest::ByteSink>();
     std::string uri = "socket://127.0.0.1:" + std::to_string(sink->Port()) + "/?snmp=false";
     if (!cups_.Admin({"lpadmin", "-p", QueueName(s.q), "-E", "-v", uri, "-m", s.model}, why)) return false;
