@@ -203,18 +203,7 @@ TEST(Directory, TheMenusKeepTheBookAndPrintInTheFolderGiven) {
   ASSERT_TRUE(s->WaitFor([&] { return fs::exists(book / "ADDRESS.BAK"); }, ScreenWait)) << s->Screen();
   s->Send("Q");
 
-  ASSERT_TRUE(WaitBar(*s, 1)) << s->Screen();
-  s->Send("L");
-  ASSERT_TRUE(WaitText(*s, "D = 3 1/2 by 15/16 Free Style")) << s->Screen();
-  s->Send("D");
-  for (int k = 1; k <= 4; ++k) {
-    ASSERT_TRUE(WaitText(*s, "Input line " + std::to_string(k))) << s->Screen();
-    s->Send("line " + std::to_string(k) + "\r");
-  }
-  ASSERT_TRUE(WaitText(*s, "How many labels do you")) << s->Screen();
-  s->Send("1\r");
-  ASSERT_TRUE(WaitText(*s, "Qty to print = 1")) << s->Screen();
-  s->Send(" ");
+  ASSERT_NO_FATAL_FAILURE(PrintSmallFreeStyle(*s, {"line 1", "line 2", "line 3", "line 4"}));
   ASSERT_TRUE(WaitText(*s, "Q = Quit")) << s->Screen();
   s->Send("Q");
   ASSERT_TRUE(WaitBar(*s, 1)) << s->Screen();

@@ -28,18 +28,9 @@ TEST(ForeignText, EachKindIsTypedAsTheImportReadsIt) {
   e2e::Options o;
   WithoutCups(o);
   auto s = Start(o);
-  ASSERT_TRUE(WaitBar(*s, 1)) << s->Screen();
-  s->Send("L");
-  ASSERT_TRUE(WaitText(*s, "D = 3 1/2 by 15/16 Free Style")) << s->Screen();
-  s->Send("D");
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    ASSERT_TRUE(WaitText(*s, "Input line " + std::to_string(k + 1))) << s->Screen();
-    s->Send(lines[k].typed + "\r");
-  }
-  ASSERT_TRUE(WaitText(*s, "How many labels do you")) << s->Screen();
-  s->Send("1\r");
-  ASSERT_TRUE(WaitText(*s, "Qty to print = 1")) << s->Screen();
-  s->Send(" ");
+  std::vector<std::string> typed;
+  for (const Line& l : lines) typed.push_back(l.typed);
+  ASSERT_NO_FATAL_FAILURE(PrintSmallFreeStyle(*s, typed));
   ASSERT_TRUE(WaitText(*s, "A = 3 7/8 by 2 7/8 Address Label")) << s->Screen();
 
   const std::string printed = ReadFile(fs::path(s->Dir()) / "LPT1.PRN");

@@ -140,6 +140,23 @@ inline void PrintLargeLabels(e2e::Session& s, int quantity, bool fromMainMenu = 
   s.Send(" ");
 }
 
+// Flow D from the main menu: a small free-style label of these lines, one
+// copy, up to the printer's start.
+inline void PrintSmallFreeStyle(e2e::Session& s, const std::vector<std::string>& lines) {
+  ASSERT_TRUE(WaitBar(s, 1)) << s.Screen();
+  s.Send("L");
+  ASSERT_TRUE(WaitText(s, "D = 3 1/2 by 15/16 Free Style")) << s.Screen();
+  s.Send("D");
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    ASSERT_TRUE(WaitText(s, "Input line " + std::to_string(k + 1))) << s.Screen();
+    s.Send(lines[k] + "\r");
+  }
+  ASSERT_TRUE(WaitText(s, "How many labels do you")) << s.Screen();
+  s.Send("1\r");
+  ASSERT_TRUE(WaitText(s, "Qty to print = 1")) << s.Screen();
+  s.Send(" ");
+}
+
 // The modes of a terminal nobody has touched: what a program that does
 // nothing leaves.
 inline termios Untouched() {

@@ -108,18 +108,7 @@ TEST_F(Install, TheInstalledProgramRunsAndPrintsAndTheUninstallTakesItAway) {
   e2e::Options o;
   WithoutCups(o);
   auto s = std::make_unique<e2e::Session>(std::vector<std::string>{program.string()}, o);
-  ASSERT_TRUE(WaitBar(*s, 1)) << s->Screen();
-  s->Send("L");
-  ASSERT_TRUE(WaitText(*s, "D = 3 1/2 by 15/16 Free Style")) << s->Screen();
-  s->Send("D");
-  for (int k = 1; k <= 4; ++k) {
-    ASSERT_TRUE(WaitText(*s, "Input line " + std::to_string(k))) << s->Screen();
-    s->Send("installed " + std::to_string(k) + "\r");
-  }
-  ASSERT_TRUE(WaitText(*s, "How many labels do you")) << s->Screen();
-  s->Send("1\r");
-  ASSERT_TRUE(WaitText(*s, "Qty to print = 1")) << s->Screen();
-  s->Send(" ");
+  ASSERT_NO_FATAL_FAILURE(PrintSmallFreeStyle(*s, {"installed 1", "installed 2", "installed 3", "installed 4"}));
   ASSERT_TRUE(WaitText(*s, "Q = Quit")) << s->Screen();
   const std::string maps = ReadFile("/proc/" + std::to_string(s->Pid()) + "/maps");
   EXPECT_NE(maps.find((stage / ("." + plugins + "/libwrenlet-cups.so")).lexically_normal().string()), std::string::npos)
