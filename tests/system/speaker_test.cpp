@@ -451,6 +451,46 @@ TEST(SquareWaveFrames, ChangesLandOnTheirFrameInBlocksOfAnySize) {
   EXPECT_TRUE(std::equal(whole.begin(), whole.end(), shifted.begin() + 48));
 }
 
+// 1000 and 500 Hz are 24 and 48 frames a half period at 48 kHz.  Whatever
+// frames the changes between them fall on, every half period is that long
+// but the one at each seam: the phase the 500 Hz tone leaves may put the
+// 1000 Hz tone's edges exactly on frames, and a phase counted in fractions
+// then put them a frame early or late (a 23 beside a 25, a click to the
+// analysis).
+TEST(SquareWaveFrames, WholeHalfPeriodsStayWholeAfterAChangeOnAnyFrame) {
+  constexpr int Rate = 48000;
+  constexpr std::int64_t T0 = 1'000'000'000;
+  auto at = [](int frame) { return T0 + static_cast<std::int64_t>(frame) * 1'000'000'000 / Rate; };
+  for (int to500 = 2400; to500 < 2400 + 96; to500 += 5) {
+    for (int back = to500 + 2400; back < to500 + 2400 + 96; ++back) {
+      SquareWave wave(Rate, 1);
+      wave.Schedule(1000, at(0));
+      wave.Schedule(500, at(to500));
+      wave.Schedule(1000, at(back));
+      wave.Schedule(0, at(back + 2400));
+      std::vector<std::int16_t> x(static_cast<std::size_t>(back + 2500));
+      wave.Render(x.data(), static_cast<int>(x.size()), T0);
+      // Each run of one sign with the frame it ends on.
+      std::vector<std::pair<int, int>> runs;
+      for (int i = 0, start = 0; i <= static_cast<int>(x.size()); ++i) {
+        if (i == static_cast<int>(x.size()) || (i > start && (x[i] > 0) != (x[start] > 0))) {
+          if (x[start] != 0) runs.push_back({i - start, i});
+          start = i;
+        }
+      }
+      ASSERT_GT(runs.size(), 2u);
+      for (std::size_t r = 0; r + 1 < runs.size(); ++r) {
+        const auto [length, end] = runs[r];
+        const int start = end - length;
+        if ((start < to500 && end > to500) || (start < back && end > back)) continue;  // a seam
+        const int want = end <= to500 || end > back ? 24 : 48;
+        ASSERT_EQ(length, want) << "changes at frames " << to500 << " and " << back << ", the half period ending at "
+                                << end;
+      }
+    }
+  }
+}
+
 TEST_F(SpeakerThroughFile, TheDeviceVariableChoosesTheOutput) {
   // `default` has no card behind it; the variable names the file.
   TempDir dir{"wrenlet-sound"};
