@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -219,17 +220,27 @@ TEST_F(HardeningCupsServer, ServerLostInTheMiddleOfTheRunStops) {
     BreakingProxy::Mode mode;
     const char* reason;  // part of the message; empty: whatever the system says
   };
+  // cupsd prints what it had of a run whose connection broke, in its own
+  // time, which may be after the next case has begun.  Each case therefore
+  // has the queue afresh, on a sink of its own: deleting the queue drops
+  // what is still waiting in it, and a job already on its way goes to the
+  // sink of the case before, kept until the end.
+  std::vector<std::unique_ptr<ByteSink>> sinks;
   for (const Case& c : {Case{"the connection closes", BreakingProxy::Mode::Close, ""},
                         Case{"the server stops answering", BreakingProxy::Mode::Stall, "no answer from the server in 5 s"}}) {
     SCOPED_TRACE(c.what);
+    ByteSink& sink = *sinks.emplace_back(std::make_unique<ByteSink>());
+    std::string out;
+    ASSERT_TRUE(cups_.Admin({"lpadmin", "-x", "labels"}, &out)) << out;
+    ASSERT_TRUE(cups_.AddRawQueue("labels", sink.Port(), &out)) << out;
+    ASSERT_TRUE(cups_.Admin({"lpadmin", "-d", "labels"}, &out)) << out;
     BreakingProxy proxy(dir_.Path() / (std::string("proxy-") + std::to_string(int(c.mode)) + ".sock"), cups_.Socket(),
                         16 * 1024, c.mode);
     auto s = Start(ForServer(proxy.Socket()));
-    std::size_t jobsBefore = sink_.Jobs().size();
     PrintLargeLabels(*s, 2, true);
     ASSERT_TRUE(WaitText(*s, "A = 3 7/8 by 2 7/8 Address Label")) << s->Screen();
-    auto jobs = sink_.WaitForJobs(jobsBefore + 1, 30s);
-    ASSERT_EQ(jobs.size(), jobsBefore + 1) << cups_.ErrorLog();
+    auto jobs = sink.WaitForJobs(1, 30s);
+    ASSERT_EQ(jobs.size(), 1u) << cups_.ErrorLog();
     EXPECT_EQ(jobs.back(), LargeLabels(2));
     EXPECT_FALSE(proxy.Broke());
 

@@ -167,11 +167,20 @@ TEST(HardeningInput, ResizeStormWhileABoxIsUpLeavesItAsItWas) {
   for (int i = 0; i < 400; ++i) {
     auto [cols, rows] = sizes[i % std::size(sizes)];
     s->Resize(cols, rows);
+    if (i == 0) {
+      // The first size is too small, and the request to enlarge shows that
+      // the program saw it.  Waited for here: in the rest of the storm a
+      // busy machine may let the program look at the size only once it is
+      // a large one again.
+      ASSERT_TRUE(s->WaitFor(
+          [&] { return s->Output().find("Please enlarge this window", written) != std::string::npos; }, ScreenWait))
+          << "no resize was seen\n"
+          << s->Screen();
+    }
     if (i % 16 == 0) s->Pump(0);
   }
   s->Resize(80, 25);
   ASSERT_TRUE(s->WaitFor([&] { return s->Screen() == before; }, ScreenWait)) << s->Screen();
-  EXPECT_NE(s->Output().find("Please enlarge this window", written), std::string::npos) << "no resize was seen";
   EXPECT_EQ(s->At(47, 17).Text, "╔");
   EXPECT_EQ(s->At(47, 17).Bg, e2e::AnsiOf(2));
   EXPECT_TRUE(s->CursorVisible());

@@ -451,6 +451,46 @@ TEST(SquareWaveFrames, ChangesLandOnTheirFrameInBlocksOfAnySize) {
   EXPECT_TRUE(std::equal(whole.begin(), whole.end(), shifted.begin() + 48));
 }
 
+// 1000 and 500 Hz are 24 and 48 frames a half period at 48 kHz.  Whatever
+// frames the changes between them fall on, every half period is that long
+// but the one at each seam: the phase the 500 Hz tone leaves may put the
+// 1000 Hz tone's edges exactly on frames, and a phase counted in fractions
+// then put them a frame early or late (a 23 beside a 25, a click to the
+// analysis).
+TEST(SquareWaveFrames, WholeHalfPeriodsStayWholeAfterAChangeOnAnyFrame) {
+  constexpr int Rate = 48000;
+  constexpr std::int64_t T0 = 1'000'000'000;
+  auto at = [](int frame) { return T0 + static_cast<std::int64_t>(frame) * 1'000'000'000 / Rate; };
+  for (int to500 = 2400; to500 < 2400 + 96; to500 += 5) {
+    for (int back = to500 + 2400; back < to500 + 2400 + 96; ++back) {
+      SquareWave wave(Rate, 1);
+      wave.Schedule(1000, at(0));
+      wave.Schedule(500, at(to500));
+      wave.Schedule(1000, at(back));
+      wave.Schedule(0, at(back + 2400));
+      std::vector<std::int16_t> x(static_cast<std::size_t>(back + 2500));
+      wave.Render(x.data(), static_cast<int>(x.size()), T0);
+      // Each run of one sign with the frame it ends on.
+      std::vector<std::pair<int, int>> runs;
+      for (int i = 0, start = 0; i <= static_cast<int>(x.size()); ++i) {
+        if (i == static_cast<int>(x.size()) || (i > start && (x[i] > 0) != (x[start] > 0))) {
+          if (x[start] != 0) runs.push_back({i - start, i});
+          start = i;
+        }
+      }
+      ASSERT_GT(runs.size(), 2u);
+      for (std::size_t r = 0; r + 1 < runs.size(); ++r) {
+        const auto [length, end] = runs[r];
+        const int start = end - length;
+        if ((start < to500 && end > to500) || (start < back && end > back)) continue;  // a seam
+        const int want = end <= to500 || end > back ? 24 : 48;
+        ASSERT_EQ(length, want) << "changes at frames " << to500 << " and " << back << ", the half period ending at "
+                                << end;
+      }
+    }
+  }
+}
+
 TEST_F(SpeakerThroughFile, TheDeviceVariableChoosesTheOutput) {
   // `default` has no card behind it; the variable names the file.
   TempDir dir{"wrenlet-sound"};
@@ -474,34 +514,57 @@ TEST_F(SpeakerThroughFile, TheDeviceVariableChoosesTheOutput) {
 }
 
 TEST_F(SpeakerThroughFile, IdleOutputClosesAndTheNextToneReopensIt) {
-  Speaker speaker(Speaker::Options{150ms, ""});
+  constexpr auto CloseAfter = 150ms;
+  Speaker speaker(Speaker::Options{CloseAfter, ""});
   ASSERT_NO_FATAL_FAILURE(Open(speaker));
-  // Tones keep it open; so does a silence shorter than the limit.
+  // Tones keep it open; so does a silence shorter than the limit.  The
+  // silence is timed from before the tone is switched off to after the
+  // state is read: a pause that runs late on a busy machine may make it
+  // longer than the limit, and then closing is right.
   for (int i = 0; i < 3; ++i) {
     ToneOn(1000);
     Pause(30);
+    const auto silentFrom = std::chrono::steady_clock::now();
     ToneOff();
     Pause(60);
-    EXPECT_EQ(speaker.State(), Speaker::Output::Open);
+    const Speaker::Output state = speaker.State();
+    const auto silence = std::chrono::steady_clock::now() - silentFrom;
+    if (silence < CloseAfter) {
+      EXPECT_EQ(state, Speaker::Output::Open) << "after " << Ms(silence) << " ms of silence";
+    }
   }
-  ASSERT_TRUE(speaker.WaitForState(Speaker::Output::Closed, 2s));
+  ASSERT_TRUE(speaker.WaitForState(Speaker::Output::Closed, 10s));
 
   // Closed means closed: nothing more is written.
   const auto closedSize = fs::file_size(file_);
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(fs::file_size(file_), closedSize);
 
-  // Reopening starts the file afresh, with the new tone in it.
+  // Reopening starts the file afresh, with the new tone in it, to its end.
+  // The tone is held against when it was really switched on and off (a
+  // Pause may run late); an output that took longer than the latency to
+  // open plays the tone from when it was open, so it may be that much
+  // shorter.
+  StampedSound stamped(speaker);
+  platform::InstallSound(&stamped);
   ToneOn(500);
-  EXPECT_TRUE(speaker.WaitForState(Speaker::Output::Open, 2s));
+  EXPECT_TRUE(speaker.WaitForState(Speaker::Output::Open, 10s));
+  const auto open = std::chrono::steady_clock::now();
   Pause(60);
   ToneOff();
   Pause(30);
+  platform::InstallSound(&speaker);
   speaker.Stop();
+  const auto& stamps = stamped.Stamps();
+  ASSERT_EQ(stamps.size(), 2u);
+  const double asked = Ms(stamps[1].at - stamps[0].at);
+  const double fromOpen = Ms(stamps[1].at - open) + Ms(Speaker::Latency);
+  const double slack = asked * 0.03 + 2;
   const Analysis a = Analyse(ReadSamples(file_), rate_);
   ASSERT_EQ(a.segments.size(), 1u);
   EXPECT_NEAR(a.segments[0].hz, 500, 15);
-  EXPECT_NEAR(a.segments[0].ms, 60, 60 * 0.03 + 2);
+  EXPECT_LE(a.segments[0].ms, asked + slack);
+  EXPECT_GE(a.segments[0].ms, std::min(asked, fromOpen) - slack);
 }
 
 // The thread that plays the voice, by its name in /proc, and how often it

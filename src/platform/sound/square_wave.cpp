@@ -1,7 +1,6 @@
 #include "platform/sound/square_wave.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace platform {
 
@@ -50,12 +49,10 @@ void SquareWave::Render(std::int16_t* out, int frames, std::int64_t startNs) {
       std::fill(out + static_cast<std::ptrdiff_t>(at) * channels_, out + static_cast<std::ptrdiff_t>(until) * channels_,
                 std::int16_t{0});
     } else {
-      const double step = static_cast<double>(hz_) / rate_;
       for (int i = at; i < until; ++i) {
-        const std::int16_t v = phase_ < 0.5 ? Level : static_cast<std::int16_t>(-Level);
+        const std::int16_t v = 2 * phase_ < rate_ ? Level : static_cast<std::int16_t>(-Level);
         for (int c = 0; c < channels_; ++c) out[static_cast<std::ptrdiff_t>(i) * channels_ + c] = v;
-        phase_ += step;
-        if (phase_ >= 1.0) phase_ -= std::floor(phase_);
+        phase_ = (phase_ + hz_) % rate_;
       }
     }
     at = until;

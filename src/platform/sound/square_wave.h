@@ -47,7 +47,10 @@ class SquareWave {
   const int rate_;
   const int channels_;
   int hz_ = 0;
-  double phase_ = 0;  // in cycles, 0 to 1
+  // Where the cycle stands, in 1/rate_ of a cycle (0 to rate_ - 1): whole
+  // numbers, so a half period that is a whole number of frames is always
+  // that long, whatever frame a change of frequency fell on.
+  std::int64_t phase_ = 0;
   std::int64_t silentSinceNs_ = 0;
   std::array<Change, 64> changes_{};  // a ring: count_ changes from first_
   std::size_t first_ = 0, count_ = 0;
