@@ -52,13 +52,9 @@ std::vector<std::string> LargeLabel() {
 }
 
 // Prints n labels through the CUPS printer into path; milliseconds.
-double PrintRun(const std::string& path, const std::string& job, int n) {
-  platform::CupsPrinter printer;
-  platform::PrintOptions options;
-  options.OutputFile = path;
-  options.Job = job;
-  printer.SetOptions(options);
-  printer.SetStock(platform::LabelStock::Large);
+// n large labels printed line by line through printer, up to the end of
+// its job; milliseconds.
+double TimedLabels(platform::PrinterDevice& printer, int n) {
   platform::InstallPrinter(&printer);
   const auto lines = LargeLabel();
   auto t0 = std::chrono::steady_clock::now();
@@ -68,6 +64,16 @@ double PrintRun(const std::string& path, const std::string& job, int n) {
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   platform::InstallPrinter(nullptr);
   return ms;
+}
+
+double PrintRun(const std::string& path, const std::string& job, int n) {
+  platform::CupsPrinter printer;
+  platform::PrintOptions options;
+  options.OutputFile = path;
+  options.Job = job;
+  printer.SetOptions(options);
+  printer.SetStock(platform::LabelStock::Large);
+  return TimedLabels(printer, n);
 }
 
 // A label-page job as the CUPS printer sends it to a raster driver's
@@ -103,14 +109,7 @@ class QueueWay final : public platform::PrinterDevice {
 // n labels the queue's way into path; milliseconds.
 double QueueRun(const std::string& path, int n, int* documents = nullptr) {
   QueueWay printer(path);
-  platform::InstallPrinter(&printer);
-  const auto lines = LargeLabel();
-  auto t0 = std::chrono::steady_clock::now();
-  for (int copy = 0; copy < n; ++copy)
-    for (const auto& l : lines) platform::PrintLine(l);
-  printer.EndJob();
-  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  platform::InstallPrinter(nullptr);
+  const double ms = TimedLabels(printer, n);
   if (documents) *documents = printer.Documents();
   return ms;
 }

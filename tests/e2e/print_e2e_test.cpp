@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/hardening_support.h"
+#include "support/printed_labels.h"
 
 namespace {
 
@@ -89,13 +90,7 @@ TEST(PrintOnATerminal, CtrlCStopsAfterAWholeLabel) {
   const long printed = std::stol(m[1]);
 
   const std::string once = OutputIn(s->Dir(), "print small -o -");
-  std::vector<std::string> labels;
-  for (std::size_t at = 0; at < once.size();) {
-    std::size_t end = at;
-    for (int line = 0; line < 6; ++line) end = once.find("\r\n", end) + 2;
-    labels.push_back(once.substr(at, end - at));
-    at = end;
-  }
+  const std::vector<std::string> labels = support::SplitLabels(once, 6);
   ASSERT_EQ(labels.size(), 201u);
   std::string want;
   for (long n = 0; n < printed; ++n) want += labels[static_cast<std::size_t>(n / 32767)];

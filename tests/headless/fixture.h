@@ -14,6 +14,16 @@ class Headless : public ::testing::Test {
   headless::Machine m;
 };
 
+// The main menu's four lines as item lines: the box they make has its frame
+// at columns 29 and 50, rows 10 and 15, and the bar covers columns 30 to 49
+// of rows 11 to 14.
+inline void FourLines() {
+  popup::PopupItems[1] = " L = Labels ";
+  popup::PopupItems[2] = " D = Address Data ";
+  popup::PopupItems[3] = " S = Set Up ";
+  popup::PopupItems[4] = " E = Exit Program ";
+}
+
 class HeadlessNoMouse : public Headless {
  protected:
   HeadlessNoMouse() : Headless(false) {}

@@ -17,15 +17,6 @@ using support::ForEachCase;
 
 namespace {
 
-// The main menu's box: frame at columns 29 and 50, rows 10 and 15; the bar
-// covers columns 30 to 49 of rows 11 to 14.
-void FourLines() {
-  PopupItems[1] = " L = Labels ";
-  PopupItems[2] = " D = Address Data ";
-  PopupItems[3] = " S = Set Up ";
-  PopupItems[4] = " E = Exit Program ";
-}
-
 // The row (11 to 14) the bar is on, 0 for none.
 int BarRow(const headless::Machine& m) {
   int found = 0;

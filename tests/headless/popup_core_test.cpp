@@ -12,13 +12,6 @@ using support::ForEachCase;
 
 namespace {
 
-void FourLines() {
-  PopupItems[1] = " L = Labels ";
-  PopupItems[2] = " D = Address Data ";
-  PopupItems[3] = " S = Set Up ";
-  PopupItems[4] = " E = Exit Program ";
-}
-
 class PopupCore : public Headless {};
 
 TEST_F(PopupCore, MenuBoxGeometryShadowAndBar) {

@@ -22,6 +22,7 @@
 #include "support/address_book.h"
 #include "support/cases.h"
 #include "support/files.h"
+#include "support/printed_labels.h"
 #include "system/cups_server.h"
 
 namespace {
@@ -230,13 +231,7 @@ TEST_F(PrintThroughCups, AStoppedRunSendsTheWholeLabelsItCounts) {
   AddQueue("labels", sink, true);
   // One label of each address, as the long run prints them.
   const std::string once = Expected({"print", "small"});
-  std::vector<std::string> labels;
-  for (std::size_t at = 0; at < once.size();) {
-    std::size_t end = at;
-    for (int line = 0; line < 6; ++line) end = once.find("\r\n", end) + 2;
-    labels.push_back(once.substr(at, end - at));
-    at = end;
-  }
+  const std::vector<std::string> labels = support::SplitLabels(once, 6);
   ASSERT_EQ(labels.size(), 201u);
 
   struct Case {
