@@ -1,6 +1,6 @@
 // Printing the largest quantity run, 32767 large labels of 18 lines, into a
-// file: through the program's printer stream (PrintLine and the FilePrinter
-// that stands in for a missing CUPS destination), and through the whole
+// file: through the program's printer (PrintLabel and the FilePrinter that
+// stands in for a missing CUPS destination), and through the whole
 // program in its pseudo-terminal; and `wrenlet print` of a full book a
 // hundred times over.  Each beside the bare write() per line of the same
 // bytes that any line printer stream costs at least.
@@ -18,13 +18,12 @@
 
 #include "bench_table.h"
 #include "e2e/vterm_harness.h"
-#include "platform/devices.h"
-#include "platform/printer.h"
+#include "print/file_printer.h"
+#include "print/printer.h"
 #include "support/address_book.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
-using namespace platform;
 
 namespace {
 
@@ -69,22 +68,21 @@ void SetCounters(benchmark::State& state) {
 }
 
 void BM_PrintLargeLabelsToFilePrinter(benchmark::State& state) {
-  const auto lines = LabelLines();
+  const print::Label label = print::LabelFromCodePage(print::LabelStock::Large, LabelLines());
   ScratchFile file;
   double ms = 1e300;
   for (auto _ : state) {
     state.PauseTiming();
     file.Clear();
-    platform::FilePrinter printer(file.Path());
-    platform::InstallPrinter(&printer);
+    print::FilePrinter printer(file.Path());
+    print::InstallPrinter(&printer);
     state.ResumeTiming();
     auto t0 = std::chrono::steady_clock::now();
-    for (int copy = 0; copy < Labels; ++copy)
-      for (const auto& l : lines) PrintLine(l);
+    for (int copy = 0; copy < Labels; ++copy) print::PrintLabel(label);
     printer.EndJob();
     ms = std::min(ms, Since(t0));
     state.PauseTiming();
-    platform::InstallPrinter(nullptr);
+    print::InstallPrinter(nullptr);
     state.ResumeTiming();
   }
   SetCounters(state);

@@ -1,11 +1,11 @@
-// Rendered labels beside the raw path: 32767 large labels printed through
-// the printer stream into a file, once as the raw bytes a raw queue gets
-// and once as the PDF label pages a label printer gets, both through the
-// CUPS printer the program uses (its output-file mode, so no server's work
-// is counted); and once as a queue with a label printer driver gets them,
-// in documents of CupsPrinterSettings::PagesPerDocument pages (the client's
-// side of it: the renderer and the label stream as the CUPS printer drives
-// them, the documents into a file in place of the server's connection).
+// Rendered labels beside the raw path: 32767 large labels printed into a
+// file, once as the raw bytes a raw queue gets and once as the PDF label
+// pages a label printer gets, through the printers the program uses for a
+// raw file and a PDF file (so no server's work is counted); and once as a
+// queue with a label printer driver gets them, in documents of
+// CupsPrinterSettings::PagesPerDocument pages (the client's side of it: the
+// rendered job as the CUPS printer drives it, the documents into a file in
+// place of the server's connection).
 // And the memory a rendered run takes: how far a run of 32767 labels raises
 // a process's peak beside a run of 1000, to a queue and to a PDF file.
 #include <benchmark/benchmark.h>
@@ -25,12 +25,14 @@
 #include <vector>
 
 #include "bench_table.h"
-#include "platform/cups/cups_printer.h"
-#include "platform/devices.h"
-#include "platform/printer.h"
+#include "print/cups/cups_printer.h"
+#include "print/file_printer.h"
+#include "print/pdf_file_printer.h"
+#include "print/printer.h"
+#include "print/render/pdf_pages.h"
 #include "platform/runtime.h"
-#include "print/job_plan.h"
-#include "print/rendered_job.h"
+#include "print/render/job_plan.h"
+#include "print/render/rendered_job.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -39,7 +41,7 @@ constexpr int Labels = 32767;
 
 // A large address label as the program lays it out: 18 lines, the return
 // address at the left, the "To" address indented.
-std::vector<std::string> LargeLabel() {
+print::Label LargeLabel() {
   std::vector<std::string> lines(18);
   lines[3] = "Jurgen Weiss";
   lines[4] = "Hauptstrasse 5";
@@ -48,59 +50,59 @@ std::vector<std::string> LargeLabel() {
   lines[11] = std::string(12, ' ') + "12 Rue de la Paix";
   lines[12] = std::string(12, ' ') + "75002 Paris";
   lines[13] = std::string(20, ' ') + "France";
-  return lines;
+  return print::LabelFromCodePage(print::LabelStock::Large, lines);
 }
 
-// Prints n labels through the CUPS printer into path; milliseconds.
-// n large labels printed line by line through printer, up to the end of
-// its job; milliseconds.
-double TimedLabels(platform::PrinterDevice& printer, int n) {
-  platform::InstallPrinter(&printer);
-  const auto lines = LargeLabel();
+// n large labels printed through printer, up to the end of its job;
+// milliseconds.
+double TimedLabels(print::Printer& printer, int n) {
+  print::InstallPrinter(&printer);
+  const print::Label label = LargeLabel();
   auto t0 = std::chrono::steady_clock::now();
-  for (int copy = 0; copy < n; ++copy)
-    for (const auto& l : lines) platform::PrintLine(l);
+  for (int copy = 0; copy < n; ++copy) print::PrintLabel(label);
   printer.EndJob();
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  platform::InstallPrinter(nullptr);
+  print::InstallPrinter(nullptr);
   return ms;
 }
 
+// n labels into path, as raw bytes ("raw") or as label pages ("labels").
 double PrintRun(const std::string& path, const std::string& job, int n) {
-  platform::CupsPrinter printer;
-  platform::PrintOptions options;
-  options.OutputFile = path;
-  options.Job = job;
-  printer.SetOptions(options);
-  printer.SetStock(platform::LabelStock::Large);
+  if (job == "raw") {
+    print::FilePrinter printer(path);
+    return TimedLabels(printer, n);
+  }
+  print::PrintOptions layout;
+  layout.Job = job;
+  print::PdfFilePrinter printer(path, layout, print::MakePdfPages);
   return TimedLabels(printer, n);
 }
 
 // A label-page job as the CUPS printer sends it to a raster driver's
-// queue: each printed line to the renderer, each document's bytes out as
-// they are made.
-class QueueWay final : public platform::PrinterDevice {
+// queue: each label to the renderer, each document's bytes out as they are
+// made.
+class QueueWay final : public print::Printer, private print::ByteOut {
  public:
   explicit QueueWay(const std::string& path) : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)) {
     print::PreparedJob job;
     std::string why;
-    if (fd_ < 0 || !print::PrepareJob(nullptr, platform::LabelStock::Large, {}, &job, &why))
+    if (fd_ < 0 || !print::PrepareJob(nullptr, print::LabelStock::Large, {}, &job, &why))
       throw std::runtime_error("cannot start: " + why);
-    job_ = std::make_unique<print::RenderedJob>(
-        job, platform::LabelStock::Large, [this](std::string_view b) { Out(b); },
-        platform::CupsPrinterSettings{}.PagesPerDocument, [this] { ++documents_; });
+    job_ = std::make_unique<print::RenderedJob>(job, static_cast<print::ByteOut&>(*this),
+                                                print::CupsPrinterSettings{}.PagesPerDocument);
   }
   ~QueueWay() override { ::close(fd_); }
   QueueWay(const QueueWay&) = delete;
   QueueWay& operator=(const QueueWay&) = delete;
-  void Write(std::string_view bytes) override { job_->Line(bytes); }
+  void PrintLabel(const print::Label& label) override { job_->AddLabel(label); }
   void EndJob() override { job_->Finish(); }
   int Documents() const { return documents_; }
 
  private:
-  void Out(std::string_view b) const {
+  void Write(std::string_view b) override {
     if (::write(fd_, b.data(), b.size()) != static_cast<ssize_t>(b.size())) throw std::runtime_error("write");
   }
+  void NextDocument() override { ++documents_; }
   int fd_;
   int documents_ = 1;
   std::unique_ptr<print::RenderedJob> job_;
@@ -115,7 +117,7 @@ double QueueRun(const std::string& path, int n, int* documents = nullptr) {
 }
 
 // As the program does at its start, before any thread.
-const bool PlainStreams = (platform::PreparePrintingEnvironment(), true);
+const bool PlainStreams = (print::PreparePrintingEnvironment(), true);
 
 double RawMs = -1, PagesMs = -1, QueueMs = -1;
 

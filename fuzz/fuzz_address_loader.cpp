@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "addressbook/file/address_file.h"
+#include "addressbook/address_file.h"
 #include "shell/program_state.h"
 #include "support/headless.h"
 

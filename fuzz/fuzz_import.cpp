@@ -8,6 +8,7 @@
 
 #include "addressbook/exchange/import_plan.h"
 #include "addressbook/exchange/text_codec.h"
+#include "platform/utf8.h"
 
 using namespace addressbook;
 
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const Message& m : plan.Messages) {
     const std::string line = FormatMessage(m, false);
-    if (!IsValidUtf8(line)) std::abort();
+    if (!platform::IsValidUtf8(line)) std::abort();
     for (char c : line)
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) std::abort();
   }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "addressbook/exchange/exchange_commands.h"
+#include "cli/exchange_jobs.h"
 
 namespace cli {
 namespace {
@@ -33,7 +33,7 @@ constexpr std::string_view Help =
     "cannot be read or the output cannot be written.\n";
 
 int Run(const Invocation& call) {
-  addressbook::ExportRequest request;
+  cli::ExportRequest request;
   if (const std::string* format = call.Args.Last(Format)) {
     if (*format == "csv") request.Format = addressbook::ExchangeFormat::Csv;
     else if (*format == "vcard") request.Format = addressbook::ExchangeFormat::VCard;
@@ -44,7 +44,7 @@ int Run(const Invocation& call) {
     if (*file != "-") request.File = *file;
   }
   request.Bom = call.Args.Has(Bom);
-  return addressbook::RunExport(request, call.Out, call.Err);
+  return cli::RunExport(request, call.Out, call.Err);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "addressbook/exchange/exchange_commands.h"
+#include "cli/exchange_jobs.h"
 
 namespace cli {
 namespace {
@@ -54,7 +54,7 @@ constexpr std::string_view Help =
     "run-time error of the book's save.\n";
 
 int Run(const Invocation& call) {
-  addressbook::ImportRequest request;
+  cli::ImportRequest request;
   request.Files = call.Args.Operands;
   addressbook::ImportOptions& o = request.Options;
   if (const std::string* format = call.Args.Last(Format)) {
@@ -72,9 +72,9 @@ int Run(const Invocation& call) {
   o.Partial = call.Args.Has(Partial);
   o.Strict = call.Args.Has(Strict);
   o.DryRun = call.Args.Has(DryRun);
-  o.HomeCountry = addressbook::LocaleCountryNames();
+  o.HomeCountry = cli::LocaleCountryNames();
   for (const std::string& name : call.Args.Values(HomeCountry)) o.HomeCountry.push_back(name);
-  return addressbook::RunImport(request, call.Out, call.Err);
+  return cli::RunImport(request, call.Out, call.Err);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #include "cli/menus.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/devices.h"
 #include "platform/plugins.h"
-#include "platform/print_report.h"
 #include "platform/runtime.h"
 #include "platform/terminal.h"
+#include "print/destination.h"
+#include "print/print_report.h"
+#include "print/printer.h"
 #include "shell/main_menu.h"
 
 namespace cli {
@@ -57,9 +60,9 @@ int RunMenus() {
   platform::InstallDisplay(&display);
 
   // Nothing is loaded or contacted here: the CUPS printer comes at the first
-  // line, and chooses its destination then.
-  platform::PluginPrinter printer;
-  platform::InstallPrinter(&printer);
+  // label, and chooses its destination then.
+  const std::unique_ptr<print::Printer> printer = print::OpenPrinter(print::DestinationFromEnvironment());
+  print::InstallPrinter(printer.get());
 
   int code = 0;
   std::string message;
@@ -69,7 +72,7 @@ int RunMenus() {
   }
   // The last run's job is sent now.  Its failure is the program's outcome
   // after a normal end; after a stop, the first error is the one to report.
-  if (auto job = platform::RunToEnd([] { platform::CurrentPrinter().EndJob(); }); job && code == 0) {
+  if (auto job = platform::RunToEnd([] { print::CurrentPrinter().EndJob(); }); job && code == 0) {
     code = job->Code;
     message = job->Message;
   }
@@ -85,9 +88,9 @@ int RunMenus() {
   // Where the labels went, once, after a way out the user chose; after a
   // stop, its one line is the last word.
   if (code == 0 || code == platform::BreakExitCode)
-    std::fputs(platform::DescribePrinting(platform::CurrentPrinter().PrintedJobs()).c_str(), stderr);
+    std::fputs(print::DescribePrinting(printer->PrintedJobs()).c_str(), stderr);
   // Labels cut to fit a sheet's cells: said once the screen is gone.
-  const std::string remarks = printer.Remarks();
+  const std::string remarks = printer->Remarks();
   for (std::size_t at = 0, end; (end = remarks.find('\n', at)) != std::string::npos; at = end + 1)
     std::fprintf(stderr, "wrenlet: %s\n", remarks.substr(at, end - at).c_str());
   return code;

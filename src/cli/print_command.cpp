@@ -2,29 +2,28 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "batch/batch.h"
-#include "batch/book.h"
-#include "batch/free_text.h"
-#include "batch/from_file.h"
-#include "batch/output_file.h"
-#include "batch/selection.h"
-#include "batch/stop_signals.h"
+#include "addressbook/book_read.h"
+#include "addressbook/record_selection.h"
 #include "cli/exit_codes.h"
+#include "cli/free_text.h"
+#include "cli/print_from_file.h"
+#include "cli/print_run.h"
+#include "cli/stop_signals.h"
 #include "cli/usage.h"
 #include "platform/cp437.h"
-#include "platform/devices.h"
-#include "platform/plugins.h"
-#include "platform/print_options.h"
 #include "platform/runtime.h"
+#include "print/destination.h"
+#include "print/output_file.h"
+#include "print/printer.h"
 
 namespace cli {
 namespace {
@@ -100,14 +99,6 @@ bool ReadNumber(const std::string& word, int low, int high, int& n) {
   return error == std::errc() && end == word.data() + word.size() && n >= low && n <= high;
 }
 
-// "labels.pdf", "OUT.PDF": the name of a PDF file.
-bool IsPdfName(std::string_view path) {
-  if (path.size() < 4) return false;
-  std::string end(path.substr(path.size() - 4));
-  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return end == ".pdf";
-}
-
 std::string Counted(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -133,9 +124,9 @@ std::string Joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-std::string Amount(const batch::Batch& batch) {
-  std::string text = Counted(batch.Labels(), "label", "labels");
-  if (!batch.FreeText()) text += " for " + Counted(static_cast<long>(batch.Addresses.size()), "address", "addresses");
+std::string Amount(const PrintRun& run) {
+  std::string text = Counted(run.Labels(), "label", "labels");
+  if (!run.FreeText()) text += " for " + Counted(static_cast<long>(run.Addresses.size()), "address", "addresses");
   return text;
 }
 
@@ -176,41 +167,39 @@ class Progress {
 // it again afterwards.
 class Installed {
  public:
-  explicit Installed(platform::PrinterDevice& printer) : before_(platform::CurrentPrinter()) {
-    platform::InstallPrinter(&printer);
-  }
-  ~Installed() { platform::InstallPrinter(&before_); }
+  explicit Installed(print::Printer& printer) : before_(print::CurrentPrinter()) { print::InstallPrinter(&printer); }
+  ~Installed() { print::InstallPrinter(&before_); }
   Installed(const Installed&) = delete;
   Installed& operator=(const Installed&) = delete;
 
  private:
-  platform::PrinterDevice& before_;
+  print::Printer& before_;
 };
 
-// The free-text lines of the operands into the batch; false after saying
+// The free-text lines of the operands into the run; false after saying
 // why when one cannot be printed.
-bool TakeText(const Invocation& call, batch::Batch& batch) {
+bool TakeText(const Invocation& call, PrintRun& run) {
   for (std::size_t i = 1; i < call.Args.Operands.size(); ++i) {
     std::string line, problem;
     std::vector<std::string> notes;
-    if (!batch::LabelText(call.Args.Operands[i], batch::LineWidth, line, notes, problem)) {
+    if (!LabelText(call.Args.Operands[i], LineWidth, line, notes, problem)) {
       SayError(call.Err, Who, "line " + std::to_string(i) + ": " + problem);
       return false;
     }
     for (const auto& note : notes) SayError(call.Err, Who, "line " + std::to_string(i) + ": " + note);
-    batch.Text.push_back(line);
+    run.Text.push_back(line);
   }
   return true;
 }
 
-// The selected addresses of the book into the batch; the exit code after
+// The selected addresses of the book into the run; the exit code after
 // saying why when there are none to print, else 0.
-int TakeAddresses(const Invocation& call, const std::string* from, const std::vector<batch::RecordRange>& ranges,
-                  int returnRecord, batch::Batch& batch) {
+int TakeAddresses(const Invocation& call, const std::string* from, const std::vector<addressbook::RecordRange>& ranges,
+                  int returnRecord, PrintRun& run) {
   std::vector<AddressRecord> book;
   const std::string holder = from ? "'" + *from + "'" : "the book";
   if (from) {
-    batch::FromFile read = batch::ReadAddressesFrom(*from);
+    FromFile read = ReadAddressesFrom(*from);
     for (const std::string& line : read.Said) SayError(call.Err, Who, line);
     if (read.Code != 0) return read.Code;
     book = std::move(read.Addresses);
@@ -220,12 +209,12 @@ int TakeAddresses(const Invocation& call, const std::string* from, const std::ve
     }
   } else {
     std::string why;
-    switch (batch::ReadBook(book, why)) {
-      case batch::BookRead::Missing:
+    switch (addressbook::ReadBook(book, why)) {
+      case addressbook::BookRead::Missing:
         SayError(call.Err, Who, std::string("no address book here: no ") + addressbook::AddressFileName);
         return Exit::NoInput;
-      case batch::BookRead::Failed: SayError(call.Err, Who, why); return Exit::IoError;
-      case batch::BookRead::Read: break;
+      case addressbook::BookRead::Failed: SayError(call.Err, Who, why); return Exit::IoError;
+      case addressbook::BookRead::Read: break;
     }
     if (book.empty()) {
       SayError(call.Err, Who, "the address book is empty");
@@ -235,7 +224,7 @@ int TakeAddresses(const Invocation& call, const std::string* from, const std::ve
   const int count = static_cast<int>(book.size());
   std::vector<int> records;
   std::string problem;
-  if (!batch::SelectRecords(ranges, count, records, problem, holder)) {
+  if (!addressbook::SelectRecords(ranges, count, records, problem, holder)) {
     SayError(call.Err, Who, problem);
     return Exit::DataError;
   }
@@ -245,67 +234,66 @@ int TakeAddresses(const Invocation& call, const std::string* from, const std::ve
                  " holds records 1 to " + std::to_string(count));
     return Exit::DataError;
   }
-  if (returnRecord > 0) batch.ReturnAddress = book[static_cast<std::size_t>(returnRecord - 1)];
-  for (const int n : records) batch.Addresses.push_back(book[static_cast<std::size_t>(n - 1)]);
+  if (returnRecord > 0) run.ReturnAddress = book[static_cast<std::size_t>(returnRecord - 1)];
+  for (const int n : records) run.Addresses.push_back(book[static_cast<std::size_t>(n - 1)]);
   return 0;
 }
 
-void ListBatch(const Invocation& call, const batch::Batch& batch) {
-  if (batch.FreeText()) {
-    std::fprintf(call.Out, "text  %s\n", Joined(batch.Text).c_str());
+void ListRun(const Invocation& call, const PrintRun& run) {
+  if (run.FreeText()) {
+    std::fprintf(call.Out, "text  %s\n", Joined(run.Text).c_str());
   } else {
-    if (batch.Kind == batch::Stock::Large)
-      std::fprintf(call.Out, "from  %s\n", Joined(batch::ReturnLinesOf(batch)).c_str());
-    for (const AddressRecord& to : batch.Addresses)
-      std::fprintf(call.Out, "to    %s\n", Joined(batch::LinesOf(batch, to)).c_str());
+    if (run.Kind == Stock::Large)
+      std::fprintf(call.Out, "from  %s\n", Joined(ReturnLinesOf(run)).c_str());
+    for (const AddressRecord& to : run.Addresses)
+      std::fprintf(call.Out, "to    %s\n", Joined(LinesOf(run, to)).c_str());
   }
-  std::fprintf(call.Out, "%s, %s each\n", Amount(batch).c_str(), Counted(batch.Copies, "copy", "copies").c_str());
+  std::fprintf(call.Out, "%s, %s each\n", Amount(run).c_str(), Counted(run.Copies, "copy", "copies").c_str());
 }
 
 // Where the printer's last job went: the file, or the CUPS queue and the
 // job's name there ("labels as job labels-7").
-std::string Where(const platform::PrinterDevice& printer) {
-  const std::vector<platform::PrintedJob> jobs = printer.PrintedJobs();
+std::string Where(const print::Printer& printer) {
+  const std::vector<print::PrintedJob> jobs = printer.PrintedJobs();
   if (jobs.empty()) return "the printer";
-  const platform::PrintedJob& job = jobs.back();
+  const print::PrintedJob& job = jobs.back();
   std::string where = job.Destination;
-  if (job.Went == platform::PrintedJob::Way::Cups && job.JobId != 0)
+  if (job.Went == print::PrintedJob::Way::Cups && job.JobId != 0)
     where += " as job " + job.Destination + "-" + std::to_string(job.JobId);
   if (!job.Kind.empty() && job.Kind != "raw") where += ", as " + job.Kind;
   return where;
 }
 
-// Prints the batch on `printer`; the exit code.
-int PrintOn(const Invocation& call, platform::PrinterDevice& printer, batch::OutputFile* file,
-            const batch::Batch& batch) {
+// Prints the run on `printer`; the exit code.  A raw output file is named
+// as the user named it, a printer by where its job went.
+int PrintOn(const Invocation& call, print::Printer& printer, const std::string& output, const PrintRun& run) {
   Installed installed(printer);
-  Progress progress(call.Err, batch.Labels());
-  const batch::StopSignals signals;
+  Progress progress(call.Err, run.Labels());
+  const StopSignals signals;
   long printed = 0;
+  const auto where = [&] { return output.empty() ? Where(printer) : output; };
   try {
-    printed = batch::PrintBatch(batch, [&](long n) {
+    printed = PrintLabels(run, [&](long n) {
       progress.After(n);
       return signals.Caught() == 0;
     });
     printer.EndJob();
-    if (file) file->Close();
-  } catch (const batch::OutputFailed& e) {
+  } catch (const print::OutputFailed& e) {
     progress.Clear();
-    SayError(call.Err, Who, "cannot write " + (file ? file->Name() : Where(printer)) + ": " + e.Reason);
+    SayError(call.Err, Who, "cannot write " + where() + ": " + e.Reason);
     return Exit::IoError;
   } catch (const platform::ProgramExit&) {
     progress.Clear();
     throw;
   }
   progress.Clear();
-  const std::string where = file ? file->Name() : Where(printer);
   if (const int signal = signals.Caught()) {
     SayError(call.Err, Who,
              std::string("stopped by ") + (signal == SIGINT ? "Ctrl-C" : "SIGTERM") + " after " +
-                 Counted(printed, "label", "labels") + " of " + std::to_string(batch.Labels()) + ", sent to " + where);
+                 Counted(printed, "label", "labels") + " of " + std::to_string(run.Labels()) + ", sent to " + where());
     return 128 + signal;
   }
-  std::fprintf(call.Err, "printed %s to %s\n", Amount(batch).c_str(), where.c_str());
+  std::fprintf(call.Err, "printed %s to %s\n", Amount(run).c_str(), where().c_str());
   // Labels cut to fit a sheet's cells, as the menus say it at their end.
   const std::string remarks = printer.Remarks();
   for (std::size_t at = 0, end; (end = remarks.find('\n', at)) != std::string::npos; at = end + 1)
@@ -315,12 +303,12 @@ int PrintOn(const Invocation& call, platform::PrinterDevice& printer, batch::Out
 
 int RunPrint(const Invocation& call) {
   const ParsedArguments& args = call.Args;
-  batch::Batch batch;
+  PrintRun run;
   const std::string& stock = args.Operands.front();
   if (stock == "small") {
-    batch.Kind = batch::Stock::Small;
+    run.Kind = Stock::Small;
   } else if (stock == "large") {
-    batch.Kind = batch::Stock::Large;
+    run.Kind = Stock::Large;
   } else {
     return call.UsageError("unknown label stock '" + stock + "': small or large");
   }
@@ -330,91 +318,77 @@ int RunPrint(const Invocation& call) {
   if (!text && lines > 0) return call.UsageError("extra argument '" + args.Operands[1] + "'");
   if (text) {
     if (lines == 0) return call.UsageError("--text needs the lines of the label");
-    if (lines > static_cast<std::size_t>(batch::FreeTextLines(batch.Kind)))
-      return call.UsageError("a " + stock + " label takes at most " + std::to_string(batch::FreeTextLines(batch.Kind)) +
+    if (lines > static_cast<std::size_t>(FreeTextLines(run.Kind)))
+      return call.UsageError("a " + stock + " label takes at most " + std::to_string(FreeTextLines(run.Kind)) +
                              " lines");
     if (args.Has(Records) || args.Has(Return) || args.Has(From))
       return call.UsageError("--text prints no addresses: no --records, --return or --from with it");
-  } else if (batch.Kind == batch::Stock::Large && !args.Has(Return)) {
+  } else if (run.Kind == Stock::Large && !args.Has(Return)) {
     return call.UsageError("large address labels need --return=N, the record of the return address");
-  } else if (batch.Kind == batch::Stock::Small && args.Has(Return)) {
+  } else if (run.Kind == Stock::Small && args.Has(Return)) {
     return call.UsageError("small labels carry no return address");
   }
   if (args.Has(Output) && args.Has(Printer)) return call.UsageError("-o and --printer do not go together");
 
   // How a printer that lays out pages places the labels: the menus' settings
   // from the environment, and what the words add.
-  platform::PrintOptions layout = platform::PrintOptionsFromEnvironment();
+  print::Destination destination = print::DestinationFromEnvironment();
+  print::PrintOptions& layout = destination.Layout;
   const bool layoutGiven = args.Has(Sheet) || args.Has(Start) || args.Has(Outline);
   if (const std::string* sheet = args.Last(Sheet)) layout.Sheet = *sheet;
   if (const std::string* start = args.Last(Start); start && !ReadNumber(*start, 1, 9999, layout.StartCell))
     return call.UsageError("'" + *start + "' is no cell number");
   if (args.Has(Outline)) layout.Outline = true;
-  // -o writes the raw bytes unless the job asked for is a rendered one, or
-  // the file is named as a PDF (and raw was not asked for).
-  const std::string* output = args.Last(Output);
-  const bool pdf = layoutGiven || layout.Job == "labels" || layout.Job == "sheets" ||
-                   (output && layout.Job != "raw" && IsPdfName(*output));
-  if (const std::string* path = args.Last(Output); path && pdf && *path == "-")
-    return call.UsageError("the PDF goes to a file: -o - writes the raw bytes only");
+  if (const std::string* path = args.Last(Output)) {
+    destination = print::OutputDestination(*path, layout, layoutGiven);
+    if (destination.Is == print::Destination::Kind::PdfFile && *path == "-")
+      return call.UsageError("the PDF goes to a file: -o - writes the raw bytes only");
+  } else if (const std::string* name = args.Last(Printer)) {
+    destination.Is = print::Destination::Kind::Cups;
+    destination.Name = *name;
+  }
 
-  if (const std::string* copies = args.Last(Copies); copies && !ReadNumber(*copies, 1, MaxCopies, batch.Copies))
+  if (const std::string* copies = args.Last(Copies); copies && !ReadNumber(*copies, 1, MaxCopies, run.Copies))
     return call.UsageError("'" + *copies + "' is no number of copies from 1 to " + std::to_string(MaxCopies));
   int returnRecord = 0;
   if (const std::string* r = args.Last(Return); r && !ReadNumber(*r, 1, 99999, returnRecord))
     return call.UsageError("'" + *r + "' is no record number");
-  std::vector<batch::RecordRange> ranges = {{1, 0}};
+  std::vector<addressbook::RecordRange> ranges = {{1, 0}};
   if (const std::string* list = args.Last(Records)) {
     std::string problem;
-    if (!batch::ParseSelection(*list, ranges, problem)) return call.UsageError(problem);
+    if (!addressbook::ParseSelection(*list, ranges, problem)) return call.UsageError(problem);
   }
 
   if (text) {
-    if (!TakeText(call, batch)) return Exit::DataError;
-  } else if (const int code = TakeAddresses(call, args.Last(From), ranges, returnRecord, batch); code != 0) {
+    if (!TakeText(call, run)) return Exit::DataError;
+  } else if (const int code = TakeAddresses(call, args.Last(From), ranges, returnRecord, run); code != 0) {
     return code;
   }
 
   if (args.Has(DryRun)) {
-    ListBatch(call, batch);
+    ListRun(call, run);
     return 0;
   }
-  if (const std::string* path = args.Last(Output); path && pdf) {
-    // Made here, so that a file that cannot be made is said as such; the
-    // printer writes the PDF into it.
-    batch::OutputFile file;
-    std::string whyNot;
-    if (!file.Open(*path, &whyNot)) {
-      SayError(call.Err, Who, "cannot make " + *path + ": " + whyNot);
-      return Exit::CantCreate;
-    }
-    file.Close();
-    layout.OutputFile = *path;
-    platform::PluginPrinter printer;
-    printer.SetOptions(layout);
-    try {
-      return PrintOn(call, printer, nullptr, batch);
-    } catch (const platform::ProgramExit&) {
-      // A job refused before its first page (a sheet that is not there)
-      // leaves no empty file behind.
-      std::error_code ec;
-      if (std::filesystem::file_size(*path, ec) == 0 && !ec) std::filesystem::remove(*path, ec);
-      throw;
-    }
+  const std::unique_ptr<print::Printer> printer = print::OpenPrinter(destination);
+  const bool toFile = destination.Is != print::Destination::Kind::Cups;
+  // An output file is made here, so that one that cannot be made is said as
+  // such.
+  if (std::string whyNot; !printer->Prepare(&whyNot)) {
+    SayError(call.Err, Who, "cannot make " + destination.Name + ": " + whyNot);
+    return Exit::CantCreate;
   }
-  if (const std::string* path = args.Last(Output)) {
-    batch::OutputFile file;
-    std::string whyNot;
-    if (!file.Open(*path, &whyNot)) {
-      SayError(call.Err, Who, "cannot make " + *path + ": " + whyNot);
-      return Exit::CantCreate;
-    }
-    return PrintOn(call, file, &file, batch);
+  const bool raw = destination.Is == print::Destination::Kind::RawOutput;
+  const std::string output = raw ? (destination.Name == "-" ? "standard output" : destination.Name) : std::string();
+  try {
+    return PrintOn(call, *printer, output, run);
+  } catch (const platform::ProgramExit&) {
+    // A job refused before its first page (a sheet that is not there)
+    // leaves no empty file behind.
+    std::error_code ec;
+    if (toFile && !raw && std::filesystem::file_size(destination.Name, ec) == 0 && !ec)
+      std::filesystem::remove(destination.Name, ec);
+    throw;
   }
-  const std::string* name = args.Last(Printer);
-  platform::PluginPrinter printer(name ? *name : std::string());
-  if (layoutGiven) printer.SetOptions(layout);
-  return PrintOn(call, printer, nullptr, batch);
 }
 
 }  // namespace

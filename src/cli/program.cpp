@@ -13,7 +13,7 @@
 #include "cli/help.h"
 #include "cli/menus.h"
 #include "cli/usage.h"
-#include "platform/print_options.h"
+#include "print/print_options.h"
 
 namespace cli {
 namespace {
@@ -72,7 +72,7 @@ int Main(int argc, char** argv) {
   // A failed write must come back as an error number, not kill the program.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
-  platform::PreparePrintingEnvironment();
+  print::PreparePrintingEnvironment();
 
   const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
   return Run(args, {Commands(), RunMenus}, stdout, stderr);

@@ -2,27 +2,21 @@
 
 #include <cstdint>
 
-#include "platform/printer.h"
 #include "popup/dialogs.h"
+#include "print/printer.h"
 
 namespace labels {
 
-using namespace popup;
-
-void PrintCopies(void (*oneCopy)()) {
-  const std::int16_t n = ResponseNumber();
+void PrintCopies(print::Label (*layout)()) {
+  const std::int16_t n = popup::ResponseNumber();
   if (n < 1) return;
+  const print::Label label = layout();
   // A 16-bit counter that stops on n before it steps, so the top quantity of
   // 32767 ends instead of wrapping round.
   for (std::int16_t copy = 1;; ++copy) {
-    oneCopy();
+    print::PrintLabel(label);
     if (copy == n) break;
   }
-}
-
-void PrintCopies(platform::LabelStock stock, void (*oneCopy)()) {
-  platform::SelectLabelStock(stock);
-  PrintCopies(oneCopy);
 }
 
 }  // namespace labels

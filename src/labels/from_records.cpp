@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "addressbook/file/address_file.h"
+#include "addressbook/address_file.h"
 #include "labels/copy_loop.h"
 #include "labels/print_layouts.h"
 #include "labels/quantity.h"
@@ -14,7 +14,7 @@
 #include "platform/records.h"
 #include "popup/dialogs.h"
 #include "popup/popup.h"
-#include "shell/cues/cues.h"
+#include "cues/cues.h"
 
 namespace labels {
 
@@ -42,7 +42,7 @@ std::int16_t AskRecordNumber(std::initializer_list<const char*> prompt, int y) {
 bool ReadOrRefuse(RecordFile& f, bool open, std::int16_t n, AddressRecord& r) {
   if (open && addressbook::ReadAddressRecord(f, n, r)) return true;
   CloseAddressFile(f);
-  shell::ShowInvalidResponse();
+  cues::ShowInvalidResponse();
   return false;
 }
 
@@ -82,7 +82,7 @@ void PrintLargeFromRecords() {
   FillToLines(to);
   ShowLargePreview();
   AskQuantity();
-  PrintCopies(platform::LabelStock::Large, PrintLargeAddressLabel);
+  PrintCopies(LargeAddressLabel);
 }
 
 void PrintSmallFromRecord() {
@@ -92,7 +92,7 @@ void PrintSmallFromRecord() {
   const std::int16_t n = AskRecordNumber({"Enter Record Number For Address"}, 5);
   if (n < 1 || n > AddressCount) {
     CloseAddressFile(f);
-    shell::ShowInvalidResponse();
+    cues::ShowInvalidResponse();
     return;
   }
   AddressRecord to;
@@ -103,7 +103,7 @@ void PrintSmallFromRecord() {
   FillToLines(to);
   ShowSmallPreview();
   AskQuantity();
-  PrintCopies(platform::LabelStock::Small, PrintToBlock);
+  PrintCopies(SmallAddressLabel);
 }
 
 }  // namespace labels

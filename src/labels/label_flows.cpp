@@ -15,26 +15,26 @@ void LargeAddressFlow() {
   EnterReturnAddress();
   EnterToAddress();
   AskQuantity();
-  PrintCopies(platform::LabelStock::Large, PrintLargeAddressLabel);
+  PrintCopies(LargeAddressLabel);
 }
 
 void SmallAddressFlow() {
   ClearPage();
   EnterToAddress();
   AskQuantity();
-  PrintCopies(platform::LabelStock::Small, PrintToBlock);
+  PrintCopies(SmallAddressLabel);
 }
 
 void LargeFreeStyleFlow() {
   EnterLargeFreeStyle();
   AskQuantity();
-  PrintCopies(platform::LabelStock::Large, PrintLargeFreeStyle);
+  PrintCopies(LargeFreeStyleLabel);
 }
 
 void SmallFreeStyleFlow() {
   EnterSmallFreeStyle();
   AskQuantity();
-  PrintCopies(platform::LabelStock::Small, PrintSmallFreeStyle);
+  PrintCopies(SmallFreeStyleLabel);
 }
 
 }  // namespace labels

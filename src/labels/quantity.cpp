@@ -4,7 +4,7 @@
 
 #include "popup/dialogs.h"
 #include "popup/popup.h"
-#include "shell/cues/cues.h"
+#include "cues/cues.h"
 
 namespace labels {
 
@@ -13,7 +13,7 @@ using namespace popup;
 namespace {
 
 void ShowPrinterNotice() {
-  if (SoundOn) shell::PrinterChime();
+  if (SoundOn) cues::PrinterChime();
   PopupItems[1] = "  Please make sure the Printer  ";
   PopupItems[2] = "         is turned on";
   PopupItems[3] = "             and";
@@ -38,7 +38,7 @@ void ShowInvalidQuantity() {
   PopupItems[7] = "";
   PopupItems[8] = "        Click Mouse or";
   PopupItems[9] = " Press Any Key To Continue... ";
-  shell::ShowRefusal(-1, 5);
+  cues::ShowRefusal(-1, 5);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Label lines filled from stored addresses instead of typed ones.
 #pragma once
 
-#include "addressbook/file/address_file.h"
+#include "addressbook/address_file.h"
 
 namespace labels {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "popup/popup.h"
-#include "shell/cues/cues.h"
+#include "cues/cues.h"
 
 namespace labels {
 
@@ -13,12 +13,12 @@ void ShowRecordEchoNotice(std::string_view lead) {
   PopupItems[1] = std::string(lead) + Response.Str() + "'";
   PopupItems[2] = "Invalid Response";
   PopupItems[3] = "Press Any Key To Continue...";
-  shell::ShowRefusal(-1, 10);
+  cues::ShowRefusal(-1, 10);
 }
 
 void ShowRecordZeroNotice() {
   PopupItems[1] = "Alpha or Zero is an invalid Record Number...Press Any Key";
-  shell::ShowRefusal(-1, 10);
+  cues::ShowRefusal(-1, 10);
 }
 
 }  // namespace labels

@@ -129,6 +129,8 @@ void ReadLine() {
 
 bool LinePending() { return Input.Pos < Input.Pending.size(); }
 
+void (*BeforeWait)() = nullptr;
+
 }  // namespace
 
 void CheckBreak() {
@@ -141,6 +143,8 @@ void CheckBreak() {
   throw ProgramExit{BreakExitCode, {}};
 }
 
+void SetBeforeWait(void (*step)()) { BeforeWait = step; }
+
 void WaitForInput(bool wantKeys, bool wantMouse) {
   for (;;) {
     CurrentDisplay().PollInput();
@@ -149,7 +153,7 @@ void WaitForInput(bool wantKeys, bool wantMouse) {
     // later as movements.
     if (!wantMouse) machine::DrainMouse();
     if ((wantKeys && machine::KeysPending()) || (wantMouse && machine::MouseInputPending())) return;
-    CurrentPrinter().EndJob();
+    if (BeforeWait) BeforeWait();
     CurrentDisplay().Present();
     CurrentDisplay().WaitInput(-1);
   }

@@ -67,8 +67,12 @@ struct ConsoleState {
 extern ConsoleState Console;
 
 // Blocks until a key (wantKeys) or a mouse report (wantMouse) is pending,
-// presenting the screen and finishing a print job first.
+// running the before-wait step (the printer finishes its job there) and
+// presenting the screen first.
 void WaitForInput(bool wantKeys, bool wantMouse);
+// What runs each time the program is about to wait for input; nullptr for
+// nothing.  Kept across ResetConsole: the layer that installs it owns it.
+void SetBeforeWait(void (*step)());
 
 // Acts on a pending break key: "^C", a line end, exit code 255.
 void CheckBreak();

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/utf8.h"
+
 namespace cp437 {
 namespace {
 
@@ -116,6 +118,28 @@ void AppendUtf8(char32_t cp, char* out, int& len) {
     out[len++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out[len++] = static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+std::string ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto code = static_cast<std::uint8_t>(c);
+    platform::AppendUtf8(code == 0 ? U'\0' : Glyphs[code], out);
+  }
+  return out;
+}
+
+std::string FromUtf8(std::string_view utf8) {
+  const std::u32string text = platform::DecodeUtf8(utf8);
+  std::string out;
+  out.reserve(text.size());
+  for (const char32_t ch : text) {
+    const int code = FromUnicode(ch);
+    if (code < 0) return FromUnicodeText(text).Text;
+    out.push_back(static_cast<char>(code));
+  }
+  return out;
 }
 
 }  // namespace cp437

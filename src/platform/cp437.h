@@ -18,6 +18,14 @@ int FromUnicode(char32_t ch);
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(char32_t cp, char* out, int& len);
 
+// Code page 437 text as UTF-8, for a label value: each byte as the glyph the
+// screen shows for it, but 0, which stays U+0000, so that FromUtf8 gives
+// every byte back.
+std::string ToUtf8(std::string_view bytes);
+// UTF-8 text as code page 437: what ToUtf8 made gives its bytes back, byte
+// for byte; other text is written as FromUnicodeText writes it.
+std::string FromUtf8(std::string_view utf8);
+
 // The line-drawing shapes, blocks and few symbols that a terminal without
 // Unicode still has (the VT100's alternate characters).  The single, double
 // and mixed lines of the code page all come down to the one shape.

@@ -1,5 +1,5 @@
 // The seams between the DOS machine the program runs on and whatever presents
-// it: a terminal (or the headless test double), a sound output and a printer.
+// it: a terminal (or the headless test double), a sound output and a clock.
 // Only these interfaces are implemented outside the platform's own core.
 #pragma once
 
@@ -8,9 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/print_report.h"
-
-#include "platform/print_options.h"
 
 namespace platform {
 
@@ -52,34 +49,12 @@ class Clock {
   virtual void SleepUntil(std::int64_t deadlineMs) = 0;
 };
 
-// The printer stream.  Write fails by calling RunError itself.
-class PrinterDevice {
- public:
-  virtual ~PrinterDevice() = default;
-  virtual void Write(std::string_view bytes) = 0;
-  // Finishes the current job, if one is open (the program is about to wait
-  // for input, or is ending).
-  virtual void EndJob() {}
-  // The stock the lines from now on are for.  Each Write is then one line.
-  virtual void SetStock(LabelStock) {}
-  // How rendered labels are laid out, and where they go; from the next job.
-  virtual void SetOptions(const PrintOptions&) {}
-  // What the user should know once the program has ended (labels cut to
-  // fit a sheet's cells), or empty.
-  virtual std::string Remarks() const { return {}; }
-  // Where everything written so far went, one entry a job; PrintLine hands
-  // over one line a Write, so a job's Lines counts its Writes.
-  virtual std::vector<PrintedJob> PrintedJobs() const { return {}; }
-};
-
 void InstallDisplay(Display* d);
 void InstallSound(SoundDevice* s);
 void InstallClock(Clock* c);
-void InstallPrinter(PrinterDevice* p);
 
 Display& CurrentDisplay();
 SoundDevice& CurrentSound();
 Clock& CurrentClock();
-PrinterDevice& CurrentPrinter();
 
 }  // namespace platform

@@ -60,40 +60,6 @@ void* LoadPluginSymbol(std::string_view file, const char* symbol, std::string* w
   return entry;
 }
 
-void PluginPrinter::Write(std::string_view bytes) {
-  if (!printer_) {
-    std::string whyNot;
-    auto* open = reinterpret_cast<decltype(&wrenlet_cups_printer)>(
-        LoadPluginSymbol(CupsPluginFile, "wrenlet_cups_printer", &whyNot));
-    if (!open) RunError(IoErr::DeviceWriteFault, "on printer LPT1 (" + whyNot + ")");
-    printer_.reset(open(destination_.empty() ? nullptr : destination_.c_str()));
-    if (options_) printer_->SetOptions(*options_);
-    if (stockSet_) printer_->SetStock(stock_);
-  }
-  printer_->Write(bytes);
-}
-
-void PluginPrinter::EndJob() {
-  if (printer_) printer_->EndJob();
-}
-
-void PluginPrinter::SetStock(LabelStock stock) {
-  stock_ = stock;
-  stockSet_ = true;
-  if (printer_) printer_->SetStock(stock);
-}
-
-void PluginPrinter::SetOptions(const PrintOptions& options) {
-  options_ = std::make_unique<PrintOptions>(options);
-  if (printer_) printer_->SetOptions(options);
-}
-
-std::string PluginPrinter::Remarks() const { return printer_ ? printer_->Remarks() : std::string(); }
-
-std::vector<PrintedJob> PluginPrinter::PrintedJobs() const {
-  return printer_ ? printer_->PrintedJobs() : std::vector<PrintedJob>{};
-}
-
 void PluginSpeaker::StartLoading() {
   if (loader_.joinable()) return;
   auto load = [this] {

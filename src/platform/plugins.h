@@ -1,5 +1,6 @@
 // The printer and the speaker live in plugins beside the executable
-// (libwrenlet-cups.so, libwrenlet-sound.so), loaded at their first use.
+// (libwrenlet-cups.so and libwrenlet-pdf.so, see print/plugin_entries.h;
+// libwrenlet-sound.so), loaded at their first use.
 // libcups brings some thirty shared libraries with it and libasound reads
 // ALSA's configuration when a device opens; doing either before main() would
 // delay the first frame, and a run that prints nothing never needs libcups
@@ -25,44 +26,16 @@
 // Each plugin's one entry: a new device, owned by the caller.  Both sides of
 // the seam are built together, with one compiler and the same options.
 #define WRENLET_PLUGIN_ENTRY extern "C" __attribute__((visibility("default")))
-// The printer's entry takes the destination to print to, nullptr for the
-// one the user's CUPS settings choose.
-WRENLET_PLUGIN_ENTRY platform::PrinterDevice* wrenlet_cups_printer(const char* destination);
 WRENLET_PLUGIN_ENTRY platform::SoundDevice* wrenlet_sound_speaker();
 
 namespace platform {
 
-inline constexpr char CupsPluginFile[] = "libwrenlet-cups.so";
 inline constexpr char SoundPluginFile[] = "libwrenlet-sound.so";
 
 // Loads `file` from the executable's folder (or the installed plugin
 // folder) and finds `symbol` in it.
 // nullptr, with the loader's own reason in *whyNot, when either fails.
 void* LoadPluginSymbol(std::string_view file, const char* symbol, std::string* whyNot);
-
-// The CUPS printer, loaded at the first line printed.  A plugin that is
-// missing or does not load stops the program with a device write fault:
-// falling back to a file would hide that printing is broken.
-class PluginPrinter : public PrinterDevice {
- public:
-  // To the CUPS destination named, or with none named to the one the
-  // user's settings choose (see CupsPrinterSettings::Destination).
-  explicit PluginPrinter(std::string destination = {}) : destination_(std::move(destination)) {}
-  void Write(std::string_view bytes) override;
-  void EndJob() override;  // nothing to finish before the first line
-  // Kept until the plugin is there, then passed on.
-  void SetStock(LabelStock stock) override;
-  void SetOptions(const PrintOptions& options) override;
-  std::string Remarks() const override;
-  std::vector<PrintedJob> PrintedJobs() const override;
-
- private:
-  std::string destination_;
-  std::unique_ptr<PrinterDevice> printer_;
-  LabelStock stock_ = LabelStock::Small;
-  bool stockSet_ = false;
-  std::unique_ptr<PrintOptions> options_;
-};
 
 // The speaker, loaded on a background thread.  Tones set before the speaker
 // is there are not heard, as with any tone while the sound output opens;

@@ -1,6 +1,6 @@
 #include "shell/main_menu.h"
 
-#include "addressbook/address_menu.h"
+#include "address_data/address_menu.h"
 #include "labels/labels_menu.h"
 #include "platform/console.h"
 #include "platform/glyphs.h"
@@ -23,7 +23,7 @@ namespace {
 
 constexpr MenuLine MainLines[] = {
     {" L = Labels ", 'L', labels::LabelsMenu},
-    {" D = Address Data ", 'D', addressbook::AddressDataMenu},
+    {" D = Address Data ", 'D', address_data::AddressDataMenu},
     {" S = Set Up ", 'S', SettingsMenu},
     {" E = Exit Program ", 'E', ExitProgram},
 };

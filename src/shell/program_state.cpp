@@ -1,6 +1,6 @@
 #include "shell/program_state.h"
 
-#include "addressbook/file/address_file.h"
+#include "addressbook/address_file.h"
 #include "labels/label_lines.h"
 #include "platform/console.h"
 #include "platform/machine.h"

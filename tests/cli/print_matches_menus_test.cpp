@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "addressbook/file/address_file.h"
+#include "addressbook/address_file.h"
 #include "cli/commands.h"
 #include "cli/program.h"
 #include "cli_support.h"
@@ -15,7 +15,7 @@
 #include "labels/from_records.h"
 #include "labels/label_flows.h"
 #include "platform/keys.h"
-#include "batch/batch.h"
+#include "cli/print_run.h"
 #include "shell/main_menu.h"
 #include "support/address_book.h"
 
@@ -126,11 +126,11 @@ TEST_F(PrintMatchesMenus, AStopBetweenLabelsLeavesOnlyWholeLabels) {
     ASSERT_TRUE(addressbook::OpenAddressFile(f));
     for (int n = 1; n <= 3; ++n) ASSERT_TRUE(addressbook::ReadAddressRecord(f, n, book[n - 1]));
   }
-  batch::Batch batch;
-  batch.Addresses = book;
-  batch.Copies = 2;
+  cli::PrintRun run;
+  run.Addresses = book;
+  run.Copies = 2;
   long last = 0;
-  ASSERT_EQ(m.Run([&] { EXPECT_EQ(batch::PrintBatch(batch, [&](long n) { return (last = n) < 3; }), 3); }),
+  ASSERT_EQ(m.Run([&] { EXPECT_EQ(cli::PrintLabels(run, [&](long n) { return (last = n) < 3; }), 3); }),
             Outcome::Returned);
   EXPECT_EQ(last, 3);
   EXPECT_EQ(m.Printed().substr(menus.size()), menus);

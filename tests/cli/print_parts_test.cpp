@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/free_text.h"
-#include "batch/selection.h"
+#include "cli/free_text.h"
+#include "addressbook/record_selection.h"
 
 namespace {
 
@@ -51,11 +51,11 @@ class Selection : public ::testing::TestWithParam<SelectionCase> {};
 
 TEST_P(Selection, Case) {
   const SelectionCase& c = GetParam();
-  std::vector<batch::RecordRange> ranges;
+  std::vector<addressbook::RecordRange> ranges;
   std::vector<int> records = {99};
   std::string problem;
   const bool ok =
-      batch::ParseSelection(c.Text, ranges, problem) && batch::SelectRecords(ranges, c.Count, records, problem);
+      addressbook::ParseSelection(c.Text, ranges, problem) && addressbook::SelectRecords(ranges, c.Count, records, problem);
   if (c.Problem) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(problem, c.Problem);
@@ -108,7 +108,7 @@ TEST_P(FreeText, Case) {
   const TextCase& c = GetParam();
   std::string line = "left over", problem;
   std::vector<std::string> notes;
-  const bool ok = batch::LabelText(c.Utf8, 60, line, notes, problem);
+  const bool ok = cli::LabelText(c.Utf8, 60, line, notes, problem);
   if (c.Problem) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(problem, c.Problem);

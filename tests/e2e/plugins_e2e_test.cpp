@@ -14,6 +14,7 @@
 
 #include "e2e/vterm_harness.h"
 #include "support/files.h"
+#include "support/shell.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -81,6 +82,25 @@ TEST_F(Plugins, TheProgramStartsWithoutCupsOrAlsa) {
   ASSERT_NE(listed.find("libncursesw"), std::string::npos) << listed;
   for (const char* lib : {"libcups", "libSDL2", "libasound", "libpulse", "libgnutls"})
     EXPECT_EQ(listed.find(lib), std::string::npos) << lib << " in\n" << listed;
+}
+
+// A PDF file is made by the PDF plugin alone: the run maps cairo, never
+// libcups.
+TEST_F(Plugins, APdfFileIsWrittenWithoutCups) {
+  TempDir dir{"wrenlet-plugins"};
+  const fs::path log = dir.Path() / "loader";
+  const support::Ran ran = support::RunShell("LD_DEBUG=files LD_DEBUG_OUTPUT='" + log.string() + "' '" +
+                                             WRENLET_BINARY + "' -C '" + dir.Path().string() +
+                                             "' print small --text Hello -o labels.pdf 2>&1");
+  ASSERT_EQ(ran.Status, 0) << ran.Output;
+  EXPECT_EQ(ReadFile(dir.Path() / "labels.pdf").substr(0, 5), "%PDF-");
+  std::string loaded;
+  for (const auto& entry : fs::directory_iterator(dir.Path()))
+    if (entry.path().filename().string().starts_with("loader")) loaded += ReadFile(entry.path());
+  EXPECT_NE(loaded.find("libwrenlet-pdf.so"), std::string::npos) << loaded;
+  EXPECT_NE(loaded.find("libcairo"), std::string::npos);
+  EXPECT_EQ(loaded.find("libcups"), std::string::npos);
+  EXPECT_EQ(loaded.find("libwrenlet-cups.so"), std::string::npos);
 }
 
 // CUPS comes in at the first line printed, from the plugin beside the

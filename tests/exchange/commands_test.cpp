@@ -15,16 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "addressbook/exchange/exchange_commands.h"
+#include "cli/exchange_jobs.h"
 #include "addressbook/exchange/exchange_writers.h"
-#include "addressbook/file/address_lock.h"
-#include "addressbook/file/address_snapshot.h"
+#include "addressbook/address_lock.h"
+#include "addressbook/address_snapshot.h"
 #include "exchange/exchange_fixture.h"
 #include "headless/address_fixture.h"
 #include "platform/records.h"
 
 using namespace exchange_test;
 using namespace addressbook;
+using namespace cli;
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "addressbook/exchange/import_plan.h"
 #include "addressbook/exchange/text_codec.h"
-#include "addressbook/file/address_file.h"
+#include "addressbook/address_file.h"
 
 namespace exchange_test {
 

@@ -8,6 +8,7 @@
 #include "addressbook/exchange/exchange_writers.h"
 #include "addressbook/exchange/text_codec.h"
 #include "exchange/exchange_fixture.h"
+#include "platform/utf8.h"
 
 using namespace exchange_test;
 using addressbook::WriteCsv;
@@ -48,7 +49,7 @@ TEST(ExchangeWriters, FoldsAtSeventyFiveOctetsOnCharacterBoundaries) {
   int continued = 0;
   for (const std::string& line : CrlfLines(text)) {
     EXPECT_LE(line.size(), 75U) << line;
-    EXPECT_TRUE(addressbook::IsValidUtf8(line)) << line;
+    EXPECT_TRUE(platform::IsValidUtf8(line)) << line;
     continued += !line.empty() && line[0] == ' ';
   }
   EXPECT_GE(continued, 2);

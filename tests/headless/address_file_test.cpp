@@ -7,6 +7,7 @@ using namespace platform;
 using namespace popup;
 using namespace shell;
 using namespace addressbook;
+using namespace address_data;
 
 using headless::Outcome;
 using support::ForEachCase;

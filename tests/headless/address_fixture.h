@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "addressbook/add_addresses.h"
-#include "addressbook/address_menu.h"
-#include "addressbook/edit_address.h"
-#include "addressbook/file/address_file.h"
-#include "addressbook/list_addresses.h"
-#include "addressbook/view_address.h"
+#include "address_data/add_addresses.h"
+#include "address_data/address_menu.h"
+#include "address_data/edit_address.h"
+#include "addressbook/address_file.h"
+#include "address_data/list_addresses.h"
+#include "address_data/view_address.h"
 #include "fixture.h"
 #include "platform/console.h"
 #include "platform/keys.h"
@@ -36,7 +36,7 @@ class AddressBook : public Headless {
     m.ClearScript();
     platform::ResetConsole();
   }
-  headless::Result Menu() { return m.Run([] { addressbook::AddressDataMenu(); }); }
+  headless::Result Menu() { return m.Run([] { address_data::AddressDataMenu(); }); }
 
   // Keys for the six fields of the add screen.
   void TypeAddress(const book::Address& a) {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "address_fixture.h"
-#include "addressbook/file/address_lock.h"
+#include "addressbook/address_lock.h"
 #include "platform/records.h"
 
 using namespace platform;

@@ -9,8 +9,8 @@
 
 #include <csignal>
 
-#include "addressbook/file/address_file.h"
-#include "addressbook/file/address_lock.h"
+#include "addressbook/address_file.h"
+#include "addressbook/address_lock.h"
 #include "fixture.h"
 
 using namespace addressbook;

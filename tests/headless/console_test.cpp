@@ -2,7 +2,7 @@
 
 #include "fixture.h"
 #include "platform/console.h"
-#include "platform/printer.h"
+#include "print/printer.h"
 #include "support/cases.h"
 
 using namespace platform;
@@ -220,11 +220,14 @@ TEST_F(Console, PauseWaitsExactlyAndToneBelow19IsIgnored) {
   EXPECT_EQ(m.Melody()[0], (std::pair<int, std::int64_t>{440, 123}));
 }
 
-TEST_F(Console, PrintLineSendsBytesUnchangedWithCrLf) {
-  std::string bytes = "A\x1b\x9b\xff";
-  PrintLine(bytes);
-  PrintLine("");
-  EXPECT_EQ(m.Printed(), bytes + "\r\n\r\n");
+// A label's lines travel as Unicode text; the printer still gets every
+// code page byte as it was, control codes, 0 and 255 included.
+TEST_F(Console, RawPrintingSendsEveryCodePageByteUnchangedWithCrLf) {
+  std::string every;
+  for (int code = 0; code < 256; ++code) every.push_back(static_cast<char>(code));
+  const std::string bytes = "A\x1b\x9b\xff";
+  m.Run([&] { print::PrintLabel(print::LabelFromCodePage(print::LabelStock::Small, {bytes, "", every})); });
+  EXPECT_EQ(m.Printed(), bytes + "\r\n\r\n" + every + "\r\n");
 }
 
 }  // namespace

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "fixture.h"
-#include "shell/cues/cues.h"
+#include "cues/cues.h"
 #include "shell/main_menu.h"
 #include "support/cases.h"
 
 using namespace platform;
 using namespace popup;
+using namespace cues;
 using namespace shell;
 
 using headless::Outcome;

@@ -32,28 +32,32 @@ class LabelPrint : public LabelFixture {
   }
 };
 
+// Prints one label of the layout on the machine's printer.
+void PrintOne(print::Label (*layout)()) { print::PrintLabel(layout()); }
+
 TEST_F(LabelPrint, EachLayoutLineByLine) {
   struct Case {
     const char* what;
-    void (*print)();
+    print::Label (*layout)();
+    print::LabelStock stock;
     std::string want;
   } cases[] = {
-      {"return block", PrintReturnBlock, Lines({"", "", "", "L1", "L2", "L3", "      L4", "", ""})},
-      {"to block", PrintToBlock,
+      {"small address label (the to block)", SmallAddressLabel, print::LabelStock::Small,
        Lines({"", "            L5", "            L6", "            L7", "                    L8", ""})},
-      {"feed", PrintFeed, "\r\n\r\n\r\n"},
-      {"small free style", PrintSmallFreeStyle, Lines({"", "L11", "L12", "L13", "L14", ""})},
-      {"large free style", PrintLargeFreeStyle,
+      {"small free style", SmallFreeStyleLabel, print::LabelStock::Small, Lines({"", "L11", "L12", "L13", "L14", ""})},
+      {"large free style", LargeFreeStyleLabel, print::LabelStock::Large,
        Lines({"", "L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10", "L11", "L12", "L13", "L14", "L15",
               "L16", ""})},
-      {"large address label", PrintLargeAddressLabel,
+      // The return block (9 lines), the to block (6) and the feed (3).
+      {"large address label", LargeAddressLabel, print::LabelStock::Large,
        Lines({"", "", "", "L1", "L2", "L3", "      L4", "", "", "", "            L5", "            L6",
               "            L7", "                    L8", "", "", "", ""})},
   };
   ForEachCase(cases, [&](const auto& c) {
     headless::Machine fresh;
     NumberLines();
-    ASSERT_EQ(fresh.Run(c.print), Outcome::Returned);
+    EXPECT_EQ(c.layout().Stock, c.stock);
+    ASSERT_EQ(fresh.Run([&] { PrintOne(c.layout); }), Outcome::Returned);
     EXPECT_EQ(fresh.Printed(), c.want);
   });
 }
@@ -63,10 +67,7 @@ TEST_F(LabelPrint, NothingIsTrimmedOrCut) {
   LabelLines[8] = zipWithBlanks;
   LabelLines[1] = "  lead and trail  ";
   LabelLines[4] = "";
-  m.Run([] {
-    PrintReturnBlock();
-    PrintToBlock();
-  });
+  m.Run([] { PrintOne(LargeAddressLabel); });
   const std::string printed = m.Printed();
   const std::string line8 = Blanks(20) + std::string(57, 'Z') + "   \r\n";
   EXPECT_EQ(line8.size(), 82u);
@@ -74,12 +75,12 @@ TEST_F(LabelPrint, NothingIsTrimmedOrCut) {
   EXPECT_NE(printed.find("\r\n  lead and trail  \r\n"), std::string::npos);
   EXPECT_NE(printed.find("\r\n      \r\n"), std::string::npos);  // an empty zip still gets its six blanks
   EXPECT_EQ(printed.find('\f'), std::string::npos);
-  EXPECT_EQ(CountLines(printed), 15);
+  EXPECT_EQ(CountLines(printed), 18);
 }
 
 TEST_F(LabelPrint, EmptyLinesStillTakeTheirPlace) {
   for (auto& l : LabelLines) l = "";
-  m.Run(PrintLargeFreeStyle);
+  m.Run([] { PrintOne(LargeFreeStyleLabel); });
   EXPECT_EQ(m.Printed(), Times(18, "\r\n"));
 }
 
@@ -92,7 +93,7 @@ TEST_F(LabelPrint, CopyLoopRunsOnlyForOneOrMore) {
     headless::Machine fresh;
     NumberLines();
     Response = c.answer;
-    fresh.Run([] { PrintCopies(PrintSmallFreeStyle); });
+    fresh.Run([] { PrintCopies(SmallFreeStyleLabel); });
     EXPECT_EQ(fresh.Printed(), Times(c.copies, Lines({"", "L11", "L12", "L13", "L14", ""}))) << c.answer;
   }
 }
@@ -107,7 +108,7 @@ TEST_F(LabelPrint, TheBreakKeyStopsARunAfterTheCurrentLine) {
     NumberLines();
     Response = "300";
     fresh.BreakDuringWrite(at);
-    headless::Result r = fresh.Run([] { PrintCopies(PrintSmallFreeStyle); });
+    headless::Result r = fresh.Run([] { PrintCopies(SmallFreeStyleLabel); });
     EXPECT_EQ(r, Outcome::Stopped);
     EXPECT_EQ(r.Code, BreakExitCode);
     EXPECT_EQ(CountLines(fresh.Printed()), at);
@@ -117,10 +118,8 @@ TEST_F(LabelPrint, TheBreakKeyStopsARunAfterTheCurrentLine) {
 
 TEST_F(LabelPrint, TopQuantityEndsAfterItsLastCopy) {
   Response = "32767";
-  static int copies;
-  copies = 0;
-  PrintCopies([] { ++copies; });
-  EXPECT_EQ(copies, 32767);
+  ASSERT_EQ(m.Run([] { PrintCopies(SmallFreeStyleLabel); }), Outcome::Returned);
+  EXPECT_EQ(CountLines(m.Printed()), 32767 * 6);
 }
 
 }  // namespace

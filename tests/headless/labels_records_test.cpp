@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "addressbook/address_menu.h"
-#include "addressbook/file/address_file.h"
+#include "address_data/address_menu.h"
+#include "addressbook/address_file.h"
 #include "labels/from_records.h"
 #include "labels_fixture.h"
 #include "support/address_book.h"
@@ -15,6 +15,7 @@ using namespace platform;
 using namespace popup;
 using namespace shell;
 using namespace addressbook;
+using namespace address_data;
 using namespace labels;
 
 using headless::Outcome;
@@ -104,9 +105,9 @@ TEST_F(LabelRecords, EachFlowNamesItsStockBeforeItsFirstLine) {
   m.Key(key::Enter);
   ASSERT_EQ(m.Run(PrintSmallFromRecord), Outcome::Returned);
   ASSERT_EQ(m.Stocks().size(), 2u);
-  EXPECT_EQ(m.Stocks()[0].Stock, LabelStock::Large);
+  EXPECT_EQ(m.Stocks()[0].Stock, print::LabelStock::Large);
   EXPECT_EQ(m.Stocks()[0].PrintedBefore, 0u);
-  EXPECT_EQ(m.Stocks()[1].Stock, LabelStock::Small);
+  EXPECT_EQ(m.Stocks()[1].Stock, print::LabelStock::Small);
   EXPECT_EQ(m.Stocks()[1].PrintedBefore, m.Jobs()[0].size());
   ASSERT_EQ(m.Jobs().size(), 2u);
   EXPECT_EQ(CountLines(m.Jobs()[1]), 4 * 6);

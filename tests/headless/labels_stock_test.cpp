@@ -25,13 +25,13 @@ TEST_F(LabelStocks, EachFlowNamesItsStockBeforeItsFirstLine) {
     const char* what;
     void (*flow)();
     int typedLines;
-    LabelStock stock;
+    print::LabelStock stock;
     int linesALabel;
   } cases[] = {
-      {"large address label", LargeAddressFlow, 8, LabelStock::Large, 18},
-      {"small address label", SmallAddressFlow, 4, LabelStock::Small, 6},
-      {"large free style", LargeFreeStyleFlow, 16, LabelStock::Large, 18},
-      {"small free style", SmallFreeStyleFlow, 4, LabelStock::Small, 6},
+      {"large address label", LargeAddressFlow, 8, print::LabelStock::Large, 18},
+      {"small address label", SmallAddressFlow, 4, print::LabelStock::Small, 6},
+      {"large free style", LargeFreeStyleFlow, 16, print::LabelStock::Large, 18},
+      {"small free style", SmallFreeStyleFlow, 4, print::LabelStock::Small, 6},
   };
   ForEachCase(cases, [](const Case& c) {
     headless::Machine fresh;

@@ -3,9 +3,9 @@
 #include <random>
 #include <string>
 
-#include "addressbook/file/address_file.h"
+#include "addressbook/address_file.h"
 #include "fixture.h"
-#include "addressbook/address_menu.h"
+#include "address_data/address_menu.h"
 #include "labels/label_lines.h"
 #include "labels/labels_menu.h"
 #include "labels/read_label_line.h"
@@ -18,6 +18,7 @@ using namespace platform;
 using namespace popup;
 using namespace shell;
 using namespace addressbook;
+using namespace address_data;
 using namespace labels;
 
 using headless::Outcome;

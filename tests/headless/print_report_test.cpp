@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/print_report.h"
+#include "print/print_report.h"
 #include "support/cases.h"
 
 namespace {
 
-using platform::DescribePrinting;
-using platform::PrintedJob;
+using print::DescribePrinting;
+using print::PrintedJob;
 using support::ForEachCase;
 using Way = PrintedJob::Way;
 

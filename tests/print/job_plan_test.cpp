@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "print/job_plan.h"
+#include "print/render/job_plan.h"
 #include "support/cases.h"
 
 namespace {

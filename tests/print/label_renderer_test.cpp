@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "print/label_renderer.h"
+#include "print/render/label_renderer.h"
 #include "print/print_fixture.h"
 #include "printlab/device_decoders.h"
 
@@ -27,7 +27,7 @@ int LineOf(const PdfWord& w, double top = 0) { return static_cast<int>(std::floo
 printlab::PdfReport Render(LabelStock stock, const std::vector<std::vector<std::string>>& labels) {
   MemoryOut out;
   LabelRenderer r(out);
-  for (const auto& l : labels) r.AddLabel(stock, l);
+  for (const auto& l : labels) r.AddLabel(LabelFromCodePage(stock, l));
   r.Finish();
   return printlab::ReadPdf(out.data);
 }
@@ -111,7 +111,7 @@ TEST(LabelPages, ThePdfLeavesAsItIsMadeNotAtTheEnd) {
   MemoryOut out;
   LabelRenderer r(out);
   auto lines = Cp437Lines({"", "A label with some text on it", "and more", "", "", ""});
-  for (int k = 0; k < 200; ++k) r.AddLabel(LabelStock::Small, lines);
+  for (int k = 0; k < 200; ++k) r.AddLabel(LabelFromCodePage(LabelStock::Small, lines));
   const std::size_t before = out.data.size();
   // Most of the document is out before the end: what is still held is the
   // page tree and the font, not the pages.
@@ -136,7 +136,7 @@ TEST(LabelPages, AFailedWriteComesBackFromTheCallThatWrote) {
   auto lines = Cp437Lines({"", "A label with some text on it", "", "", "", ""});
   EXPECT_THROW(
       {
-        for (int k = 0; k < 5000; ++k) r.AddLabel(LabelStock::Small, lines);
+        for (int k = 0; k < 5000; ++k) r.AddLabel(LabelFromCodePage(LabelStock::Small, lines));
         r.Finish();
       },
       std::runtime_error);
@@ -146,7 +146,7 @@ TEST(LabelPages, ADocumentNotFinishedWritesNothingMore) {
   MemoryOut out;
   {
     LabelRenderer r(out);
-    r.AddLabel(LabelStock::Small, Cp437Lines({"", "x", "", "", "", ""}));
+    r.AddLabel(LabelFromCodePage(LabelStock::Small, Cp437Lines({"", "x", "", "", "", ""})));
     out.data.clear();
   }
   EXPECT_EQ(out.data, "");
@@ -165,7 +165,7 @@ TEST(LabelPages, DocumentsOfAtMostTheBoundHoldEveryLabelInOrder) {
     LabelRenderer r(out);
     r.BoundDocuments(c.bound);
     for (int k = 0; k < c.labels; ++k)
-      r.AddLabel(LabelStock::Small, {"", "Label" + std::to_string(k + 1), "", "", "", ""});
+      r.AddLabel(LabelFromCodePage(LabelStock::Small, {"", "Label" + std::to_string(k + 1), "", "", "", ""}));
     r.Finish();
     EXPECT_EQ(r.Pages(), c.labels);
     EXPECT_EQ(r.Documents(), static_cast<int>(c.pages.size()));

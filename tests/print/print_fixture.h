@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "print/label_renderer.h"
+#include "print/render/label_renderer.h"
 #include "printlab/device_decoders.h"
 
 namespace printtest {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "print/queue_kind.h"
+#include "print/render/queue_kind.h"
 #include "support/cases.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "print/label_renderer.h"
+#include "print/render/label_renderer.h"
 #include "print/print_fixture.h"
-#include "print/sheet_template.h"
+#include "print/render/sheet_template.h"
 #include "printlab/device_decoders.h"
 
 namespace {
@@ -174,7 +174,7 @@ struct SheetRun {
 SheetRun RunSheet(const std::vector<std::vector<std::string>>& labels, int start = 1, bool outline = false) {
   SheetRun run;
   LabelRenderer r(run.out, {TestSheet(), start, outline});
-  for (const auto& l : labels) r.AddLabel(LabelStock::Small, l);
+  for (const auto& l : labels) r.AddLabel(LabelFromCodePage(LabelStock::Small, l));
   r.Finish();
   run.cut = r.CutLabels();
   run.lastSize = r.LastFontSize();
@@ -281,7 +281,7 @@ TEST(Sheets, BoundedDocumentsSplitBetweenSheetsOnly) {
   std::vector<std::string> names;
   for (int k = 0; k < 33; ++k) {
     names.push_back("N" + std::to_string(k + 1));
-    r.AddLabel(LabelStock::Small, Small(names.back().c_str()));
+    r.AddLabel(LabelFromCodePage(LabelStock::Small, Small(names.back().c_str())));
   }
   r.Finish();
   // Cells 29 and 30 of the first sheet, 30 on the second, 1 on the third.

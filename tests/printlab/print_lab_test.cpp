@@ -16,13 +16,15 @@
 
 #include "labels/label_lines.h"
 #include "labels/print_layouts.h"
-#include "platform/cups/cups_printer.h"
-#include "platform/devices.h"
-#include "platform/print_report.h"
-#include "platform/printer.h"
 #include "platform/runtime.h"
+#include "print/cups/cups_printer.h"
+#include "print/destination.h"
+#include "print/pdf_file_printer.h"
 #include "print/print_fixture.h"
-#include "print/sheet_template.h"
+#include "print/print_report.h"
+#include "print/printer.h"
+#include "print/render/pdf_pages.h"
+#include "print/render/sheet_template.h"
 #include "printlab/device_decoders.h"
 #include "printlab/print_lab.h"
 #include "support/cases.h"
@@ -32,8 +34,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using platform::CupsPrinter;
-using platform::LabelStock;
+using print::CupsPrinter;
+using print::LabelStock;
 using printlab::Queue;
 using printtest::Cp437;
 
@@ -69,7 +71,7 @@ class PrintLabTest : public testing::Test {
     unsetenv("WRENLET_PRINT_FILE");
   }
   void TearDown() override {
-    platform::InstallPrinter(nullptr);
+    print::InstallPrinter(nullptr);
     unsetenv("LPDEST");
     if (!previous_.empty()) fs::current_path(previous_);
   }
@@ -79,31 +81,38 @@ class PrintLabTest : public testing::Test {
     std::string kind;
     int jobId = 0;
     std::string remarks;
-    std::vector<platform::PrintedJob> printed;
+    std::vector<print::PrintedJob> printed;
     int documents = 0;
   };
 
-  // Prints copies of one layout to the queue as the Labels menu does: the
-  // stock first, then every line of every copy, then the end of the job.
-  static Run Print(Queue q, LabelStock stock, void (*layout)(), int copies,
-                   const platform::PrintOptions* options = nullptr, int pagesPerDocument = 0) {
+  // Prints copies of one layout on printer as the Labels menu does: every
+  // copy, then the end of the job.
+  static std::optional<platform::ProgramExit> PrintOn(print::Printer& printer, print::Label (*layout)(), int copies) {
+    print::InstallPrinter(&printer);
+    std::optional<platform::ProgramExit> stop;
+    try {
+      const print::Label label = layout();
+      for (int k = 0; k < copies; ++k) print::PrintLabel(label);
+      printer.EndJob();
+    } catch (const platform::ProgramExit& e) {
+      stop = e;
+    }
+    print::InstallPrinter(nullptr);
+    return stop;
+  }
+
+  // The same to the queue.
+  static Run Print(Queue q, print::Label (*layout)(), int copies, const print::PrintOptions* options = nullptr,
+                   int pagesPerDocument = 0) {
     setenv("LPDEST", printlab::QueueName(q), 1);
-    platform::CupsPrinterSettings settings;
+    print::CupsPrinterSettings settings;
     settings.Server = lab_->Socket();
     settings.TimeoutMs = 20000;
     if (pagesPerDocument > 0) settings.PagesPerDocument = pagesPerDocument;
+    if (options) settings.Layout = *options;
     CupsPrinter printer(settings);
-    if (options) printer.SetOptions(*options);
-    platform::InstallPrinter(&printer);
     Run run;
-    try {
-      platform::SelectLabelStock(stock);
-      for (int k = 0; k < copies; ++k) layout();
-      printer.EndJob();
-    } catch (const platform::ProgramExit& e) {
-      run.stop = e;
-    }
-    platform::InstallPrinter(nullptr);
+    run.stop = PrintOn(printer, layout, copies);
     run.kind = std::string(printer.Kind());
     run.jobId = printer.LastJobId();
     run.documents = printer.LastJobDocuments();
@@ -141,30 +150,28 @@ cupstest::TempDir* PrintLabTest::home_ = nullptr;
 std::string* PrintLabTest::startFailure_ = nullptr;
 
 // What the raw path prints for the same labels, line by line with CR LF.
-std::string RawBytes(void (*layout)(), int copies) {
-  struct Capture : platform::PrinterDevice {
+std::string RawBytes(print::Label (*layout)(), int copies) {
+  struct Capture : print::ByteOut {
     std::string bytes;
     void Write(std::string_view b) override { bytes.append(b); }
   } capture;
-  platform::InstallPrinter(&capture);
-  for (int k = 0; k < copies; ++k) layout();
-  platform::InstallPrinter(nullptr);
+  for (int k = 0; k < copies; ++k) print::WriteRawLines(layout(), capture);
   return capture.bytes;
 }
 
 TEST_F(PrintLabTest, ARawQueueGetsTodaysBytesUnchanged) {
   SmallAddress("Zoë Müller");
-  auto run = Print(Queue::Raw, LabelStock::Small, labels::PrintToBlock, 3);
+  auto run = Print(Queue::Raw, labels::SmallAddressLabel, 3);
   ASSERT_FALSE(run.stop) << run.stop->Message;
   EXPECT_EQ(run.kind, "raw");
   auto jobs = lab_->WaitForDevice(Queue::Raw, 1, Arrival);
   ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_EQ(jobs[0], RawBytes(labels::PrintToBlock, 3));
+  EXPECT_EQ(jobs[0], RawBytes(labels::SmallAddressLabel, 3));
 }
 
 TEST_F(PrintLabTest, AnOfficePrinterGetsSheetsOfItsPaper) {
   LargeAddress("Zoë Müller");
-  auto run = Print(Queue::Pdf, LabelStock::Large, labels::PrintLargeAddressLabel, 7);
+  auto run = Print(Queue::Pdf, labels::LargeAddressLabel, 7);
   ASSERT_FALSE(run.stop) << run.stop->Message;
   EXPECT_EQ(run.kind, "sheets");
   EXPECT_GT(run.jobId, 0);
@@ -200,7 +207,7 @@ TEST_F(PrintLabTest, AnOfficePrinterGetsSheetsOfItsPaper) {
 
 TEST_F(PrintLabTest, ALabelWriterGetsOneLabelALabelAcrossItsHead) {
   SmallAddress("Zoë Müller");
-  auto run = Print(Queue::Dymo, LabelStock::Small, labels::PrintToBlock, 3);
+  auto run = Print(Queue::Dymo, labels::SmallAddressLabel, 3);
   ASSERT_FALSE(run.stop) << run.stop->Message;
   EXPECT_EQ(run.kind, "label pages");
   auto jobs = lab_->WaitForDevice(Queue::Dymo, 1, Arrival);
@@ -224,7 +231,7 @@ TEST_F(PrintLabTest, ALabelSizeTheQueueCannotTakeStopsBeforeAnythingPrints) {
   std::string before;
   ASSERT_TRUE(lab_->Cups().Admin({"lpstat", "-W", "all", "-o"}, &before)) << before;
   LargeAddress("Zoë Müller");
-  auto run = Print(Queue::Dymo, LabelStock::Large, labels::PrintLargeAddressLabel, 2);
+  auto run = Print(Queue::Dymo, labels::LargeAddressLabel, 2);
   ASSERT_TRUE(run.stop);
   EXPECT_EQ(run.stop->Code, 160);
   EXPECT_EQ(run.stop->Message,
@@ -239,17 +246,17 @@ TEST_F(PrintLabTest, ALabelSizeTheQueueCannotTakeStopsBeforeAnythingPrints) {
 TEST_F(PrintLabTest, ADriverlessLabelPrinterGetsPagesOfEachStocksSize) {
   struct Case {
     LabelStock stock;
-    void (*layout)();
+    print::Label (*layout)();
     int copies;
     double width, height;
     int lines;
-  } cases[] = {{LabelStock::Small, labels::PrintToBlock, 3, 3.5, 15.0 / 16, 3},
-               {LabelStock::Large, labels::PrintLargeAddressLabel, 2, 3.875, 2.875, 6}};
+  } cases[] = {{LabelStock::Small, labels::SmallAddressLabel, 3, 3.5, 15.0 / 16, 3},
+               {LabelStock::Large, labels::LargeAddressLabel, 2, 3.875, 2.875, 6}};
   std::size_t seen = 0;
   for (const Case& c : cases) {
     if (c.stock == LabelStock::Small) SmallAddress("Zoë Müller");
     else LargeAddress("Zoë Müller");
-    auto run = Print(Queue::Label, c.stock, c.layout, c.copies);
+    auto run = Print(Queue::Label, c.layout, c.copies);
     ASSERT_FALSE(run.stop) << run.stop->Message;
     EXPECT_EQ(run.kind, "label pages");
     auto docs = lab_->WaitForDevice(Queue::Label, seen + 1, Arrival);
@@ -269,13 +276,14 @@ TEST_F(PrintLabTest, ADriverlessLabelPrinterGetsPagesOfEachStocksSize) {
 TEST_F(PrintLabTest, WithAnOutputFileThePdfGoesThereAndNoQueueIsAsked) {
   SmallAddress("Zoë Müller");
   const std::size_t rawJobs = lab_->WaitForDevice(Queue::Raw, 0, 0ms).size();
-  platform::PrintOptions options;
-  options.OutputFile = (dir_->Path() / "labels.pdf").string();
-  auto run = Print(Queue::Raw, LabelStock::Small, labels::PrintToBlock, 2, &options);
-  ASSERT_FALSE(run.stop) << run.stop->Message;
-  EXPECT_EQ(run.kind, "label pages");
-  EXPECT_EQ(run.jobId, 0);
-  auto pdf = printlab::ReadPdf(support::ReadFile(options.OutputFile));
+  setenv("LPDEST", printlab::QueueName(Queue::Raw), 1);
+  const std::string file = (dir_->Path() / "labels.pdf").string();
+  print::PdfFilePrinter printer(file, {}, print::MakePdfPages);
+  const auto stop = PrintOn(printer, labels::SmallAddressLabel, 2);
+  ASSERT_FALSE(stop) << stop->Message;
+  ASSERT_EQ(printer.PrintedJobs().size(), 1u);
+  EXPECT_EQ(printer.PrintedJobs()[0].Kind, "label pages");
+  auto pdf = printlab::ReadPdf(support::ReadFile(file));
   ASSERT_EQ(pdf.Error, "");
   ASSERT_EQ(pdf.Pages.size(), 2u);
   EXPECT_NEAR(pdf.Pages[0].Width, 252, 0.01);
@@ -286,31 +294,35 @@ TEST_F(PrintLabTest, WithAnOutputFileThePdfGoesThereAndNoQueueIsAsked) {
 
 TEST_F(PrintLabTest, WithAnOutputFileAndRawTheBytesAreAppendedAsToLpt1) {
   SmallAddress("Zoë Müller");
-  platform::PrintOptions options;
-  options.OutputFile = (dir_->Path() / "labels.prn").string();
-  options.Job = "raw";
+  setenv("WRENLET_PRINT_FILE", (dir_->Path() / "labels.prn").c_str(), 1);
+  setenv("WRENLET_JOB", "raw", 1);
+  const print::Destination destination = print::DestinationFromEnvironment();
+  unsetenv("WRENLET_PRINT_FILE");
+  ASSERT_EQ(destination.Is, print::Destination::Kind::RawFile);
   for (int run = 0; run < 2; ++run) {
-    auto printed = Print(Queue::Raw, LabelStock::Small, labels::PrintToBlock, 2, &options);
-    ASSERT_FALSE(printed.stop) << printed.stop->Message;
-    EXPECT_EQ(printed.kind, "raw");
+    const auto printer = print::OpenPrinter(destination);
+    const auto stop = PrintOn(*printer, labels::SmallAddressLabel, 2);
+    ASSERT_FALSE(stop) << stop->Message;
+    ASSERT_EQ(printer->PrintedJobs().size(), 1u);
+    EXPECT_EQ(printer->PrintedJobs()[0].Kind, "raw");
   }
-  EXPECT_EQ(support::ReadFile(options.OutputFile), RawBytes(labels::PrintToBlock, 4));
+  EXPECT_EQ(support::ReadFile(destination.Name), RawBytes(labels::SmallAddressLabel, 4));
 }
 
 // What the program tells at its end: the job as the server numbered it,
 // its kind, and the label lines that went into its pages.
 TEST_F(PrintLabTest, ARenderedJobIsToldWithItsKindAndNumber) {
   LargeAddress("Zoë Müller");
-  auto run = Print(Queue::Pdf, LabelStock::Large, labels::PrintLargeAddressLabel, 2);
+  auto run = Print(Queue::Pdf, labels::LargeAddressLabel, 2);
   ASSERT_FALSE(run.stop) << run.stop->Message;
   ASSERT_EQ(run.printed.size(), 1u);
-  const platform::PrintedJob& job = run.printed[0];
-  EXPECT_EQ(job.Went, platform::PrintedJob::Way::Cups);
+  const print::PrintedJob& job = run.printed[0];
+  EXPECT_EQ(job.Went, print::PrintedJob::Way::Cups);
   EXPECT_EQ(job.Destination, "PDF");
   EXPECT_EQ(job.JobId, run.jobId);
   EXPECT_EQ(job.Kind, "sheets");
   EXPECT_EQ(job.Lines, 2 * 18);
-  EXPECT_EQ(platform::DescribePrinting(run.printed),
+  EXPECT_EQ(print::DescribePrinting(run.printed),
             "wrenlet: 36 lines of labels were sent to the CUPS printer PDF as job PDF-" + std::to_string(run.jobId) +
                 ", as sheets\n");
 }
@@ -334,9 +346,8 @@ TEST_F(PrintLabTest, ALongRunIsOneJobWithEveryLabelOnEachQueue) {
     const std::size_t before = lab_->WaitForDevice(c.queue, 0, 0ms).size();
     if (c.stock == LabelStock::Small) SmallAddress("Zoë Müller");
     else LargeAddress("Zoë Müller");
-    auto run =
-        Print(c.queue, c.stock, c.stock == LabelStock::Small ? labels::PrintToBlock : labels::PrintLargeAddressLabel,
-              c.copies, nullptr, c.bound);
+    auto run = Print(c.queue, c.stock == LabelStock::Small ? labels::SmallAddressLabel : labels::LargeAddressLabel,
+                     c.copies, nullptr, c.bound);
     ASSERT_FALSE(run.stop) << run.stop->Message;
     ASSERT_EQ(run.printed.size(), 1u);
     EXPECT_EQ(run.printed[0].JobId, run.jobId);

@@ -12,7 +12,7 @@
 #include "e2e/hardening_support.h"
 #include "print/print_fixture.h"
 #include "support/files.h"
-#include "print/sheet_template.h"
+#include "print/render/sheet_template.h"
 #include "printlab/device_decoders.h"
 #include "printlab/print_lab.h"
 

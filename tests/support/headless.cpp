@@ -26,7 +26,7 @@ Machine::Machine(bool withMouse) {
   platform::InstallDisplay(this);
   platform::InstallSound(this);
   platform::InstallClock(this);
-  platform::InstallPrinter(this);
+  print::InstallPrinter(this);
 
   char cwd[PATH_MAX];
   if (::getcwd(cwd, sizeof cwd)) oldCwd_ = cwd;
@@ -37,7 +37,7 @@ Machine::~Machine() {
   platform::InstallDisplay(nullptr);
   platform::InstallSound(nullptr);
   platform::InstallClock(nullptr);
-  platform::InstallPrinter(nullptr);
+  print::InstallPrinter(nullptr);
   // Back to where the test started; if that folder is gone there is nothing
   // better to do than stay, and the temporary folder goes either way.
   std::error_code ec;
@@ -201,7 +201,10 @@ void Machine::Write(std::string_view bytes) {
 
 void Machine::EndJob() { jobOpen_ = false; }
 
-void Machine::SetStock(platform::LabelStock stock) { stocks_.push_back({stock, printedBytes_}); }
+void Machine::PrintLabel(const print::Label& label) {
+  if (stocks_.empty() || stocks_.back().Stock != label.Stock) stocks_.push_back({label.Stock, printedBytes_});
+  print::WriteRawLines(label, *this);
+}
 
 std::string Machine::Printed() const {
   std::string all;

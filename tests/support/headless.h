@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "platform/devices.h"
+#include "print/byte_out.h"
+#include "print/printer.h"
 #include "support/temp_dir.h"
 
 namespace headless {
@@ -44,7 +46,8 @@ constexpr int Left = 1, Right = 2;  // mouse button bits
 class Machine : public platform::Display,
                 public platform::SoundDevice,
                 public platform::Clock,
-                public platform::PrinterDevice {
+                public print::Printer,
+                private print::ByteOut {
  public:
   // Puts the whole program's state back where a run starts
   // (shell::ResetProgramState), installs itself and moves into a fresh
@@ -106,7 +109,7 @@ class Machine : public platform::Display,
   const std::vector<std::string>& Jobs() const { return jobs_; }  // one per burst
   // Each stock the labels layer named, with the bytes printed before it.
   struct StockNamed {
-    platform::LabelStock Stock;
+    print::LabelStock Stock;
     std::size_t PrintedBefore;
   };
   const std::vector<StockNamed>& Stocks() const { return stocks_; }
@@ -128,11 +131,12 @@ class Machine : public platform::Display,
   void SetTone(int hz) override;
   std::int64_t NowMs() override { return now_; }
   void SleepUntil(std::int64_t deadlineMs) override;
-  void Write(std::string_view bytes) override;
+  // The raw bytes of each label, one write a line.
+  void PrintLabel(const print::Label& label) override;
   void EndJob() override;
-  void SetStock(platform::LabelStock stock) override;
 
  private:
+  void Write(std::string_view bytes) override;
   struct Step {
     std::vector<std::uint8_t> Codes;  // key codes, 0 followed by a scan code for an extended key
     bool HasMouse = false;

@@ -10,12 +10,12 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
-#include "platform/cups/cups_printer.h"
-#include "platform/devices.h"
-#include "platform/printer.h"
+#include "print/cups/cups_printer.h"
+#include "print/printer.h"
 #include "platform/runtime.h"
 #include "support/files.h"
 #include "system/cups_server.h"
@@ -30,8 +30,9 @@ using cupstest::ByteSink;
 using cupstest::PrivateCups;
 using cupstest::SilentServer;
 using cupstest::TempDir;
-using platform::CupsPrinter;
-using platform::CupsPrinterSettings;
+using print::CupsPrinter;
+using print::CupsPrinterSettings;
+using print::PrintedJob;
 using support::ReadFile;
 
 // A stall must end well inside this; it only guards against a hang.
@@ -111,13 +112,13 @@ class PrinterTestBase : public testing::Test {
     env_.Set("CUPS_SERVER", nullptr);
   }
   void TearDown() override {
-    platform::InstallPrinter(nullptr);
+    print::InstallPrinter(nullptr);
     fs::current_path(oldCwd_);
   }
 
-  // The lines go through PrintLine, as the label layouts send them.
+  // The lines as one label, as the label layouts send them.
   static void PrintLines(const std::vector<std::string>& lines) {
-    for (const auto& l : lines) PrintLine(l);
+    print::PrintLabel(print::LabelFromCodePage(print::LabelStock::Small, lines));
   }
   static std::string AsPrinted(const std::vector<std::string>& lines) {
     std::string s;
@@ -168,7 +169,7 @@ class CupsServerTest : public PrinterTestBase {
 TEST_F(CupsServerTest, EachBurstArrivesAsOneJobWithEveryByteUnchanged) {
   AddDefaultQueue();
   CupsPrinter printer;
-  platform::InstallPrinter(&printer);
+  print::InstallPrinter(&printer);
 
   const auto first = HighBytesLabel();
   const std::vector<std::string> second = {"second run", "", "\x01\x1b@ control bytes \x7f"};
@@ -202,9 +203,9 @@ TEST_F(CupsServerTest, LpdestChoosesTheQueueOverTheServerDefault) {
   env_.Set("LPDEST", "other");
 
   CupsPrinter printer;
-  platform::InstallPrinter(&printer);
+  print::InstallPrinter(&printer);
   auto stop = StopOf([&] {
-    PrintLine("to the other queue");
+    PrintLines({"to the other queue"});
     printer.EndJob();
   });
   ASSERT_FALSE(stop) << stop->Message;
@@ -231,7 +232,7 @@ TEST_F(CupsServerTest, QueueThatWillNotPrintStopsTheProgram) {
     ASSERT_TRUE(cups_.Admin({c.tool, c.queue}, &out)) << out;
 
     CupsPrinter printer;
-    platform::InstallPrinter(&printer);
+    print::InstallPrinter(&printer);
     auto stop = StopOf([&] { PrintLines(HighBytesLabel()); });
     ASSERT_TRUE(stop) << "printing to a " << c.tool << " queue went through";
     EXPECT_EQ(stop->Code, IoErr::DeviceWriteFault);
@@ -250,7 +251,7 @@ TEST_F(CupsServerTest, QueueThatWillNotPrintStopsTheProgram) {
 // on a machine without CUPS.
 TEST_F(CupsServerTest, ServerWithoutDestinationFallsBackToTheFile) {
   CupsPrinter printer;
-  platform::InstallPrinter(&printer);
+  print::InstallPrinter(&printer);
   auto stop = StopOf([&] {
     PrintLines(HighBytesLabel());
     printer.EndJob();
@@ -266,11 +267,11 @@ TEST_F(CupsServerTest, ServerWithoutDestinationFallsBackToTheFile) {
 TEST_F(CupsServerTest, EachJobIsRecordedWithItsNumberAndLines) {
   AddDefaultQueue();
   CupsPrinter toQueue;
-  platform::InstallPrinter(&toQueue);
+  print::InstallPrinter(&toQueue);
   ASSERT_FALSE(StopOf([&] {
     PrintLines(HighBytesLabel());
     toQueue.EndJob();
-    PrintLine("second run");
+    PrintLines({"second run"});
     toQueue.EndJob();
   }));
   ASSERT_EQ(sink_.WaitForJobs(2, JobArrival).size(), 2u) << cups_.ErrorLog();
@@ -289,11 +290,11 @@ TEST_F(CupsServerTest, EachJobIsRecordedWithItsNumberAndLines) {
 
   ASSERT_TRUE(cups_.Admin({"lpadmin", "-x", "labels"}, &out)) << out;
   CupsPrinter toFile;
-  platform::InstallPrinter(&toFile);
+  print::InstallPrinter(&toFile);
   ASSERT_FALSE(StopOf([&] {
     PrintLines(HighBytesLabel());
     toFile.EndJob();
-    PrintLine("next run");
+    PrintLines({"next run"});
   }));
   jobs = toFile.PrintedJobs();
   ASSERT_EQ(jobs.size(), 1u);
@@ -307,8 +308,8 @@ TEST_F(CupsServerTest, NamedDestinationThatDoesNotExistStopsTheProgram) {
   AddDefaultQueue();
   env_.Set("LPDEST", "nosuchqueue");
   CupsPrinter printer;
-  platform::InstallPrinter(&printer);
-  auto stop = StopOf([&] { PrintLine("x"); });
+  print::InstallPrinter(&printer);
+  auto stop = StopOf([&] { PrintLines({"x"}); });
   ASSERT_TRUE(stop);
   EXPECT_EQ(stop->Code, IoErr::DeviceWriteFault);
   EXPECT_NE(stop->Message.find("on printer nosuchqueue ("), std::string::npos) << stop->Message;
@@ -320,15 +321,15 @@ TEST_F(CupsServerTest, NamedDestinationThatDoesNotExistStopsTheProgram) {
 TEST_F(CupsServerTest, ServerGoneBeforeTheNextRunStopsTheProgram) {
   AddDefaultQueue();
   CupsPrinter printer;
-  platform::InstallPrinter(&printer);
+  print::InstallPrinter(&printer);
   ASSERT_FALSE(StopOf([&] {
-    PrintLine("first run");
+    PrintLines({"first run"});
     printer.EndJob();
   }));
   ASSERT_EQ(sink_.WaitForJobs(1, JobArrival).size(), 1u) << cups_.ErrorLog();
   cups_.Stop();
 
-  auto stop = StopOf([&] { PrintLine("second run"); });
+  auto stop = StopOf([&] { PrintLines({"second run"}); });
   ASSERT_TRUE(stop);
   EXPECT_EQ(stop->Code, IoErr::DeviceWriteFault);
   EXPECT_EQ(stop->Message.rfind("Runtime error 160: device write fault on printer labels (", 0), 0u)
@@ -344,9 +345,9 @@ using NoServerTest = PrinterTestBase;
 TEST_F(NoServerTest, ChosenServerThatIsMissingStopsTheProgram) {
   const std::string socket = (dir_.Path() / "missing.sock").string();
   env_.Set("CUPS_SERVER", socket.c_str());
-  auto printer = platform::OpenSystemPrinter();
-  platform::InstallPrinter(printer.get());
-  auto stop = StopOf([&] { PrintLine("x"); });
+  auto printer = std::make_unique<CupsPrinter>();
+  print::InstallPrinter(printer.get());
+  auto stop = StopOf([&] { PrintLines({"x"}); });
   ASSERT_TRUE(stop);
   EXPECT_EQ(stop->Code, IoErr::DeviceWriteFault);
   EXPECT_EQ(stop->Message, "Runtime error 160: device write fault on printer " + socket + " (No such file or directory)");
@@ -360,12 +361,12 @@ TEST_F(NoServerTest, ServerThatNeverAnswersStopsTheProgramInSeconds) {
   SilentServer hung(socket);
   env_.Set("CUPS_SERVER", socket.c_str());
   // The program's own printer, with its own time-out.
-  auto printer = platform::OpenSystemPrinter();
-  platform::InstallPrinter(printer.get());
+  auto printer = std::make_unique<CupsPrinter>();
+  print::InstallPrinter(printer.get());
   // Nothing is contacted before the first line.
   EXPECT_EQ(hung.Connections(), 0);
 
-  auto stop = StopOf([&] { PrintLine("x"); });
+  auto stop = StopOf([&] { PrintLines({"x"}); });
   ASSERT_TRUE(stop) << "a server that never answers was taken for a printer";
   EXPECT_GE(hung.Connections(), 1);
   EXPECT_EQ(stop->Code, IoErr::DeviceWriteFault);
@@ -386,11 +387,11 @@ TEST_F(NoServerTest, NoServerAtAllAppendsToTheFile) {
   settings.Server = (dir_.Path() / "no-cupsd-here.sock").string();
   settings.ServerExplicit = false;
   CupsPrinter printer(settings);
-  platform::InstallPrinter(&printer);
+  print::InstallPrinter(&printer);
   auto stop = StopOf([&] {
     PrintLines(HighBytesLabel());
     printer.EndJob();
-    PrintLine("next run");
+    PrintLines({"next run"});
   });
   ASSERT_FALSE(stop) << stop->Message;
   EXPECT_TRUE(printer.UsesFile());

@@ -28,7 +28,7 @@
 #include "platform/sound/square_wave.h"
 #include "popup/frames.h"
 #include "popup/popup.h"
-#include "shell/cues/cues.h"
+#include "cues/cues.h"
 #include "shell/main_menu.h"
 #include "support/cases.h"
 #include "support/files.h"
@@ -36,6 +36,7 @@
 
 using namespace platform;
 using namespace popup;
+using namespace cues;
 using namespace shell;
 
 namespace {

@@ -7,8 +7,11 @@
 #include "addressbook/exchange/csv_columns.h"
 #include "addressbook/exchange/csv_parser.h"
 #include "addressbook/exchange/text_codec.h"
+#include "platform/utf8.h"
 
 namespace addressbook {
+
+using platform::IsValidUtf8;
 namespace {
 
 // The whole file as UTF-8 text, without a byte order mark.

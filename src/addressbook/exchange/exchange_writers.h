@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "addressbook/file/address_file.h"
+#include "addressbook/address_file.h"
 
 namespace addressbook {
 

@@ -5,8 +5,12 @@
 #include "addressbook/exchange/contact_parts.h"
 #include "addressbook/exchange/text_codec.h"
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace addressbook {
+
+using platform::DecodeUtf8;
+using platform::EncodeUtf8;
 namespace {
 
 // Line breaks and tabs are blanks: a field is one line on a label.

@@ -7,7 +7,7 @@
 
 #include "addressbook/exchange/contact.h"
 #include "addressbook/exchange/messages.h"
-#include "addressbook/file/address_file.h"
+#include "addressbook/address_file.h"
 
 namespace addressbook {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "addressbook/exchange/messages.h"
-#include "addressbook/file/address_file.h"
+#include "addressbook/address_file.h"
 
 namespace addressbook {
 

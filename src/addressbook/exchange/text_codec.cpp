@@ -7,8 +7,14 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace addressbook {
+
+using platform::DecodeUtf8;
+using platform::EncodeUtf8;
+using platform::IsValidUtf8;
+
 namespace {
 
 // Windows-1252's codes 0x80 to 0x9F; the five it leaves unassigned are
@@ -18,34 +24,6 @@ constexpr char16_t High1252[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
-
-// The length of the valid UTF-8 sequence at s[i], 0 when there is none.
-std::size_t SequenceAt(std::string_view s, std::size_t i, char32_t& cp) {
-  auto b = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
-  std::uint8_t c = b(i);
-  if (c < 0x80) {
-    cp = c;
-    return 1;
-  }
-  std::size_t n;
-  char32_t min;
-  if ((c & 0xE0) == 0xC0) {
-    n = 2, cp = c & 0x1F, min = 0x80;
-  } else if ((c & 0xF0) == 0xE0) {
-    n = 3, cp = c & 0x0F, min = 0x800;
-  } else if ((c & 0xF8) == 0xF0) {
-    n = 4, cp = c & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((b(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b(i + k) & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
 
 std::string NormalCharset(std::string_view name) {
   std::string s;
@@ -89,45 +67,6 @@ bool ThroughIconv(std::string_view bytes, const std::string& charset, std::strin
 }
 
 }  // namespace
-
-bool IsValidUtf8(std::string_view bytes) {
-  char32_t cp;
-  for (std::size_t i = 0; i < bytes.size();) {
-    std::size_t n = SequenceAt(bytes, i, cp);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
-
-std::u32string DecodeUtf8(std::string_view bytes) {
-  std::u32string out;
-  out.reserve(bytes.size());
-  char32_t cp;
-  for (std::size_t i = 0; i < bytes.size();) {
-    std::size_t n = SequenceAt(bytes, i, cp);
-    if (n == 0) {
-      out.push_back(0xFFFD);
-      ++i;
-    } else {
-      out.push_back(cp);
-      i += n;
-    }
-  }
-  return out;
-}
-
-std::string EncodeUtf8(std::u32string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char32_t c : text) {
-    char buf[4];
-    int n = 0;
-    cp437::AppendUtf8(c, buf, n);
-    out.append(buf, n);
-  }
-  return out;
-}
 
 std::string Windows1252ToUtf8(std::string_view bytes) {
   std::u32string text;

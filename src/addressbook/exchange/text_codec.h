@@ -7,10 +7,6 @@
 
 namespace addressbook {
 
-bool IsValidUtf8(std::string_view bytes);
-// Invalid sequences become U+FFFD.
-std::u32string DecodeUtf8(std::string_view bytes);
-std::string EncodeUtf8(std::u32string_view text);
 std::string Windows1252ToUtf8(std::string_view bytes);
 
 // Converts text in the named character set to UTF-8: UTF-8 and

@@ -6,8 +6,11 @@
 #include "addressbook/exchange/contact_parts.h"
 #include "addressbook/exchange/text_codec.h"
 #include "addressbook/exchange/vcard_lines.h"
+#include "platform/utf8.h"
 
 namespace addressbook {
+
+using platform::IsValidUtf8;
 namespace {
 
 struct Card {

@@ -1,0 +1,140 @@
+// Saving never leaves the book half-made: whether a save runs to its end,
+// fails or is killed at any step, ADDRESS.DAT and ADDRESS.BAK are, once the
+// book is next opened, either both as they were or both as the save makes
+// them.  The steps:
+//   1. The whole new book is written as ADDRESS.TMP, forced to the disk and
+//      closed.  The old files are not touched yet; a stray ADDRESS.TMP is a
+//      save that never got anywhere, and goes.
+//   2. ADDRESS.TMP is renamed to ADDRESS.NEW, or to ADDRESS.1ST when there
+//      is no book to keep as the backup.  This is the point of no return:
+//      from here on the save is finished, by itself or by the next open.
+//   3. For ADDRESS.NEW: ADDRESS.DAT becomes ADDRESS.BAK, replacing the old
+//      backup in one step, and ADDRESS.NEW becomes ADDRESS.DAT.  For
+//      ADDRESS.1ST: the old backup is erased, and ADDRESS.1ST becomes
+//      ADDRESS.DAT.
+// The two names of step 2 are what makes step 3 resumable.  A folder
+// holding ADDRESS.BAK and the new book but no ADDRESS.DAT is either a save
+// that had already turned the book into the backup (which stays) or the
+// first save beside a stale backup (which goes); only the name tells.
+#include <string>
+
+#include "addressbook/address_file.h"
+#include "platform/console.h"
+#include "platform/runtime.h"
+
+namespace addressbook {
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* TempFileName = "ADDRESS.TMP";
+constexpr const char* NewFileName = "ADDRESS.NEW";
+constexpr const char* FirstFileName = "ADDRESS.1ST";
+
+// Stops with the error of the failed step; the half-written new book goes.
+[[noreturn]] void GiveUp(RecordFile& f, const std::string& path, int error, const char* verb) {
+  {
+    TestedIo tested;
+    if (f.Fd >= 0) CloseRecords(f);
+    TakeIoError();
+    EraseFile(path);
+    TakeIoError();
+  }
+  RunError(error, std::string(verb) + " " + AddressFileName);
+}
+
+// Past the point of no return a failure keeps the new book for the next
+// open to finish with.
+[[noreturn]] void StopCommitted(int error) { RunError(error, std::string("on ") + AddressFileName); }
+
+void SetHeader() {
+  auto* header = reinterpret_cast<std::uint8_t*>(&AddressTable[0]);
+  header[0] = 0;
+  header[1] = AddressCount;
+  header[2] = 0;
+}
+
+// Step 3 for ADDRESS.NEW, from its start: run again after any cut, it comes
+// to the same end.  Returns the error of a failed step, 0 when done.
+int InstallKeepingBackup() {
+  TestedIo tested;
+  if (FileFound(AddressFileName)) {
+    // A backup under another case would stay beside the new one.
+    std::string oldBackup = FindFileAnyCase(BackupFileName);
+    if (oldBackup != BackupFileName) EraseFile(oldBackup);
+    TakeIoError();
+    ReplaceFile(AddressFileName, BackupFileName);
+    // As on DOS, a backup that cannot be made is no reason not to save.
+    TakeIoError();
+  }
+  // The name found is the one replaced, so that a book which could not
+  // become the backup is not left beside the new one under another case.
+  ReplaceFile(NewFileName, FindFileAnyCase(AddressFileName));
+  SyncFolder();
+  return TakeIoError();
+}
+
+// Step 3 for ADDRESS.1ST.
+int InstallWithoutBackup() {
+  TestedIo tested;
+  if (FileFound(BackupFileName)) EraseFile(BackupFileName);
+  TakeIoError();
+  ReplaceFile(FirstFileName, FindFileAnyCase(AddressFileName));
+  SyncFolder();
+  return TakeIoError();
+}
+
+}  // namespace
+
+void RecoverAddressFiles() {
+  {
+    TestedIo tested;
+    if (FileFound(TempFileName)) EraseFile(TempFileName);
+    TakeIoError();  // harmless where it stays; the next save truncates it
+  }
+  int error = 0;
+  if (FileFound(NewFileName)) {
+    error = InstallKeepingBackup();
+  } else if (FileFound(FirstFileName)) {
+    error = InstallWithoutBackup();
+  }
+  if (error) StopCommitted(error);
+}
+
+void SaveAddresses() {
+  // A save cut short before this run is finished first, so that at most one
+  // new book waits at any time.
+  RecoverAddressFiles();
+  SetHeader();
+  RecordFile f;
+  std::string path = FindFileAnyCase(TempFileName);
+  {
+    TestedIo tested;
+    CreateRecords(f, path, AddressRecordSize);
+    if (int error = TakeIoError()) GiveUp(f, path, error, "of");
+  }
+
+  PutText("Writing ");
+  PutNumber(AddressCount);
+  PutText(" address(es).");
+  NewLine();
+
+  const bool keepBackup = FileFound(AddressFileName);
+  {
+    TestedIo tested;
+    for (int n = 0; n <= AddressCount; ++n) WriteRecord(f, &AddressTable[n]);
+    FlushRecords(f);
+    if (int error = TakeIoError()) GiveUp(f, path, error, "on");
+    CloseRecords(f);
+    if (int error = TakeIoError()) GiveUp(f, path, error, "on");
+    ReplaceFile(path, keepBackup ? NewFileName : FirstFileName);
+    if (int error = TakeIoError()) GiveUp(f, path, error, "on");
+    SyncFolder();
+    if (int error = TakeIoError()) StopCommitted(error);
+  }
+  int error = keepBackup ? InstallKeepingBackup() : InstallWithoutBackup();
+  if (error) StopCommitted(error);
+}
+
+}  // namespace addressbook

@@ -1,0 +1,45 @@
+// The jobs of `wrenlet import` and `wrenlet export`, on the book of the
+// current folder: what the command line has parsed goes in, the exit code
+// (0 or a sysexits number) comes out, and everything said goes to the two
+// streams.  Neither touches the terminal.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "addressbook/exchange/import_plan.h"
+
+namespace cli {
+
+struct ImportRequest {
+  std::vector<std::string> Files;  // "-" is standard input
+  addressbook::ImportOptions Options;
+};
+
+// Reads the files, then takes the book's lock, reads the book, plans the
+// import and, unless it is refused or a dry run, saves the book through the
+// program's crash-safe save (ADDRESS.BAK then holds the book as it was) and
+// lets the lock go.  A dry run neither locks nor changes any file.  The
+// messages, one a line, and the summary go to err; a dry run lists the
+// addresses it would add on out.
+int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err);
+
+struct ExportRequest {
+  addressbook::ExchangeFormat Format = addressbook::ExchangeFormat::Detect;  // Detect: vCard for a FILE named *.vcf or *.vcard, else CSV
+  std::string File;                                // empty: standard output
+  bool Bom = false;                                // CSV: a UTF-8 byte order mark first
+};
+
+// Writes the book as it stands (a save in progress elsewhere is seen whole
+// or not at all) without taking the lock.  A FILE is written whole or not
+// at all: a temporary file beside it, renamed over it once complete.
+int RunExport(const ExportRequest& request, std::FILE* out, std::FILE* err);
+
+// The names under which the country of the user's locale (LC_ALL, else
+// LC_ADDRESS, else LANG) may be written on an address: its two-letter code
+// and its names in English and its own languages.  Empty for the C locale
+// or a country this does not know.
+std::vector<std::string> LocaleCountryNames();
+
+}  // namespace cli

@@ -1,0 +1,23 @@
+// Addresses for a batch from a vCard or CSV file instead of the book: the
+// file read exactly as `wrenlet import` reads it into an empty book (the
+// same mapping, cuts, transliterations and skipped repeats, and the same
+// words about them), and nothing written anywhere.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "addressbook/address_file.h"
+
+namespace cli {
+
+struct FromFile {
+  std::vector<addressbook::AddressRecord> Addresses;  // in the file's order
+  std::vector<std::string> Said;                      // the import's lines for the user, in order
+  int Code = 0;                                       // 0, or 66 (the file cannot be read), 65 (it is refused)
+};
+
+// `name` is a file, or "-" for standard input.
+FromFile ReadAddressesFrom(const std::string& name);
+
+}  // namespace cli

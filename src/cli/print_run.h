@@ -1,0 +1,54 @@
+// A run of the print command: many addresses, or one free-text label, each
+// label printed any number of times through the program's printer, with
+// exactly the layouts and lines the menus print.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "addressbook/address_file.h"
+#include "print/label.h"
+
+namespace cli {
+
+using Stock = print::LabelStock;
+
+// The most free-text lines a stock takes, as its entry screen reads them,
+// and the characters a line takes.
+int FreeTextLines(Stock stock);
+inline constexpr int LineWidth = 60;
+
+struct PrintRun {
+  Stock Kind = Stock::Small;
+  // Address labels: one label for each, in this order.
+  std::vector<addressbook::AddressRecord> Addresses;
+  // Large address labels: the return address on every one.
+  addressbook::AddressRecord ReturnAddress;
+  // Free text instead of addresses when not empty: code page 437 lines, at
+  // most FreeTextLines(Kind) of at most LineWidth characters.
+  std::vector<std::string> Text;
+  int Copies = 1;  // of each label, 1 to 32767 as the quantity prompt takes
+
+  bool FreeText() const { return !Text.empty(); }
+  long Labels() const;
+};
+
+// The lines of one label as this run prints them, for a listing: the "To"
+// lines of an address, or the free text.
+std::vector<std::string> LinesOf(const PrintRun& run, const addressbook::AddressRecord& to);
+// The return address's lines on this run's large address labels.
+std::vector<std::string> ReturnLinesOf(const PrintRun& run);
+
+// Called after each whole label with the number printed so far; false stops
+// the run there.
+using AfterLabel = std::function<bool(long printed)>;
+
+// Prints the run on print::CurrentPrinter(): each address its copies back
+// to back, as the menus print a quantity.  `after` is asked only between
+// labels, so a stop never leaves part of one.  Returns the number of labels
+// printed.  A printer that fails stops the program, as in the menus.  The
+// job is not ended here.
+long PrintLabels(const PrintRun& run, const AfterLabel& after);
+
+}  // namespace cli

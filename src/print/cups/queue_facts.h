@@ -1,0 +1,25 @@
+// What a CUPS queue says about itself, as the job choice reads it: the
+// attributes of its Get-Printer-Attributes answer and, for a queue with a
+// driver, a look at its PPD.
+#pragma once
+
+#include <string>
+
+#include "print/render/queue_kind.h"
+
+typedef struct _http_s http_t;  // NOLINT(bugprone-reserved-identifier,modernize-use-using)
+typedef struct _ipp_s ipp_t;    // NOLINT(bugprone-reserved-identifier,modernize-use-using)
+
+namespace print {
+
+// The attributes StartJob asks for besides the queue's state.
+extern const char* const QueueFactAttributes[];
+extern const int QueueFactAttributeCount;
+
+QueueFacts FactsFromAttributes(ipp_t* response, const std::string& queue);
+// Fetches the queue's PPD on the connection: whether there is one, and
+// which way its driver turns landscape pages.  A queue without one (a raw
+// queue, a driverless one served without) keeps HasPpd false.
+void AddPpdFacts(http_t* http, QueueFacts* facts);
+
+}  // namespace print

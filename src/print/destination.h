@@ -1,0 +1,40 @@
+// Where the labels go, and the one place that turns it into a printer.  The
+// menus take it from the environment, the command line from its options;
+// both end in OpenPrinter.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "print/print_options.h"
+#include "print/printer.h"
+
+namespace print {
+
+struct Destination {
+  enum class Kind {
+    Cups,       // a CUPS queue (Name, or the user's default when empty); LPT1.PRN when there is none
+    PdfFile,    // the PDF a queue would get, into the file Name; each run replaces it
+    RawFile,    // the raw bytes appended to the file Name, as to LPT1.PRN
+    RawOutput,  // the raw bytes into the file Name, made anew ("-": standard output)
+  };
+  Kind Is = Kind::Cups;
+  std::string Name;
+  PrintOptions Layout;
+};
+
+// The menus' destination: WRENLET_PRINT_FILE, a PDF file (with
+// WRENLET_JOB=raw the raw bytes appended to it), else CUPS; the layout from
+// WRENLET_SHEET and WRENLET_JOB.
+Destination DestinationFromEnvironment();
+
+// The command line's -o FILE: the PDF when a rendered job is asked for (a
+// sheet option given, WRENLET_JOB labels or sheets) or the name ends in
+// .pdf and raw is not asked for; else the raw bytes.
+Destination OutputDestination(std::string path, PrintOptions layout, bool layoutGiven);
+
+// Cheap: nothing is opened, loaded or contacted until the first label, or
+// Prepare.
+std::unique_ptr<Printer> OpenPrinter(const Destination& destination);
+
+}  // namespace print

@@ -1,0 +1,16 @@
+#include "print/label.h"
+
+#include "platform/cp437.h"
+
+namespace print {
+
+Label LabelFromCodePage(LabelStock stock, const std::vector<std::string>& lines) {
+  Label label{stock, {}};
+  label.Lines.reserve(lines.size());
+  for (const std::string& line : lines) label.Lines.push_back(cp437::ToUtf8(line));
+  return label;
+}
+
+std::string CodePageLine(const std::string& line) { return cp437::FromUtf8(line); }
+
+}  // namespace print

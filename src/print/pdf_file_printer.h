@@ -1,0 +1,55 @@
+// The PDF a queue would get, written into a file instead of printed: label
+// pages, or sheets when a sheet is named or asked for.  Each run (each job)
+// replaces the file.  The renderer comes from the PDF plugin at the first
+// label; libcups is never loaded for it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "print/label_pages.h"
+#include "print/output_file.h"
+#include "print/print_options.h"
+#include "print/printer.h"
+
+namespace print {
+
+// How a job's pages are made: the PDF plugin's entry, or for a program that
+// links the renderer itself (a test, a benchmark) print::MakePdfPages.
+using MakePages = LabelPages* (*)(const PrintOptions* layout, LabelStock stock, ByteOut* out, std::string* whyNot);
+
+class PdfFilePrinter final : public Printer, private ByteOut {
+ public:
+  // make nullptr: from the PDF plugin, loaded at the first label.
+  PdfFilePrinter(std::string path, PrintOptions layout, MakePages make = nullptr)
+      : path_(std::move(path)), layout_(std::move(layout)), make_(make) {}
+  ~PdfFilePrinter() override;
+  PdfFilePrinter(const PdfFilePrinter&) = delete;
+  PdfFilePrinter& operator=(const PdfFilePrinter&) = delete;
+
+  // Makes the file now, for the first job to write.
+  bool Prepare(std::string* whyNot) override { return file_.Open(path_, whyNot); }
+  void PrintLabel(const Label& label) override;
+  void EndJob() override;
+  std::string Remarks() const override { return remarks_; }
+  std::vector<PrintedJob> PrintedJobs() const override;
+
+ private:
+  void StartJob(LabelStock stock);
+  void Write(std::string_view bytes) override;
+  [[noreturn]] void Fail(const std::string& reason);
+
+  std::string path_;
+  PrintOptions layout_;
+  MakePages make_;
+  OutputFile file_;
+  std::unique_ptr<LabelPages> pages_;  // while a job runs
+  bool failed_ = false;                // the running job's file could not be written
+  std::string remarks_;
+  std::optional<PrintedJob> printed_;  // the last job's
+};
+
+}  // namespace print

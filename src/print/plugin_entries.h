@@ -1,0 +1,31 @@
+// The entries of the printing plugins beside the executable: the CUPS
+// printer (libwrenlet-cups.so, with libcups and the renderer) and the PDF
+// file renderer (libwrenlet-pdf.so, with cairo and no libcups).  Each is
+// loaded at the first label that needs it.
+#pragma once
+
+#include <string>
+
+#include "platform/plugins.h"
+#include "print/byte_out.h"
+#include "print/label.h"
+#include "print/label_pages.h"
+#include "print/print_options.h"
+#include "print/printer.h"
+
+// A new CUPS printer, owned by the caller: to the queue named, or with
+// nullptr to the one the user's CUPS settings choose (LPT1.PRN when there is
+// none), its rendered labels laid out as `layout` says.
+WRENLET_PLUGIN_ENTRY print::Printer* wrenlet_cups_printer(const char* queue, const print::PrintOptions* layout);
+// A new rendered job for a PDF file, owned by the caller, writing to `out`;
+// nullptr with the reason in *whyNot when the layout cannot be printed (a
+// sheet that is not installed, a start cell off the sheet).
+WRENLET_PLUGIN_ENTRY print::LabelPages* wrenlet_pdf_pages(const print::PrintOptions* layout, print::LabelStock stock,
+                                                          print::ByteOut* out, std::string* whyNot);
+
+namespace print {
+
+inline constexpr char CupsPluginFile[] = "libwrenlet-cups.so";
+inline constexpr char PdfPluginFile[] = "libwrenlet-pdf.so";
+
+}  // namespace print

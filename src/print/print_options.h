@@ -1,0 +1,34 @@
+// How the user wants rendered labels laid out: the sheet, where on it to
+// start, a test outline, and the job's kind when it is not to be chosen
+// from the queue.  A raw printer ignores all of it.
+#pragma once
+
+#include <string>
+
+namespace print {
+
+struct PrintOptions {
+  // A sheet template by name ("Avery 5160"): labels go on sheets of it.
+  // Empty: the default sheet for the stock and the queue's paper.
+  std::string Sheet;
+  // The first cell of the first sheet to use, from 1: a part-used sheet.
+  int StartCell = 1;
+  // Draw every cell's edge, for a test print on plain paper.
+  bool Outline = false;
+  // "raw", "labels" or "sheets" forces the job's kind; empty: chosen for
+  // the queue.
+  std::string Job;
+};
+
+// WRENLET_SHEET and WRENLET_JOB, as the menus use them.
+PrintOptions PrintOptionsFromEnvironment();
+
+// Sets CAIRO_DEBUG_PDF, unless it is set, so that the PDF the printer makes
+// keeps its streams plain: cairo deflates every page's content on its own,
+// and setting zlib up for a label page of a few bytes cost four times what
+// the raw path spends on a whole label.  cairo reads the variable as each
+// document starts.  Call it once at start, before any thread: changing the
+// environment while another thread reads it is not safe.
+void PreparePrintingEnvironment();
+
+}  // namespace print

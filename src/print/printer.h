@@ -1,0 +1,53 @@
+// The printer the program prints its labels on: whole labels in, sent the
+// way the destination takes them (raw bytes, label pages, sheets).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "print/byte_out.h"
+#include "print/label.h"
+#include "print/print_report.h"
+
+namespace print {
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  // Makes ready what can fail before anything prints (an output file that
+  // cannot be made): false with the reason.  Printing without it makes
+  // ready at the first label.
+  virtual bool Prepare(std::string* whyNot) {
+    (void)whyNot;
+    return true;
+  }
+  // One label, in the job that its first label started.  A failure stops
+  // the program with a device write fault naming the printer (the user's
+  // output file throws OutputFailed instead).
+  virtual void PrintLabel(const Label& label) = 0;
+  // Finishes the current job, if one is open (the program is about to wait
+  // for input, or is ending).
+  virtual void EndJob() {}
+  // What the user should know once the program has ended (labels cut to
+  // fit a sheet's cells), one line each, or empty.
+  virtual std::string Remarks() const { return {}; }
+  // Where everything printed so far went, one entry a job.
+  virtual std::vector<PrintedJob> PrintedJobs() const { return {}; }
+};
+
+// Makes p the program's printer (nullptr: none), whose job ends each time
+// the program is about to wait for input.
+void InstallPrinter(Printer* p);
+Printer& CurrentPrinter();
+
+// Prints `label` on the current printer; the break key and a signal to stop
+// act once it is out, not when the whole run has gone.
+void PrintLabel(const Label& label);
+
+// The raw bytes of `label` to `out`, one Write a line (its code page 437
+// bytes, then a carriage return and a line feed), nothing else.  As DOS
+// does on its printer device, the break key and a signal to stop act after
+// each line.
+void WriteRawLines(const Label& label, ByteOut& out);
+
+}  // namespace print

@@ -1,0 +1,63 @@
+// The labels as PDF: one page a label at the stock's size for label
+// printers, or the labels placed in the cells of a sheet template for
+// office printers.  A label's lines are drawn in the monospace face at 10
+// characters and 6 lines an inch, where the printed layout puts them, with
+// the glyphs of the characters the raw path prints.
+// The PDF leaves as it is made, page by page.  cairo still keeps a few
+// dozen bytes a page for the document's cross-reference table, so a caller
+// that can take several documents bounds their pages to keep a run of any
+// length in the same memory.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "print/byte_out.h"
+#include "print/label.h"
+#include "print/render/sheet_template.h"
+#include "print/render/stock.h"
+
+namespace print {
+
+struct SheetLayout {
+  SheetTemplate Sheet;
+  int StartCell = 1;     // the first cell of the first sheet to use, from 1
+  bool Outline = false;  // draw every cell's edge, for a test print
+};
+
+class LabelRenderer {
+ public:
+  // Label pages.
+  explicit LabelRenderer(ByteOut& out);
+  // Sheets.
+  LabelRenderer(ByteOut& out, SheetLayout sheet);
+  // Without Finish, the document is dropped: nothing more is written.
+  ~LabelRenderer();
+  LabelRenderer(const LabelRenderer&) = delete;
+  LabelRenderer& operator=(const LabelRenderer&) = delete;
+
+  // At most `pages` pages a document (0, as at the start: one document for
+  // the whole run).  A new document starts only when a page follows a
+  // full one, so no document is empty.
+  void BoundDocuments(int pages);
+
+  void AddLabel(const Label& label);
+  // The last sheet and the end of the document go out.
+  void Finish();
+
+  int Pages() const;
+  int Documents() const;
+  // Labels whose text did not fit its cell even at the smallest size, and
+  // so was cut at the cell's edge (sheets only).
+  int CutLabels() const;
+  // The size text was drawn at, in points, for the label last added.
+  double LastFontSize() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
+}  // namespace print

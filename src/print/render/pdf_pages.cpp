@@ -1,0 +1,16 @@
+#include "print/render/pdf_pages.h"
+
+#include <memory>
+
+#include "print/render/job_plan.h"
+#include "print/render/rendered_job.h"
+
+namespace print {
+
+LabelPages* MakePdfPages(const PrintOptions* layout, LabelStock stock, ByteOut* out, std::string* whyNot) {
+  PreparedJob job;
+  if (!PrepareJob(nullptr, stock, *layout, &job, whyNot)) return nullptr;
+  return std::make_unique<RenderedJob>(job, *out).release();
+}
+
+}  // namespace print

@@ -1,0 +1,18 @@
+// A rendered job for a PDF file: label pages, or sheets when the layout
+// names a sheet or asks for them (see PrepareJob).
+#pragma once
+
+#include <string>
+
+#include "print/byte_out.h"
+#include "print/label.h"
+#include "print/label_pages.h"
+#include "print/print_options.h"
+
+namespace print {
+
+// A new job writing to *out, owned by the caller; nullptr with the reason in
+// *whyNot when the layout cannot be printed.  The PDF plugin's entry.
+LabelPages* MakePdfPages(const PrintOptions* layout, LabelStock stock, ByteOut* out, std::string* whyNot);
+
+}  // namespace print

@@ -1,0 +1,8 @@
+// The entry of libwrenlet-pdf.so.
+#include "print/plugin_entries.h"
+#include "print/render/pdf_pages.h"
+
+print::LabelPages* wrenlet_pdf_pages(const print::PrintOptions* layout, print::LabelStock stock, print::ByteOut* out,
+                                     std::string* whyNot) {
+  return print::MakePdfPages(layout, stock, out, whyNot);
+}

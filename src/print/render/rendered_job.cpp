@@ -1,0 +1,56 @@
+#include "print/render/rendered_job.h"
+
+namespace print {
+namespace {
+
+constexpr std::size_t BlockSize = 64 * 1024;
+
+}  // namespace
+
+RenderedJob::RenderedJob(const PreparedJob& job, ByteOut& out, int pagesPerDocument)
+    : out_(out),
+      kind_(job.Plan.Kind),
+      sheetName_(job.Sheet ? job.Sheet->Sheet.Name() : ""),
+      renderer_(job.Sheet ? LabelRenderer(static_cast<ByteOut&>(*this), *job.Sheet)
+                          : LabelRenderer(static_cast<ByteOut&>(*this))) {
+  block_.reserve(BlockSize + 4096);
+  renderer_.BoundDocuments(pagesPerDocument);
+}
+
+void RenderedJob::AddLabel(const Label& label) {
+  renderer_.AddLabel(label);
+  ++labels_;
+}
+
+void RenderedJob::Write(std::string_view bytes) {
+  block_.append(bytes);
+  if (block_.size() >= BlockSize) SendBlock();
+}
+
+void RenderedJob::SendBlock() {
+  std::string full;
+  full.swap(block_);
+  block_.reserve(BlockSize + 4096);
+  if (!full.empty()) out_.Write(full);
+}
+
+void RenderedJob::Finish() {
+  renderer_.Finish();
+  SendBlock();
+}
+
+void RenderedJob::NextDocument() {
+  SendBlock();
+  out_.NextDocument();
+}
+
+std::string RenderedJob::Remark() const {
+  const int cut = renderer_.CutLabels();
+  if (cut == 0) return {};
+  return std::to_string(cut) + (cut == 1 ? " label" : " labels") + " did not fit the cells of " + sheetName_ +
+         " even at 6 pt and " + (cut == 1 ? "was" : "were") + " cut at the cell's edge";
+}
+
+std::string RenderedJob::KindName() const { return std::string(print::KindName(kind_)); }
+
+}  // namespace print

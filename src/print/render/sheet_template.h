@@ -1,0 +1,83 @@
+// Sheets of labels as the glabels-data package describes them: a page of a
+// paper size with rectangular cells laid out in rows and columns.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "print/render/stock.h"
+
+namespace print {
+
+// A length as template files write it: a number followed by in, mm, cm, pc
+// or pt, or a bare number, which counts as points.  In points.
+std::optional<double> ParseLength(std::string_view text);
+
+struct SheetCell {
+  double X = 0, Y = 0;  // the cell's top left corner, points from the sheet's top left
+};
+
+struct SheetTemplate {
+  std::string Brand;        // "Avery"
+  std::string Part;         // "5160"; for an equivalent part, its own number
+  std::string Description;  // "Address Labels"
+  std::string PaperId;      // "US-Letter", "A4", ... or "Other"
+  double PaperWidth = 0, PaperHeight = 0;  // points
+  double CellWidth = 0, CellHeight = 0;
+  double Round = 0;         // corner radius, for outlines
+  double MarkupMargin = 0;  // the inner margin text keeps from the cell's edge
+  std::vector<SheetCell> Cells;  // across, then down, one layout after the other
+
+  std::string Name() const { return Brand + " " + Part; }
+};
+
+// The sheet a stock goes on when the user names none: Avery 5160 (Letter)
+// or 7160 (A4) for small labels, 5164 (Letter) or 7165 (A4) for large ones.
+// A paper that is neither gets the Letter sheet.
+std::string_view DefaultSheetName(LabelStock stock, Paper paper);
+
+// Every template of some template files, found by name.  Files are read
+// whole when loaded; nothing is read again.
+class TemplateCatalog {
+ public:
+  // Where glabels-data installs its templates, then the user's own folder
+  // of glabels templates.
+  static std::vector<std::filesystem::path> DefaultFolders();
+
+  // Reads every *.xml file of the folder: paper sizes first, then the
+  // templates.  A missing folder is no error; a file it cannot read or
+  // parse is (the catalogue keeps what it read before).
+  bool LoadFolder(const std::filesystem::path& folder, std::string* why);
+  // One file's text; origin names it in error messages.
+  bool LoadTemplates(std::string_view xml, std::string_view origin, std::string* why);
+  bool LoadPaperSizes(std::string_view xml, std::string_view origin, std::string* why);
+
+  // A template by "Brand Part" ("Avery 5160", "avery-5160"), or by its part
+  // alone when one brand has that part; case, hyphens and underscores do
+  // not matter.  nullopt with the reason in *why.
+  std::optional<SheetTemplate> Find(std::string_view name, std::string* why) const;
+
+  std::size_t Size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    std::optional<SheetTemplate> Sheet;  // empty when not usable
+    std::string Unusable;                // why not
+    std::string Brand, Part, Equiv;      // Equiv: the part this one is the same as
+  };
+  std::optional<SheetTemplate> Resolve(const Entry& entry, std::string* why) const;
+
+  std::vector<Entry> entries_;
+  std::map<std::string, std::size_t> byName_;  // normalised "brand part"
+  std::map<std::string, std::pair<double, double>> papers_;  // id -> width, height
+};
+
+// A template by name from the installed glabels-data and the user's own
+// template folder; nullopt with the reason in *why.
+std::optional<SheetTemplate> FindInstalledSheet(std::string_view name, std::string* why);
+
+}  // namespace print
