@@ -1,5 +1,7 @@
 #include "addressbook/address_file.h"
 
+#include <utility>
+
 #include "addressbook/address_lock.h"
 #include "platform/console.h"
 #include "platform/runtime.h"
@@ -23,6 +25,22 @@ std::uint8_t StoredAddressCount(const AddressRecord& header) {
   return stored > MaxAddresses ? MaxAddresses : stored;
 }
 
+namespace {
+
+// The header of an open book into header, then its count of records into
+// slots, announcing the count in between.
+template <typename Announce>
+int ReadBook(RecordFile& f, AddressRecord& header, AddressRecord* slots, Announce announce) {
+  ReadRecord(f, &header);
+  const int count = StoredAddressCount(header);
+  announce(count);
+  for (int n = 0; n < count; ++n) ReadRecord(f, &slots[n]);
+  CloseRecords(f);
+  return count;
+}
+
+}  // namespace
+
 void LoadAddresses() {
   RecordFile f;
   if (!OpenAddressFile(f)) {
@@ -32,14 +50,21 @@ void LoadAddresses() {
     AddressCount = 0;
     return;
   }
-  ReadRecord(f, &AddressTable[0]);
-  AddressCount = StoredAddressCount(AddressTable[0]);
-  SetForeground(15);
-  PutText("Reading ");
-  PutNumber(AddressCount);
-  PutText(" addresses.");
-  for (int n = 1; n <= AddressCount; ++n) ReadRecord(f, &AddressTable[n]);
-  CloseRecords(f);
+  AddressCount = static_cast<std::uint8_t>(ReadBook(f, AddressTable[0], &AddressTable[1], [](int count) {
+    SetForeground(15);
+    PutText("Reading ");
+    PutNumber(count);
+    PutText(" addresses.");
+  }));
+}
+
+bool ReadAddressFile(AddressRecord& header, std::vector<AddressRecord>& addresses) {
+  RecordFile f;
+  if (!OpenAddressFile(f)) return false;
+  std::vector<AddressRecord> read(MaxAddresses);
+  read.resize(static_cast<std::size_t>(ReadBook(f, header, read.data(), [](int) {})));
+  addresses = std::move(read);
+  return true;
 }
 
 bool OpenAddressFile(RecordFile& f) {

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "platform/pstring.h"
 #include "platform/records.h"
@@ -56,12 +58,21 @@ void ResetState();
 // stops the program with error 100.  Never fills a slot past 201.
 void LoadAddresses();
 
-// Writes the header and slots 1 to count as the new ADDRESS.DAT, keeping
-// the previous one as ADDRESS.BAK, with "Writing N address(es)." at the
-// cursor.  The new book is on disk before the old one is touched.  A save
-// that fails stops the program; killed or failing at any step, it leaves
-// both files as they were or both as it makes them, once
-// RecoverAddressFiles has run.
+// Reads ADDRESS.DAT as a change to it sees it (after RecoverAddressFiles),
+// without the table or the screen: the header as stored and the
+// addresses.  False, leaving both as they were, when the file cannot be
+// opened; a file shorter than its header says stops the program with
+// error 100.
+bool ReadAddressFile(AddressRecord& header, std::vector<AddressRecord>& addresses);
+
+// Writes `header` (its count set from addresses) and `addresses` as the new
+// ADDRESS.DAT, keeping the previous one as ADDRESS.BAK, with "Writing N
+// address(es)." at the cursor.  The new book is on disk before the old one
+// is touched.  A save that fails stops the program; killed or failing at
+// any step, it leaves both files as they were or both as it makes them,
+// once RecoverAddressFiles has run.  At most MaxAddresses addresses.
+void SaveAddresses(const AddressRecord& header, std::span<const AddressRecord> addresses);
+// The Address Data menu's save: slot 0 and slots 1 to the count.
 void SaveAddresses();
 
 // Finishes a save that was cut short after its new book was complete, and

@@ -16,6 +16,7 @@
 // holding ADDRESS.BAK and the new book but no ADDRESS.DAT is either a save
 // that had already turned the book into the backup (which stays) or the
 // first save beside a stale backup (which goes); only the name tells.
+#include <stdexcept>
 #include <string>
 
 #include "addressbook/address_file.h"
@@ -48,11 +49,15 @@ constexpr const char* FirstFileName = "ADDRESS.1ST";
 // open to finish with.
 [[noreturn]] void StopCommitted(int error) { RunError(error, std::string("on ") + AddressFileName); }
 
-void SetHeader() {
-  auto* header = reinterpret_cast<std::uint8_t*>(&AddressTable[0]);
-  header[0] = 0;
-  header[1] = AddressCount;
-  header[2] = 0;
+// The header as written: offset 0 is 0, offsets 1 and 2 the count (low
+// byte first), the rest as it stood.
+AddressRecord HeaderFor(const AddressRecord& stored, std::size_t count) {
+  AddressRecord header = stored;
+  auto* bytes = reinterpret_cast<std::uint8_t*>(&header);
+  bytes[0] = 0;
+  bytes[1] = static_cast<std::uint8_t>(count);
+  bytes[2] = 0;
+  return header;
 }
 
 // Step 3 for ADDRESS.NEW, from its start: run again after any cut, it comes
@@ -102,11 +107,14 @@ void RecoverAddressFiles() {
   if (error) StopCommitted(error);
 }
 
-void SaveAddresses() {
+void SaveAddresses() { SaveAddresses(AddressTable[0], {AddressTable + 1, AddressCount}); }
+
+void SaveAddresses(const AddressRecord& stored, std::span<const AddressRecord> addresses) {
+  if (addresses.size() > MaxAddresses) throw std::invalid_argument("a book of more than 201 addresses");
   // A save cut short before this run is finished first, so that at most one
   // new book waits at any time.
   RecoverAddressFiles();
-  SetHeader();
+  const AddressRecord header = HeaderFor(stored, addresses.size());
   RecordFile f;
   std::string path = FindFileAnyCase(TempFileName);
   {
@@ -116,14 +124,15 @@ void SaveAddresses() {
   }
 
   PutText("Writing ");
-  PutNumber(AddressCount);
+  PutNumber(static_cast<long>(addresses.size()));
   PutText(" address(es).");
   NewLine();
 
   const bool keepBackup = FileFound(AddressFileName);
   {
     TestedIo tested;
-    for (int n = 0; n <= AddressCount; ++n) WriteRecord(f, &AddressTable[n]);
+    WriteRecord(f, &header);
+    for (const AddressRecord& r : addresses) WriteRecord(f, &r);
     FlushRecords(f);
     if (int error = TakeIoError()) GiveUp(f, path, error, "on");
     CloseRecords(f);

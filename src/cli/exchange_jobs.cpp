@@ -67,13 +67,6 @@ class HeldBook {
   ~HeldBook() { UnlockAddressBook(); }
 };
 
-std::vector<AddressRecord> TableAsBook() { return {AddressTable + 1, AddressTable + 1 + AddressCount}; }
-
-void BookIntoTable(const std::vector<AddressRecord>& book) {
-  for (std::size_t n = 0; n < book.size(); ++n) AddressTable[n + 1] = book[n];
-  AddressCount = static_cast<std::uint8_t>(book.size());
-}
-
 bool WriteOut(std::FILE* out, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
 }
@@ -187,6 +180,7 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
 
   const ImportOptions& options = request.Options;
   try {
+    AddressRecord header;
     std::vector<AddressRecord> book;
     HeldBook held;
     if (options.DryRun) {
@@ -209,8 +203,8 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
                 "; nothing was imported");
         return Exit::CantCreate;
       }
-      LoadAddresses();
-      book = TableAsBook();
+      // No book yet is an empty one, which the save then makes.
+      ReadAddressFile(header, book);
     }
 
     ImportPlan plan = PlanImport(book, files, options);
@@ -229,8 +223,7 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
     }
     // Nothing new is no reason to turn the book into its own backup.
     if (!plan.Added.empty() || options.Replace) {
-      BookIntoTable(plan.Book);
-      SaveAddresses();
+      SaveAddresses(header, plan.Book);
     }
     std::fprintf(err, "%s\n", plan.Summary.c_str());
     return Exit::Ok;

@@ -8,7 +8,7 @@
 
 #include "cli/exchange_jobs.h"
 #include "cli/exit_codes.h"
-#include "addressbook/exchange/import_plan.h"
+#include "addressbook/exchange/contact_reading.h"
 #include "addressbook/exchange/messages.h"
 
 namespace cli {
@@ -35,22 +35,23 @@ FromFile ReadAddressesFrom(const std::string& name) {
   if (fd < 0 || !ReadAll(fd, file.Bytes)) {
     from.Said.push_back("cannot read '" + name + "': " + std::strerror(errno));
     if (fd > STDIN_FILENO) ::close(fd);
-    from.Code = cli::Exit::NoInput;
+    from.Code = Exit::NoInput;
     return from;
   }
   if (fd != STDIN_FILENO) ::close(fd);
 
-  addressbook::ImportOptions options;
-  options.Replace = true;
-  options.HomeCountry = cli::LocaleCountryNames();
-  const addressbook::ImportPlan plan = addressbook::PlanImport({}, {file}, options);
-  for (const addressbook::Message& m : plan.Messages) from.Said.push_back(addressbook::FormatMessage(m, false));
-  if (plan.Refused) {
-    from.Said.push_back(plan.Summary);
-    from.Code = cli::Exit::DataError;
+  addressbook::ReadOptions options;
+  options.HomeCountry = LocaleCountryNames();
+  addressbook::MessageLog log;
+  addressbook::RepeatFilter repeats;
+  addressbook::ReadContacts read = addressbook::ReadContactsOf({file}, options, repeats, log);
+  for (const addressbook::Message& m : log.All()) from.Said.push_back(addressbook::FormatMessage(m, false));
+  if (log.Count(addressbook::Severity::Error) > 0) {
+    from.Said.push_back("'" + name + "' cannot be read as addresses: nothing was printed");
+    from.Code = Exit::DataError;
     return from;
   }
-  from.Addresses = plan.Added;
+  for (addressbook::ReadContact& c : read.Contacts) from.Addresses.push_back(c.Mapped.Record);
   return from;
 }
 

@@ -1,7 +1,7 @@
-// Addresses for a batch from a vCard or CSV file instead of the book: the
-// file read exactly as `wrenlet import` reads it into an empty book (the
-// same mapping, cuts, transliterations and skipped repeats, and the same
-// words about them), and nothing written anywhere.
+// Addresses for the print command from a vCard or CSV file instead of the
+// book: the file read as `wrenlet import` reads it (the same mapping, cuts,
+// transliterations and skipped repeats, and the same words about them), but
+// not merged into any book: no limit, and nothing written anywhere.
 #pragma once
 
 #include <string>
@@ -13,7 +13,7 @@ namespace cli {
 
 struct FromFile {
   std::vector<addressbook::AddressRecord> Addresses;  // in the file's order
-  std::vector<std::string> Said;                      // the import's lines for the user, in order
+  std::vector<std::string> Said;                      // what the reading said, for the user, in order
   int Code = 0;                                       // 0, or 66 (the file cannot be read), 65 (it is refused)
 };
 

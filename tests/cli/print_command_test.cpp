@@ -261,3 +261,19 @@ TEST_F(PrintCommand, FromAFileIsWhatImportingItAndPrintingTheBookGives) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file printed directly is not a book: a mailing of more addresses than
+// the book holds prints whole, and nothing speaks of the book's limit.
+TEST_F(PrintCommand, FromAFileHasNoLimitOfTheBook) {
+  std::string csv = "Name,Street,City,State,Zip\n";
+  for (int n = 1; n <= 250; ++n) csv += "Person " + std::to_string(n) + "," + std::to_string(n) + " Main St,Erie,PA,16501\n";
+  m.WriteFile("mailing.csv", csv);
+  const Result r = Go({"small", "--from", "mailing.csv", "-o", "labels.prn"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(r.Err, "printed 250 labels for 250 addresses to labels.prn\n");
+  EXPECT_EQ(labels_test::CountLines(m.ReadFile("labels.prn")), 250 * 6);
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "addressbook/exchange/contact_reading.h"
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "addressbook/exchange/contact.h"
+#include "addressbook/exchange/csv_reader.h"
+#include "addressbook/exchange/text_codec.h"
+#include "addressbook/exchange/vcard_reader.h"
+
+namespace addressbook {
+namespace {
+
+// Code page 437's lower-case letters for its upper-case ones.
+std::uint8_t FoldCase(std::uint8_t c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<std::uint8_t>(c - 'A' + 'a');
+  switch (c) {
+    case 0x80: return 0x87;  // Ç
+    case 0x8E: return 0x84;  // Ä
+    case 0x8F: return 0x86;  // Å
+    case 0x90: return 0x82;  // É
+    case 0x92: return 0x91;  // Æ
+    case 0x99: return 0x94;  // Ö
+    case 0x9A: return 0x81;  // Ü
+    case 0xA5: return 0xA4;  // Ñ
+    default: return c;
+  }
+}
+
+bool IsBlankCode(std::uint8_t c) { return c == ' ' || c == 0xFF || c == 0; }
+
+// Case-folded with runs of blanks as one and none at the ends.
+std::string Folded(std::string_view field) {
+  std::string out;
+  bool blank = false;
+  for (char ch : field) {
+    auto c = static_cast<std::uint8_t>(ch);
+    if (IsBlankCode(c)) {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty()) out += ' ';
+    blank = false;
+    out += static_cast<char>(FoldCase(c));
+  }
+  return out;
+}
+
+// Name, Street and Zip as compared for a repeat.
+std::string RepeatKey(const AddressRecord& r) {
+  return Folded(r.Name.View()) + '\x01' + Folded(r.Street.View()) + '\x01' + Folded(r.Zip.View());
+}
+
+}  // namespace
+
+ExchangeFormat DetectFormat(const std::string& bytes) {
+  std::string_view s = bytes;
+  if (s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
+  s = TrimBlanks(s);
+  return StartsWithNoCase(s, "BEGIN:VCARD") ? ExchangeFormat::VCard : ExchangeFormat::Csv;
+}
+
+ReadContacts ReadContactsOf(const std::vector<ImportFile>& files, const ReadOptions& options, RepeatFilter& repeats,
+                            MessageLog& log) {
+  ReadContacts read;
+  for (const ImportFile& file : files) {
+    const ExchangeFormat format = options.Format == ExchangeFormat::Detect ? DetectFormat(file.Bytes) : options.Format;
+    const std::vector<Contact> contacts = format == ExchangeFormat::VCard
+                                              ? ReadVCards(file.Name, file.Bytes, log)
+                                              : ReadCsv(file.Name, file.Bytes, {options.Delimiter, options.Encoding}, log);
+    for (const Contact& c : contacts) {
+      MappedContact m = MapContact(c, options.HomeCountry, log);
+      if (m.Empty) {
+        ++read.Empty;
+        log.Note(c.At, "nothing for the book's six fields, skipped");
+        continue;
+      }
+      ReadContact contact{std::move(m), c.At};
+      if (!repeats.Repeats(contact, log)) read.Contacts.push_back(std::move(contact));
+    }
+  }
+  return read;
+}
+
+void RepeatFilter::Know(const AddressRecord& r, std::string where) { seen_.emplace(RepeatKey(r), std::move(where)); }
+
+bool RepeatFilter::Repeats(const ReadContact& c, MessageLog& log) {
+  auto [earlier, first] = seen_.emplace(RepeatKey(c.Mapped.Record), c.At.Where + " of " + c.At.File);
+  if (first) return false;
+  ++repeats_;
+  log.Note(c.At, "repeat of " + earlier->second + ", skipped");
+  return true;
+}
+
+}  // namespace addressbook
