@@ -31,7 +31,7 @@
 #include "print/printer.h"
 #include "print/render/pdf_pages.h"
 #include "platform/runtime.h"
-#include "print/render/job_plan.h"
+#include "print/render/prepared_job.h"
 #include "print/render/rendered_job.h"
 #include "support/temp_dir.h"
 

@@ -14,11 +14,11 @@ namespace {
 
 enum class Opened { Yes, Missing, Failed };
 
-Opened ReadWhole(const std::string& name, std::string& bytes, std::string& why) {
+Opened ReadWhole(const std::string& name, std::string& bytes, std::string* why) {
   int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return Opened::Missing;
-    why = "cannot open " + name + ": " + std::strerror(errno);
+    *why = "cannot open " + name + ": " + std::strerror(errno);
     return Opened::Failed;
   }
   bytes.clear();
@@ -27,7 +27,7 @@ Opened ReadWhole(const std::string& name, std::string& bytes, std::string& why) 
     ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      why = "cannot read " + name + ": " + std::strerror(errno);
+      *why = "cannot read " + name + ": " + std::strerror(errno);
       close(fd);
       return Opened::Failed;
     }
@@ -40,7 +40,7 @@ Opened ReadWhole(const std::string& name, std::string& bytes, std::string& why) 
 
 }  // namespace
 
-bool ReadAddressSnapshot(std::vector<AddressRecord>& book, std::string& why) {
+bool ReadAddressSnapshot(std::vector<AddressRecord>& book, std::string* why) {
   book.clear();
   std::string bytes, name;
   bool found = false;
@@ -60,13 +60,13 @@ bool ReadAddressSnapshot(std::vector<AddressRecord>& book, std::string& why) {
   }
   if (!found) return true;
   if (bytes.size() < AddressRecordSize) {
-    why = "read past end of " + name + " (it has no header record)";
+    *why = "read past end of " + name + " (it has no header record)";
     return false;
   }
   std::size_t count = static_cast<std::uint8_t>(bytes[1]);
   if (count > static_cast<std::size_t>(MaxAddresses)) count = MaxAddresses;
   if (bytes.size() < AddressRecordSize * (count + 1)) {
-    why = "read past end of " + name + " (its header counts " + std::to_string(count) + " addresses)";
+    *why = "read past end of " + name + " (its header counts " + std::to_string(count) + " addresses)";
     return false;
   }
   book.resize(count);

@@ -14,6 +14,6 @@ namespace addressbook {
 // ADDRESS.1ST) comes before ADDRESS.DAT, which is found under any case of
 // its name.  No book at all is an empty book.  False, with why set, when a
 // book cannot be read or is shorter than its header says.
-bool ReadAddressSnapshot(std::vector<AddressRecord>& book, std::string& why);
+bool ReadAddressSnapshot(std::vector<AddressRecord>& book, std::string* why);
 
 }  // namespace addressbook

@@ -5,7 +5,7 @@
 
 namespace addressbook {
 
-BookRead ReadBook(std::vector<addressbook::AddressRecord>& addresses, std::string& why) {
+BookRead ReadBook(std::vector<addressbook::AddressRecord>& addresses, std::string* why) {
   if (!addressbook::ReadAddressSnapshot(addresses, why)) return BookRead::Failed;
   if (!addresses.empty()) return BookRead::Read;
   // The snapshot reads no book as an empty one; a batch tells them apart.

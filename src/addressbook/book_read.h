@@ -17,6 +17,6 @@ enum class BookRead {
 };
 
 // The addresses in the book's order (record n is addresses[n - 1]).
-BookRead ReadBook(std::vector<addressbook::AddressRecord>& addresses, std::string& why);
+BookRead ReadBook(std::vector<addressbook::AddressRecord>& addresses, std::string* why);
 
 }  // namespace addressbook

@@ -17,7 +17,7 @@ std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
 }  // namespace
 
-bool ParseSelection(std::string_view text, std::vector<RecordRange>& ranges, std::string& problem) {
+bool ParseSelection(std::string_view text, std::vector<RecordRange>& ranges, std::string* why) {
   ranges.clear();
   std::size_t at = 0;
   while (true) {
@@ -25,7 +25,7 @@ bool ParseSelection(std::string_view text, std::vector<RecordRange>& ranges, std
     const std::string_view part =
         text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
     if (part.empty()) {
-      problem = "empty record number in " + Quoted(text);
+      *why = "empty record number in " + Quoted(text);
       return false;
     }
     const std::size_t dash = part.find('-');
@@ -36,14 +36,14 @@ bool ParseSelection(std::string_view text, std::vector<RecordRange>& ranges, std
       const std::string_view last = part.substr(dash + 1);
       ok = last.empty() || ReadNumber(last, range.Last);
       if (ok && !last.empty() && range.Last < range.First) {
-        problem = "the range " + Quoted(part) + " runs backwards";
+        *why = "the range " + Quoted(part) + " runs backwards";
         return false;
       }
     } else if (ok) {
       range.Last = range.First;
     }
     if (!ok || range.First < 1) {
-      problem = Quoted(part) + " is no record number or range of them";
+      *why = Quoted(part) + " is no record number or range of them";
       return false;
     }
     ranges.push_back(range);
@@ -52,14 +52,14 @@ bool ParseSelection(std::string_view text, std::vector<RecordRange>& ranges, std
   }
 }
 
-bool SelectRecords(const std::vector<RecordRange>& ranges, int count, std::vector<int>& records, std::string& problem,
+bool SelectRecords(const std::vector<RecordRange>& ranges, int count, std::vector<int>& records, std::string* why,
                    std::string_view holder) {
   records.clear();
   for (const RecordRange& r : ranges) {
     const int last = r.Last == 0 ? count : r.Last;
     for (const int n : {r.First, last}) {
       if (n > count) {
-        problem = "there is no record " + std::to_string(n) + ": " + std::string(holder) + " holds records 1 to " +
+        *why = "there is no record " + std::to_string(n) + ": " + std::string(holder) + " holds records 1 to " +
                   std::to_string(count);
         return false;
       }

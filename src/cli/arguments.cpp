@@ -6,9 +6,9 @@ namespace cli {
 namespace {
 
 // The option `name` stands for: its exact long name, else the one long name
-// it begins.  nullptr with the problem set when there is none or several.
+// it begins.  nullptr with why set when there is none or several.
 const OptionSpec* FindLong(std::string_view name, std::string_view word, std::span<const OptionSpec> known,
-                           std::string& problem) {
+                           std::string* why) {
   std::vector<const OptionSpec*> begun;
   for (const OptionSpec& s : known) {
     if (s.Long.empty()) continue;
@@ -17,10 +17,10 @@ const OptionSpec* FindLong(std::string_view name, std::string_view word, std::sp
   }
   if (begun.size() == 1 && !name.empty()) return begun.front();
   if (begun.empty() || name.empty()) {
-    problem = "unrecognized option '" + std::string(word) + "'";
+    *why = "unrecognized option '" + std::string(word) + "'";
   } else {
-    problem = "option '--" + std::string(name) + "' is ambiguous; possibilities:";
-    for (const OptionSpec* s : begun) problem += " '--" + std::string(s->Long) + "'";
+    *why = "option '--" + std::string(name) + "' is ambiguous; possibilities:";
+    for (const OptionSpec* s : begun) *why += " '--" + std::string(s->Long) + "'";
   }
   return nullptr;
 }
@@ -50,7 +50,7 @@ const std::string* ParsedArguments::Last(const OptionSpec& option) const {
 }
 
 bool ParseArguments(std::span<const std::string> args, std::span<const OptionSpec> known, OperandMode mode,
-                    ParsedArguments& parsed, std::string& problem) {
+                    ParsedArguments& parsed, std::string* why) {
   parsed = {};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
@@ -71,18 +71,18 @@ bool ParseArguments(std::span<const std::string> args, std::span<const OptionSpe
       const std::string_view body = std::string_view(word).substr(2);
       const auto equals = body.find('=');
       const std::string_view name = body.substr(0, equals);
-      const OptionSpec* option = FindLong(name, word, known, problem);
+      const OptionSpec* option = FindLong(name, word, known, why);
       if (!option) return false;
       GivenOption given{*option, {}};
       if (equals != std::string_view::npos) {
         if (!option->TakesValue) {
-          problem = "option '--" + std::string(option->Long) + "' doesn't allow an argument";
+          *why = "option '--" + std::string(option->Long) + "' doesn't allow an argument";
           return false;
         }
         given.Value = body.substr(equals + 1);
       } else if (option->TakesValue) {
         if (i + 1 == args.size()) {
-          problem = "option '--" + std::string(option->Long) + "' requires an argument";
+          *why = "option '--" + std::string(option->Long) + "' requires an argument";
           return false;
         }
         given.Value = args[++i];
@@ -97,7 +97,7 @@ bool ParseArguments(std::span<const std::string> args, std::span<const OptionSpe
       const char letter = word[at];
       const OptionSpec* option = FindShort(letter, known);
       if (!option) {
-        problem = std::string("invalid option -- '") + letter + "'";
+        *why = std::string("invalid option -- '") + letter + "'";
         return false;
       }
       GivenOption given{*option, {}};
@@ -107,7 +107,7 @@ bool ParseArguments(std::span<const std::string> args, std::span<const OptionSpe
         } else if (i + 1 < args.size()) {
           given.Value = args[++i];
         } else {
-          problem = std::string("option requires an argument -- '") + letter + "'";
+          *why = std::string("option requires an argument -- '") + letter + "'";
           return false;
         }
         parsed.Options.push_back(std::move(given));

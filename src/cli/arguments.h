@@ -46,6 +46,6 @@ enum class OperandMode {
 // problem in GNU getopt's words ("unrecognized option '--x'") when a word is
 // no option of the table, an option lacks its value or has one it does not take.
 bool ParseArguments(std::span<const std::string> args, std::span<const OptionSpec> known, OperandMode mode,
-                    ParsedArguments& parsed, std::string& problem);
+                    ParsedArguments& parsed, std::string* why);
 
 }  // namespace cli

@@ -22,7 +22,7 @@ int RunCommand(const Command& command, std::span<const std::string> words, std::
   known.insert(known.end(), command.Options.begin(), command.Options.end());
   Invocation call{command, {}, out, err};
   std::string problem;
-  if (!ParseArguments(words, known, OperandMode::Anywhere, call.Args, problem)) return call.UsageError(problem);
+  if (!ParseArguments(words, known, OperandMode::Anywhere, call.Args, &problem)) return call.UsageError(problem);
   if (call.Args.Has(HelpOption)) {
     std::fwrite(command.Help.data(), 1, command.Help.size(), out);
     return FinishOutput(out, err, 0);

@@ -16,6 +16,7 @@
 #include "addressbook/address_snapshot.h"
 #include "platform/runtime.h"
 #include "cli/exit_codes.h"
+#include "cli/usage.h"
 
 namespace cli {
 
@@ -23,10 +24,9 @@ using namespace addressbook;
 
 namespace {
 
-void Say(std::FILE* err, std::string_view command, std::string_view text) {
-  std::fprintf(err, "wrenlet %.*s: %.*s\n", static_cast<int>(command.size()), command.data(),
-               static_cast<int>(text.size()), text.data());
-}
+constexpr char Importing[] = "wrenlet import";
+constexpr char Exporting[] = "wrenlet export";
+
 
 // The whole of fd; false with errno set when a read fails.
 bool ReadAll(int fd, std::string& bytes) {
@@ -40,21 +40,21 @@ bool ReadAll(int fd, std::string& bytes) {
   }
 }
 
-bool ReadInput(const std::string& name, std::string& bytes, std::string& why) {
+bool ReadInput(const std::string& name, std::string& bytes, std::string* why) {
   if (name == "-") {
     if (ReadAll(STDIN_FILENO, bytes)) return true;
-    why = std::string("cannot read standard input: ") + std::strerror(errno);
+    *why = std::string("cannot read standard input: ") + std::strerror(errno);
     return false;
   }
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    why = "cannot open '" + name + "': " + std::strerror(errno);
+    *why = "cannot open '" + name + "': " + std::strerror(errno);
     return false;
   }
   bool ok = ReadAll(fd, bytes);
   int err = errno;
   ::close(fd);
-  if (!ok) why = "cannot read '" + name + "': " + std::strerror(err);
+  if (!ok) *why = "cannot read '" + name + "': " + std::strerror(err);
   return ok;
 }
 
@@ -76,11 +76,11 @@ bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
 }
 
 // Writes path whole or not at all; false with why set.
-bool WriteFileWhole(const std::string& path, const std::string& text, std::string& why) {
+bool WriteFileWhole(const std::string& path, const std::string& text, std::string* why) {
   std::string temp = path + ".XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    why = "cannot create a file beside '" + path + "': " + std::strerror(errno);
+    *why = "cannot create a file beside '" + path + "': " + std::strerror(errno);
     return false;
   }
   // mkstemp makes the file for its owner only; the export is an ordinary file.
@@ -102,7 +102,7 @@ bool WriteFileWhole(const std::string& path, const std::string& text, std::strin
   }
   if (!ok) {
     ::unlink(temp.c_str());
-    why = "cannot write '" + path + "': " + std::strerror(err);
+    *why = "cannot write '" + path + "': " + std::strerror(err);
   }
   return ok;
 }
@@ -171,8 +171,8 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
   for (const std::string& name : request.Files) {
     ImportFile file{name, {}};
     std::string why;
-    if (!ReadInput(name, file.Bytes, why)) {
-      Say(err, "import", why + "; nothing was imported");
+    if (!ReadInput(name, file.Bytes, &why)) {
+      SayError(err, Importing, why + "; nothing was imported");
       return Exit::NoInput;
     }
     files.push_back(std::move(file));
@@ -185,20 +185,20 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
     HeldBook held;
     if (options.DryRun) {
       std::string why;
-      if (!ReadAddressSnapshot(book, why)) {
-        Say(err, "import", why);
+      if (!ReadAddressSnapshot(book, &why)) {
+        SayError(err, Importing, why);
         return Exit::IoError;
       }
     } else {
       LockResult lock = LockAddressBook();
       int lockError = errno;
       if (lock == LockResult::Busy) {
-        Say(err, "import",
+        SayError(err, Importing,
             "the address file is in use by another WrenLet (its Address Data menu is open); nothing was imported");
         return Exit::TempFail;
       }
       if (lock == LockResult::Unavailable) {
-        Say(err, "import",
+        SayError(err, Importing,
             std::string("cannot make the lock file ") + LockFileName + " here: " + std::strerror(lockError) +
                 "; nothing was imported");
         return Exit::CantCreate;
@@ -216,7 +216,7 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
     if (options.DryRun) {
       std::fprintf(err, "%s\n", plan.Summary.c_str());
       if (!WriteOut(out, WriteCsv(plan.Added, false))) {
-        Say(err, "import", std::string("write error: ") + std::strerror(errno));
+        SayError(err, Importing, std::string("write error: ") + std::strerror(errno));
         return Exit::IoError;
       }
       return Exit::Ok;
@@ -237,8 +237,8 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
 int RunExport(const ExportRequest& request, std::FILE* out, std::FILE* err) {
   std::vector<AddressRecord> book;
   std::string why;
-  if (!ReadAddressSnapshot(book, why)) {
-    Say(err, "export", why);
+  if (!ReadAddressSnapshot(book, &why)) {
+    SayError(err, Exporting, why);
     return Exit::IoError;
   }
   ExchangeFormat format = request.Format;
@@ -248,13 +248,13 @@ int RunExport(const ExportRequest& request, std::FILE* out, std::FILE* err) {
   std::string text = format == ExchangeFormat::VCard ? WriteVCards(book) : WriteCsv(book, request.Bom);
   if (request.File.empty()) {
     if (!WriteOut(out, text)) {
-      Say(err, "export", std::string("write error: ") + std::strerror(errno));
+      SayError(err, Exporting, std::string("write error: ") + std::strerror(errno));
       return Exit::IoError;
     }
     return Exit::Ok;
   }
-  if (!WriteFileWhole(request.File, text, why)) {
-    Say(err, "export", why);
+  if (!WriteFileWhole(request.File, text, &why)) {
+    SayError(err, Exporting, why);
     return Exit::CantCreate;
   }
   return Exit::Ok;

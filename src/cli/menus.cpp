@@ -46,9 +46,9 @@ class SoundAfterFirstFrame final : public platform::Display {
 
 int RunMenus() {
   platform::Terminal terminal;
-  std::string whyNot;
-  if (!terminal.Open(&whyNot)) {
-    std::fprintf(stderr, "wrenlet: %s\n", whyNot.c_str());
+  std::string why;
+  if (!terminal.Open(&why)) {
+    std::fprintf(stderr, "wrenlet: %s\n", why.c_str());
     return 1;
   }
   platform::InstallClock(&terminal);

@@ -14,7 +14,7 @@
 #include "addressbook/book_read.h"
 #include "addressbook/record_selection.h"
 #include "cli/exit_codes.h"
-#include "cli/free_text.h"
+#include "cli/label_text.h"
 #include "cli/print_from_file.h"
 #include "cli/print_run.h"
 #include "cli/stop_signals.h"
@@ -53,7 +53,7 @@ constexpr std::string_view Help =
     "Print a label for each address of the book, or for those of --records, with\n"
     "the layouts the Labels menus print: the small label's \"To\" address, or the\n"
     "large label with record N as the return address.  With --text, print one\n"
-    "free-text label of the LINEs instead.  All labels go out as one job.\n"
+    "free-style label of the LINEs instead.  All labels go out as one job.\n"
     "\n"
     "Options:\n"
     "  -r, --records=LIST  the records to print, as 1-20,35,40- (default: all)\n"
@@ -61,7 +61,7 @@ constexpr std::string_view Help =
     "                      import' reads it, instead of the book ('-': standard\n"
     "                      input); --records and --return count in the file\n"
     "      --return=N      record N is the return address on large labels\n"
-    "      --text          the operands are the lines of one free-text label: up\n"
+    "      --text          the operands are the lines of one free-style label: up\n"
     "                      to 4 on small, 16 on large, 60 characters each\n"
     "  -c, --copies=N      print each label N times, 1 to 32767 (default 1)\n"
     "  -n, --dry-run       list what would print and the number of labels; print\n"
@@ -126,7 +126,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 std::string Amount(const PrintRun& run) {
   std::string text = Counted(run.Labels(), "label", "labels");
-  if (!run.FreeText()) text += " for " + Counted(static_cast<long>(run.Addresses.size()), "address", "addresses");
+  if (!run.FreeStyle()) text += " for " + Counted(static_cast<long>(run.Addresses.size()), "address", "addresses");
   return text;
 }
 
@@ -176,13 +176,13 @@ class Installed {
   print::Printer& before_;
 };
 
-// The free-text lines of the operands into the run; false after saying
+// The free-style lines of the operands into the run; false after saying
 // why when one cannot be printed.
 bool TakeText(const Invocation& call, PrintRun& run) {
   for (std::size_t i = 1; i < call.Args.Operands.size(); ++i) {
     std::string line, problem;
     std::vector<std::string> notes;
-    if (!LabelText(call.Args.Operands[i], LineWidth, line, notes, problem)) {
+    if (!LabelText(call.Args.Operands[i], LineWidth, line, notes, &problem)) {
       SayError(call.Err, Who, "line " + std::to_string(i) + ": " + problem);
       return false;
     }
@@ -209,7 +209,7 @@ int TakeAddresses(const Invocation& call, const std::string* from, const std::ve
     }
   } else {
     std::string why;
-    switch (addressbook::ReadBook(book, why)) {
+    switch (addressbook::ReadBook(book, &why)) {
       case addressbook::BookRead::Missing:
         SayError(call.Err, Who, std::string("no address book here: no ") + addressbook::AddressFileName);
         return Exit::NoInput;
@@ -224,7 +224,7 @@ int TakeAddresses(const Invocation& call, const std::string* from, const std::ve
   const int count = static_cast<int>(book.size());
   std::vector<int> records;
   std::string problem;
-  if (!addressbook::SelectRecords(ranges, count, records, problem, holder)) {
+  if (!addressbook::SelectRecords(ranges, count, records, &problem, holder)) {
     SayError(call.Err, Who, problem);
     return Exit::DataError;
   }
@@ -240,10 +240,10 @@ int TakeAddresses(const Invocation& call, const std::string* from, const std::ve
 }
 
 void ListRun(const Invocation& call, const PrintRun& run) {
-  if (run.FreeText()) {
+  if (run.FreeStyle()) {
     std::fprintf(call.Out, "text  %s\n", Joined(run.Text).c_str());
   } else {
-    if (run.Kind == Stock::Large)
+    if (run.Stock == print::LabelStock::Large)
       std::fprintf(call.Out, "from  %s\n", Joined(ReturnLinesOf(run)).c_str());
     for (const AddressRecord& to : run.Addresses)
       std::fprintf(call.Out, "to    %s\n", Joined(LinesOf(run, to)).c_str());
@@ -306,9 +306,9 @@ int RunPrint(const Invocation& call) {
   PrintRun run;
   const std::string& stock = args.Operands.front();
   if (stock == "small") {
-    run.Kind = Stock::Small;
+    run.Stock = print::LabelStock::Small;
   } else if (stock == "large") {
-    run.Kind = Stock::Large;
+    run.Stock = print::LabelStock::Large;
   } else {
     return call.UsageError("unknown label stock '" + stock + "': small or large");
   }
@@ -318,14 +318,14 @@ int RunPrint(const Invocation& call) {
   if (!text && lines > 0) return call.UsageError("extra argument '" + args.Operands[1] + "'");
   if (text) {
     if (lines == 0) return call.UsageError("--text needs the lines of the label");
-    if (lines > static_cast<std::size_t>(FreeTextLines(run.Kind)))
-      return call.UsageError("a " + stock + " label takes at most " + std::to_string(FreeTextLines(run.Kind)) +
+    if (lines > static_cast<std::size_t>(FreeStyleLines(run.Stock)))
+      return call.UsageError("a " + stock + " label takes at most " + std::to_string(FreeStyleLines(run.Stock)) +
                              " lines");
     if (args.Has(Records) || args.Has(Return) || args.Has(From))
       return call.UsageError("--text prints no addresses: no --records, --return or --from with it");
-  } else if (run.Kind == Stock::Large && !args.Has(Return)) {
+  } else if (run.Stock == print::LabelStock::Large && !args.Has(Return)) {
     return call.UsageError("large address labels need --return=N, the record of the return address");
-  } else if (run.Kind == Stock::Small && args.Has(Return)) {
+  } else if (run.Stock == print::LabelStock::Small && args.Has(Return)) {
     return call.UsageError("small labels carry no return address");
   }
   if (args.Has(Output) && args.Has(Printer)) return call.UsageError("-o and --printer do not go together");
@@ -356,7 +356,7 @@ int RunPrint(const Invocation& call) {
   std::vector<addressbook::RecordRange> ranges = {{1, 0}};
   if (const std::string* list = args.Last(Records)) {
     std::string problem;
-    if (!addressbook::ParseSelection(*list, ranges, problem)) return call.UsageError(problem);
+    if (!addressbook::ParseSelection(*list, ranges, &problem)) return call.UsageError(problem);
   }
 
   if (text) {
@@ -373,8 +373,8 @@ int RunPrint(const Invocation& call) {
   const bool toFile = destination.Is != print::Destination::Kind::Cups;
   // An output file is made here, so that one that cannot be made is said as
   // such.
-  if (std::string whyNot; !printer->Prepare(&whyNot)) {
-    SayError(call.Err, Who, "cannot make " + destination.Name + ": " + whyNot);
+  if (std::string why; !printer->Prepare(&why)) {
+    SayError(call.Err, Who, "cannot make " + destination.Name + ": " + why);
     return Exit::CantCreate;
   }
   const bool raw = destination.Is == print::Destination::Kind::RawOutput;
@@ -395,7 +395,7 @@ int RunPrint(const Invocation& call) {
 
 Command PrintCommand() {
   return {"print",
-          "print labels for many addresses, or a free-text label, at once",
+          "print labels for many addresses, or a free-style label, at once",
           "wrenlet print small -r 1-20      a small label for each of records 1 to 20",
           Help,
           Options,

@@ -1,5 +1,5 @@
 // `wrenlet print`: labels for many addresses of the book at once, or one
-// free-text label any number of times, without the menus.
+// free-style label any number of times, without the menus.
 #pragma once
 
 #include "cli/command.h"

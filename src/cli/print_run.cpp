@@ -15,9 +15,9 @@ namespace {
 // layout the menus print them with.
 print::Label (*FillLines(const PrintRun& run, const AddressRecord& to))() {
   using labels::LabelLines;
-  if (run.FreeText()) {
-    const int first = run.Kind == Stock::Small ? 11 : 1;
-    for (int k = 0; k < FreeTextLines(run.Kind); ++k) {
+  if (run.FreeStyle()) {
+    const int first = run.Stock == print::LabelStock::Small ? 11 : 1;
+    for (int k = 0; k < FreeStyleLines(run.Stock); ++k) {
       const auto i = static_cast<std::size_t>(k);
       // Lines not given print empty, as lines left empty on the entry screen.
       if (i < run.Text.size()) {
@@ -26,9 +26,9 @@ print::Label (*FillLines(const PrintRun& run, const AddressRecord& to))() {
         LabelLines[first + k].Clear();
       }
     }
-    return run.Kind == Stock::Small ? labels::SmallFreeStyleLabel : labels::LargeFreeStyleLabel;
+    return run.Stock == print::LabelStock::Small ? labels::SmallFreeStyleLabel : labels::LargeFreeStyleLabel;
   }
-  if (run.Kind == Stock::Small) {
+  if (run.Stock == print::LabelStock::Small) {
     labels::FillToLines(to);
     return labels::SmallAddressLabel;
   }
@@ -39,9 +39,9 @@ print::Label (*FillLines(const PrintRun& run, const AddressRecord& to))() {
 
 }  // namespace
 
-int FreeTextLines(Stock stock) { return stock == Stock::Small ? 4 : labels::LabelLineCount; }
+int FreeStyleLines(print::LabelStock stock) { return stock == print::LabelStock::Small ? 4 : labels::LabelLineCount; }
 
-long PrintRun::Labels() const { return (FreeText() ? 1L : static_cast<long>(Addresses.size())) * Copies; }
+long PrintRun::Labels() const { return (FreeStyle() ? 1L : static_cast<long>(Addresses.size())) * Copies; }
 
 std::vector<std::string> LinesOf(const PrintRun& run, const AddressRecord& to) {
   FillLines(run, to);
@@ -49,8 +49,8 @@ std::vector<std::string> LinesOf(const PrintRun& run, const AddressRecord& to) {
   const auto add = [&](int first, int last) {
     for (int k = first; k <= last; ++k) lines.push_back(labels::LabelLines[k].Str());
   };
-  if (run.FreeText()) {
-    add(run.Kind == Stock::Small ? 11 : 1, run.Kind == Stock::Small ? 14 : labels::LabelLineCount);
+  if (run.FreeStyle()) {
+    add(run.Stock == print::LabelStock::Small ? 11 : 1, run.Stock == print::LabelStock::Small ? 14 : labels::LabelLineCount);
   } else {
     add(5, 8);
   }
@@ -67,9 +67,9 @@ std::vector<std::string> ReturnLinesOf(const PrintRun& run) {
 long PrintLabels(const PrintRun& run, const AfterLabel& after) {
   long printed = 0;
   const AddressRecord none;
-  const std::size_t labels = run.FreeText() ? 1 : run.Addresses.size();
+  const std::size_t labels = run.FreeStyle() ? 1 : run.Addresses.size();
   for (std::size_t i = 0; i < labels; ++i) {
-    const print::Label label = FillLines(run, run.FreeText() ? none : run.Addresses[i])();
+    const print::Label label = FillLines(run, run.FreeStyle() ? none : run.Addresses[i])();
     for (int copy = 0; copy < run.Copies; ++copy) {
       print::PrintLabel(label);
       if (!after(++printed)) return printed;

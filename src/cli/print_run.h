@@ -1,4 +1,4 @@
-// A run of the print command: many addresses, or one free-text label, each
+// A run of the print command: many addresses, or one free-style label, each
 // label printed any number of times through the program's printer, with
 // exactly the layouts and lines the menus print.
 #pragma once
@@ -12,30 +12,28 @@
 
 namespace cli {
 
-using Stock = print::LabelStock;
-
-// The most free-text lines a stock takes, as its entry screen reads them,
+// The most free-style lines a stock takes, as its entry screen reads them,
 // and the characters a line takes.
-int FreeTextLines(Stock stock);
+int FreeStyleLines(print::LabelStock stock);
 inline constexpr int LineWidth = 60;
 
 struct PrintRun {
-  Stock Kind = Stock::Small;
+  print::LabelStock Stock = print::LabelStock::Small;
   // Address labels: one label for each, in this order.
   std::vector<addressbook::AddressRecord> Addresses;
   // Large address labels: the return address on every one.
   addressbook::AddressRecord ReturnAddress;
-  // Free text instead of addresses when not empty: code page 437 lines, at
-  // most FreeTextLines(Kind) of at most LineWidth characters.
+  // Free-style lines instead of addresses when not empty: code page 437 lines, at
+  // most FreeStyleLines(Stock) of at most LineWidth characters.
   std::vector<std::string> Text;
   int Copies = 1;  // of each label, 1 to 32767 as the quantity prompt takes
 
-  bool FreeText() const { return !Text.empty(); }
+  bool FreeStyle() const { return !Text.empty(); }
   long Labels() const;
 };
 
 // The lines of one label as this run prints them, for a listing: the "To"
-// lines of an address, or the free text.
+// lines of an address, or the free-style lines.
 std::vector<std::string> LinesOf(const PrintRun& run, const addressbook::AddressRecord& to);
 // The return address's lines on this run's large address labels.
 std::vector<std::string> ReturnLinesOf(const PrintRun& run);

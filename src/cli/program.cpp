@@ -39,7 +39,7 @@ bool EnterFolders(const ParsedArguments& args, std::FILE* err) {
 int Run(std::span<const std::string> args, const Program& program, std::FILE* out, std::FILE* err) {
   ParsedArguments parsed;
   std::string problem;
-  if (!ParseArguments(args, Options, OperandMode::EndsOptions, parsed, problem))
+  if (!ParseArguments(args, Options, OperandMode::EndsOptions, parsed, &problem))
     return UsageError(err, "wrenlet", problem);
 
   // --help and --version answer at once, whatever follows; the first of them given wins.

@@ -14,11 +14,11 @@ namespace platform {
 namespace {
 
 // The folder of the running executable, with its trailing slash.
-bool ProgramFolder(std::string* folder, std::string* whyNot) {
+bool ProgramFolder(std::string* folder, std::string* why) {
   char path[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
   if (n <= 0 || static_cast<std::size_t>(n) >= sizeof path) {
-    *whyNot = std::string("cannot find the program's own folder: ") + (n < 0 ? std::strerror(errno) : "path too long");
+    *why = std::string("cannot find the program's own folder: ") + (n < 0 ? std::strerror(errno) : "path too long");
     return false;
   }
   std::string_view exe(path, static_cast<std::size_t>(n));
@@ -33,9 +33,9 @@ std::string LoaderError(const char* fallback) {
 
 }  // namespace
 
-void* LoadPluginSymbol(std::string_view file, const char* symbol, std::string* whyNot) {
+void* LoadPluginSymbol(std::string_view file, const char* symbol, std::string* why) {
   std::string folder;
-  if (!ProgramFolder(&folder, whyNot)) return nullptr;
+  if (!ProgramFolder(&folder, why)) return nullptr;
   std::string path = folder + std::string(file);
   // Not beside the program: an installed one, whose plugins are where they
   // were installed with it.  A plugin in neither place is reported beside
@@ -49,12 +49,12 @@ void* LoadPluginSymbol(std::string_view file, const char* symbol, std::string* w
   // the loader's reason, not at some later call.
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
-    *whyNot = LoaderError("cannot load the plugin");
+    *why = LoaderError("cannot load the plugin");
     return nullptr;
   }
   void* entry = ::dlsym(handle, symbol);
   if (!entry) {
-    *whyNot = LoaderError("no entry in the plugin");
+    *why = LoaderError("no entry in the plugin");
     return nullptr;
   }
   return entry;
@@ -63,9 +63,9 @@ void* LoadPluginSymbol(std::string_view file, const char* symbol, std::string* w
 void PluginSpeaker::StartLoading() {
   if (loader_.joinable()) return;
   auto load = [this] {
-    std::string whyNot;
+    std::string why;
     auto* open = reinterpret_cast<decltype(&wrenlet_sound_speaker)>(
-        LoadPluginSymbol(SoundPluginFile, "wrenlet_sound_speaker", &whyNot));
+        LoadPluginSymbol(SoundPluginFile, "wrenlet_sound_speaker", &why));
     if (!open) return;  // no sound on this installation: silence
     try {
       speaker_.reset(open());

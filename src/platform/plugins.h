@@ -34,8 +34,8 @@ inline constexpr char SoundPluginFile[] = "libwrenlet-sound.so";
 
 // Loads `file` from the executable's folder (or the installed plugin
 // folder) and finds `symbol` in it.
-// nullptr, with the loader's own reason in *whyNot, when either fails.
-void* LoadPluginSymbol(std::string_view file, const char* symbol, std::string* whyNot);
+// nullptr, with the loader's own reason in *why, when either fails.
+void* LoadPluginSymbol(std::string_view file, const char* symbol, std::string* why);
 
 // The speaker, loaded on a background thread.  Tones set before the speaker
 // is there are not heard, as with any tone while the sound output opens;

@@ -47,13 +47,13 @@ struct Terminal::Impl final : TerminalInput::Owner {
   // The order matters twice: ncurses puts handlers of its own on some of
   // the signals, so ours go on after it; and everything pushed after
   // ncurses starts is undone before it ends.
-  bool Open(std::string* whyNot) {
-    if (!StandardStreamsAreTerminal(InFd, OutFd, whyNot)) return false;
+  bool Open(std::string* why) {
+    if (!StandardStreamsAreTerminal(InFd, OutFd, why)) return false;
     bool utf8 = UseUserLocale();
     termios found{};
     const bool haveModes = tcgetattr(InFd, &found) == 0;
     RunOnTerminate(Undo);
-    if (!Signals.Take(TakenSignals, Undo, whyNot) || !StartCurses(Undo, whyNot)) {
+    if (!Signals.Take(TakenSignals, Undo, why) || !StartCurses(Undo, why)) {
       Undo.Run();
       return false;
     }
@@ -125,7 +125,7 @@ struct Terminal::Impl final : TerminalInput::Owner {
 Terminal::Terminal() : impl_(std::make_unique<Impl>()) {}
 Terminal::~Terminal() { impl_->Restore(); }
 
-bool Terminal::Open(std::string* whyNot) { return impl_->Open(whyNot); }
+bool Terminal::Open(std::string* why) { return impl_->Open(why); }
 void Terminal::Present() { impl_->Screen.Present(); }
 void Terminal::WaitInput(int timeoutMs) { impl_->Input.WaitInput(timeoutMs); }
 void Terminal::PollInput() { impl_->Input.PollInput(); }

@@ -21,7 +21,7 @@ class Terminal : public Display, public Clock {
   // signal handlers) and equips the machine (mouse driver, video mode).
   // Returns false with a reason when standard input and output are not a
   // terminal.
-  bool Open(std::string* whyNot);
+  bool Open(std::string* why);
 
   void Present() override;
   void WaitInput(int timeoutMs) override;

@@ -24,9 +24,9 @@ void Relay(int sig) {
 
 }  // namespace
 
-bool SignalRelay::Take(std::span<const int> signals, UndoList& undo, std::string* whyNot) {
+bool SignalRelay::Take(std::span<const int> signals, UndoList& undo, std::string* why) {
   if (pipe2(Pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    if (whyNot) *whyNot = std::string("cannot create a pipe: ") + std::strerror(errno);
+    if (why) *why = std::string("cannot create a pipe: ") + std::strerror(errno);
     return false;
   }
   unanswered_.clear();

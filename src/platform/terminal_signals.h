@@ -23,7 +23,7 @@ class SignalRelay {
   // them, each step pushing its undo; at the end the mask comes back first,
   // so a signal still pending lands in the pipe, then the handlers found.
   // False with the reason when there is no pipe.
-  bool Take(std::span<const int> signals, UndoList& undo, std::string* whyNot);
+  bool Take(std::span<const int> signals, UndoList& undo, std::string* why);
   // Puts the relay's handler on each signal, in place of whatever is there:
   // ncurses puts its own on some of them when it starts, so this comes after.
   void Catch() const;

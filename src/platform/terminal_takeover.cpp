@@ -84,9 +84,9 @@ void SendRaw(int fd, const char* s) {
   }
 }
 
-bool StandardStreamsAreTerminal(int inFd, int outFd, std::string* whyNot) {
+bool StandardStreamsAreTerminal(int inFd, int outFd, std::string* why) {
   if (isatty(inFd) && isatty(outFd)) return true;
-  if (whyNot) *whyNot = "standard input and output must be a terminal";
+  if (why) *why = "standard input and output must be a terminal";
   return false;
 }
 
@@ -95,12 +95,12 @@ bool UseUserLocale() {
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
-bool StartCurses(UndoList& undo, std::string* whyNot) {
+bool StartCurses(UndoList& undo, std::string* why) {
   use_tioctl(TRUE);  // the size comes from the terminal, even when LINES and COLUMNS say otherwise
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (!screen) {
     const char* term = std::getenv("TERM");
-    if (whyNot) *whyNot = std::string("unknown terminal type ") + (term ? term : "(TERM is not set)");
+    if (why) *why = std::string("unknown terminal type ") + (term ? term : "(TERM is not set)");
     return false;
   }
   set_term(screen);
@@ -111,7 +111,7 @@ bool StartCurses(UndoList& undo, std::string* whyNot) {
     endwin();
     delscreen(screen);
     const char* term = std::getenv("TERM");
-    if (whyNot) *whyNot = std::string("unknown terminal type ") + (term ? term : "(TERM is not set)");
+    if (why) *why = std::string("unknown terminal type ") + (term ? term : "(TERM is not set)");
     return false;
   }
   undo.Push([screen] {

@@ -30,13 +30,13 @@ class UndoList {
 void SendRaw(int fd, const char* s);
 
 // The steps that belong to no other part of the terminal.  Those that fail
-// say why in whyNot (when given) and push nothing.
+// say why (when given) and push nothing.
 
-bool StandardStreamsAreTerminal(int inFd, int outFd, std::string* whyNot);
+bool StandardStreamsAreTerminal(int inFd, int outFd, std::string* why);
 // Takes the user's locale for characters; true when the terminal speaks UTF-8.
 bool UseUserLocale();
 // ncurses on the terminal, in raw mode, its input left to us; pushes endwin.
-bool StartCurses(UndoList& undo, std::string* whyNot);
+bool StartCurses(UndoList& undo, std::string* why);
 // Mouse reporting, where the terminal has it; pushes turning it off.  True
 // when it is on.
 bool ReportMouse(int outFd, UndoList& undo);

@@ -12,7 +12,7 @@ OutputFile::~OutputFile() {
   if (owned_ && fd_ >= 0) ::close(fd_);
 }
 
-bool OutputFile::Open(const std::string& path, std::string* whyNot) {
+bool OutputFile::Open(const std::string& path, std::string* why) {
   if (path == "-") {
     fd_ = STDOUT_FILENO;
     owned_ = false;
@@ -21,7 +21,7 @@ bool OutputFile::Open(const std::string& path, std::string* whyNot) {
   }
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) {
-    *whyNot = std::strerror(errno);
+    *why = std::strerror(errno);
     return false;
   }
   owned_ = true;
@@ -47,8 +47,8 @@ void OutputFile::Close() {
 
 void RawOutputPrinter::PrintLabel(const Label& label) {
   if (!file_.IsOpen()) {
-    std::string whyNot;
-    if (!file_.Open(path_, &whyNot)) throw OutputFailed{whyNot};
+    std::string why;
+    if (!file_.Open(path_, &why)) throw OutputFailed{why};
   }
   WriteRawLines(label, file_);
   lines_ += static_cast<long>(label.Lines.size());

@@ -24,7 +24,7 @@ class OutputFile final : public ByteOut {
 
   // Makes `path` anew (emptied when it is there), or takes standard output
   // for "-".  False with the reason when it cannot be made.
-  bool Open(const std::string& path, std::string* whyNot);
+  bool Open(const std::string& path, std::string* why);
   bool IsOpen() const { return fd_ >= 0; }
   // Writes all of `bytes` or throws OutputFailed.
   void Write(std::string_view bytes) override;
@@ -45,7 +45,7 @@ class RawOutputPrinter final : public Printer {
  public:
   explicit RawOutputPrinter(std::string path) : path_(std::move(path)) {}
 
-  bool Prepare(std::string* whyNot) override { return file_.Open(path_, whyNot); }
+  bool Prepare(std::string* why) override { return file_.Open(path_, why); }
   void PrintLabel(const Label& label) override;
   // Closes the file: its one job is done.
   void EndJob() override { file_.Close(); }

@@ -19,7 +19,7 @@ namespace print {
 
 // How a job's pages are made: the PDF plugin's entry, or for a program that
 // links the renderer itself (a test, a benchmark) print::MakePdfPages.
-using MakePages = LabelPages* (*)(const PrintOptions* layout, LabelStock stock, ByteOut* out, std::string* whyNot);
+using MakePages = LabelPages* (*)(const PrintOptions* layout, LabelStock stock, ByteOut* out, std::string* why);
 
 class PdfFilePrinter final : public Printer, private ByteOut {
  public:
@@ -31,7 +31,7 @@ class PdfFilePrinter final : public Printer, private ByteOut {
   PdfFilePrinter& operator=(const PdfFilePrinter&) = delete;
 
   // Makes the file now, for the first job to write.
-  bool Prepare(std::string* whyNot) override { return file_.Open(path_, whyNot); }
+  bool Prepare(std::string* why) override { return file_.Open(path_, why); }
   void PrintLabel(const Label& label) override;
   void EndJob() override;
   std::string Remarks() const override { return remarks_; }

@@ -18,10 +18,10 @@
 // none), its rendered labels laid out as `layout` says.
 WRENLET_PLUGIN_ENTRY print::Printer* wrenlet_cups_printer(const char* queue, const print::PrintOptions* layout);
 // A new rendered job for a PDF file, owned by the caller, writing to `out`;
-// nullptr with the reason in *whyNot when the layout cannot be printed (a
+// nullptr with the reason in *why when the layout cannot be printed (a
 // sheet that is not installed, a start cell off the sheet).
 WRENLET_PLUGIN_ENTRY print::LabelPages* wrenlet_pdf_pages(const print::PrintOptions* layout, print::LabelStock stock,
-                                                          print::ByteOut* out, std::string* whyNot);
+                                                          print::ByteOut* out, std::string* why);
 
 namespace print {
 

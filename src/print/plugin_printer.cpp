@@ -7,10 +7,10 @@ namespace print {
 
 void PluginPrinter::PrintLabel(const Label& label) {
   if (!printer_) {
-    std::string whyNot;
+    std::string why;
     auto* open = reinterpret_cast<decltype(&wrenlet_cups_printer)>(
-        platform::LoadPluginSymbol(CupsPluginFile, "wrenlet_cups_printer", &whyNot));
-    if (!open) platform::RunError(platform::IoErr::DeviceWriteFault, "on printer LPT1 (" + whyNot + ")");
+        platform::LoadPluginSymbol(CupsPluginFile, "wrenlet_cups_printer", &why));
+    if (!open) platform::RunError(platform::IoErr::DeviceWriteFault, "on printer LPT1 (" + why + ")");
     printer_.reset(open(queue_.empty() ? nullptr : queue_.c_str(), &layout_));
   }
   printer_->PrintLabel(label);

@@ -17,8 +17,8 @@ class Printer {
   // Makes ready what can fail before anything prints (an output file that
   // cannot be made): false with the reason.  Printing without it makes
   // ready at the first label.
-  virtual bool Prepare(std::string* whyNot) {
-    (void)whyNot;
+  virtual bool Prepare(std::string* why) {
+    (void)why;
     return true;
   }
   // One label, in the job that its first label started.  A failure stops

@@ -101,7 +101,7 @@ TEST_P(ParseArguments, Case) {
   cli::ParsedArguments parsed;
   parsed.Operands = {"left over from before"};
   std::string problem;
-  const bool ok = cli::ParseArguments(c.Args, Known, c.Mode, parsed, problem);
+  const bool ok = cli::ParseArguments(c.Args, Known, c.Mode, parsed, &problem);
   if (c.Problem) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(problem, c.Problem);
@@ -119,7 +119,7 @@ TEST(ParsedArguments, AnswersByTheOptionWhateverFormItWasGivenIn) {
   const std::vector<std::string> args = {"-C", "a", "-n", "--directory=b", "--dir", "c"};
   cli::ParsedArguments parsed;
   std::string problem;
-  ASSERT_TRUE(cli::ParseArguments(args, Known, Any, parsed, problem));
+  ASSERT_TRUE(cli::ParseArguments(args, Known, Any, parsed, &problem));
   EXPECT_TRUE(parsed.Has(Directory));
   EXPECT_TRUE(parsed.Has(DryRun));
   EXPECT_FALSE(parsed.Has(Help));

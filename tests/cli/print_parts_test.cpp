@@ -1,11 +1,11 @@
 // The pieces of `wrenlet print` on their own: the record list and the
-// free-text lines, each a table of what they take and what they refuse.
+// free-style lines, each a table of what they take and what they refuse.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "cli/free_text.h"
+#include "cli/label_text.h"
 #include "addressbook/record_selection.h"
 
 namespace {
@@ -55,7 +55,7 @@ TEST_P(Selection, Case) {
   std::vector<int> records = {99};
   std::string problem;
   const bool ok =
-      addressbook::ParseSelection(c.Text, ranges, problem) && addressbook::SelectRecords(ranges, c.Count, records, problem);
+      addressbook::ParseSelection(c.Text, ranges, &problem) && addressbook::SelectRecords(ranges, c.Count, records, &problem);
   if (c.Problem) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(problem, c.Problem);
@@ -108,7 +108,7 @@ TEST_P(FreeText, Case) {
   const TextCase& c = GetParam();
   std::string line = "left over", problem;
   std::vector<std::string> notes;
-  const bool ok = cli::LabelText(c.Utf8, 60, line, notes, problem);
+  const bool ok = cli::LabelText(c.Utf8, 60, line, notes, &problem);
   if (c.Problem) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(problem, c.Problem);

@@ -142,7 +142,7 @@ TEST_F(ExchangeCommands, OtherProgramsReadTheExportBackToTheSameFields) {
   m.WriteFile("ADDRESS.DAT", TrickyBook());
   std::vector<AddressRecord> book;
   std::string why;
-  ASSERT_TRUE(ReadAddressSnapshot(book, why)) << why;
+  ASSERT_TRUE(ReadAddressSnapshot(book, &why)) << why;
   std::string want = "[";
   for (const AddressRecord& r : book) {
     Fields f = Of(r);

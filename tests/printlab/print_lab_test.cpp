@@ -113,7 +113,7 @@ class PrintLabTest : public testing::Test {
     CupsPrinter printer(settings);
     Run run;
     run.stop = PrintOn(printer, layout, copies);
-    run.kind = std::string(printer.Kind());
+    run.kind = std::string(printer.JobKindName());
     run.jobId = printer.LastJobId();
     run.documents = printer.LastJobDocuments();
     run.remarks = printer.Remarks();

@@ -19,13 +19,13 @@ bool DecodeFile(std::string_view bytes, const CsvOptions& options, const Place& 
                 std::string& text) {
   std::string why;
   if (!options.Encoding.empty()) {
-    if (!ConvertToUtf8(bytes, options.Encoding, text, why)) {
+    if (!ConvertToUtf8(bytes, options.Encoding, text, &why)) {
       log.Fail(whole, why);
       return false;
     }
   } else if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
     // What spreadsheets save as "Unicode text".
-    if (!ConvertToUtf8(bytes, "UTF-16", text, why)) {
+    if (!ConvertToUtf8(bytes, "UTF-16", text, &why)) {
       log.Fail(whole, why);
       return false;
     }

@@ -32,10 +32,10 @@ std::string NormalCharset(std::string_view name) {
   return s;
 }
 
-bool ThroughIconv(std::string_view bytes, const std::string& charset, std::string& out, std::string& why) {
+bool ThroughIconv(std::string_view bytes, const std::string& charset, std::string& out, std::string* why) {
   iconv_t cd = iconv_open("UTF-8", charset.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) {
-    why = "unknown character set \"" + charset + "\"";
+    *why = "unknown character set \"" + charset + "\"";
     return false;
   }
   std::vector<char> in(bytes.begin(), bytes.end());
@@ -50,7 +50,7 @@ bool ThroughIconv(std::string_view bytes, const std::string& charset, std::strin
     std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
     result.append(buf, outPtr - buf);
     if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      why = "bytes that are not " + charset;
+      *why = "bytes that are not " + charset;
       ok = false;
       break;
     }
@@ -78,11 +78,11 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
   return EncodeUtf8(text);
 }
 
-bool ConvertToUtf8(std::string_view bytes, std::string_view charset, std::string& out, std::string& why) {
+bool ConvertToUtf8(std::string_view bytes, std::string_view charset, std::string& out, std::string* why) {
   std::string name = NormalCharset(charset);
   if (name == "utf8") {
     if (!IsValidUtf8(bytes)) {
-      why = "bytes that are not UTF-8";
+      *why = "bytes that are not UTF-8";
       return false;
     }
     out = std::string(bytes);

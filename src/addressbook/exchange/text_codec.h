@@ -13,7 +13,7 @@ std::string Windows1252ToUtf8(std::string_view bytes);
 // Windows-1252 (with Latin-1 and ASCII, which Windows-1252 contains) here,
 // every other set through iconv (Outlook's "ks_c_5601-1987" is CP949).
 // False, with why set, for an unknown set or bytes invalid in it.
-bool ConvertToUtf8(std::string_view bytes, std::string_view charset, std::string& out, std::string& why);
+bool ConvertToUtf8(std::string_view bytes, std::string_view charset, std::string& out, std::string* why);
 
 // Each code page 437 byte as the character the screen shows for it: control
 // codes as their glyphs, never raw.

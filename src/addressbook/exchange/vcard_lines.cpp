@@ -181,13 +181,13 @@ bool ParseVCardProperty(const VCardLine& line, VCardProperty& p) {
   return !p.Name.empty();
 }
 
-bool DecodeTransfer(const VCardProperty& p, std::string& bytes, std::string& why) {
+bool DecodeTransfer(const VCardProperty& p, std::string& bytes, std::string* why) {
   if (p.Encoding == "QUOTED-PRINTABLE") {
     bytes = DecodeQuotedPrintable(p.Value);
   } else if (p.Encoding == "B" || p.Encoding == "BASE64") {
     bytes.clear();
     if (!DecodeBase64(p.Value, bytes)) {
-      why = "broken base64 value";
+      *why = "broken base64 value";
       return false;
     }
   } else {

@@ -38,7 +38,7 @@ bool ParseVCardProperty(const VCardLine& line, VCardProperty& p);
 
 // The value's bytes after its ENCODING, still escaped.  False when the
 // encoding is broken, with why set.
-bool DecodeTransfer(const VCardProperty& p, std::string& bytes, std::string& why);
+bool DecodeTransfer(const VCardProperty& p, std::string& bytes, std::string* why);
 
 // Splits at sep where it is not escaped with a backslash; the parts keep
 // their escapes.

@@ -44,13 +44,13 @@ class CardReader {
 
 bool CardReader::Text(const VCardProperty& p, std::string& out) {
   std::string bytes, why;
-  if (!DecodeTransfer(p, bytes, why)) {
+  if (!DecodeTransfer(p, bytes, &why)) {
     log_.Fail(at_, "line " + std::to_string(p.Line) + ": " + p.Name + ": " + why);
     broken_ = true;
     return false;
   }
   if (!p.Charset.empty()) {
-    if (!ConvertToUtf8(bytes, p.Charset, out, why)) {
+    if (!ConvertToUtf8(bytes, p.Charset, out, &why)) {
       log_.Fail(at_, "line " + std::to_string(p.Line) + ": " + p.Name + ": " + why);
       broken_ = true;
       return false;

@@ -228,19 +228,19 @@ void CupsPrinter::UseFile(std::string why) {
   choice_ = Choice::File;
 }
 
-bool CupsPrinter::Connect(std::string* reason) {
+bool CupsPrinter::Connect(std::string* why) {
   auto start = std::chrono::steady_clock::now();
   http_ = httpConnect2(host_.c_str(), port_, nullptr, AF_UNSPEC, cupsEncryption(), 1,
                        settings_.TimeoutMs, nullptr);
   if (!http_) {
     int err = errno;
     const char* text = cupsLastErrorString();
-    *reason = text && *text ? text : std::strerror(err);
+    *why = text && *text ? text : std::strerror(err);
     if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(settings_.TimeoutMs)) {
       std::string real = ConnectProblem(host_, port_);
-      if (!real.empty()) *reason = real;
+      if (!real.empty()) *why = real;
     } else {
-      *reason = NoAnswer();
+      *why = NoAnswer();
     }
     return false;
   }
@@ -331,7 +331,7 @@ void CupsPrinter::StartJob(LabelStock stock) {
   severalDocuments_ = kind_ != JobKind::Raw && TakesSeveralDocuments(facts, job.Plan);
   documents_ = 0;
   SendDocument(!severalDocuments_);
-  printed_.push_back({PrintedJob::Way::Cups, destination_, {}, jobId, 0, std::string(Kind())});
+  printed_.push_back({PrintedJob::Way::Cups, destination_, {}, jobId, 0, std::string(JobKindName())});
   if (kind_ != JobKind::Raw)
     rendered_ = std::make_unique<RenderedJob>(
         job, static_cast<ByteOut&>(*this), severalDocuments_ ? settings_.PagesPerDocument : 0);

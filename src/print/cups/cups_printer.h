@@ -70,7 +70,7 @@ class CupsPrinter final : public Printer, private ByteOut {
   bool UsesFile() const { return file_ != nullptr; }
   // The last job's kind: "raw", "label pages" or "sheets"; and its id on
   // the server (0 for a file).
-  std::string_view Kind() const { return KindName(kind_); }
+  std::string_view JobKindName() const { return KindName(kind_); }
   int LastJobId() const { return lastJobId_; }
   // How many documents carried the last job's labels.
   int LastJobDocuments() const { return documents_; }
@@ -87,7 +87,7 @@ class CupsPrinter final : public Printer, private ByteOut {
   void SendDocument(bool last);
   void EndDocument();
   void Disconnect();
-  bool Connect(std::string* reason);
+  bool Connect(std::string* why);
   std::string TransportReason() const;
   std::string NoAnswer() const;
   [[noreturn]] void Fail(const std::string& reason);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "print/render/queue_kind.h"
+#include "print/render/job_plan.h"
 
 typedef struct _http_s http_t;  // NOLINT(bugprone-reserved-identifier,modernize-use-using)
 typedef struct _ipp_s ipp_t;    // NOLINT(bugprone-reserved-identifier,modernize-use-using)

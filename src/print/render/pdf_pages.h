@@ -12,7 +12,7 @@
 namespace print {
 
 // A new job writing to *out, owned by the caller; nullptr with the reason in
-// *whyNot when the layout cannot be printed.  The PDF plugin's entry.
-LabelPages* MakePdfPages(const PrintOptions* layout, LabelStock stock, ByteOut* out, std::string* whyNot);
+// *why when the layout cannot be printed.  The PDF plugin's entry.
+LabelPages* MakePdfPages(const PrintOptions* layout, LabelStock stock, ByteOut* out, std::string* why);
 
 }  // namespace print

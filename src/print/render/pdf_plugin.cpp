@@ -3,6 +3,6 @@
 #include "print/render/pdf_pages.h"
 
 print::LabelPages* wrenlet_pdf_pages(const print::PrintOptions* layout, print::LabelStock stock, print::ByteOut* out,
-                                     std::string* whyNot) {
-  return print::MakePdfPages(layout, stock, out, whyNot);
+                                     std::string* why) {
+  return print::MakePdfPages(layout, stock, out, why);
 }

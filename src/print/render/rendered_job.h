@@ -7,7 +7,7 @@
 
 #include "print/byte_out.h"
 #include "print/label_pages.h"
-#include "print/render/job_plan.h"
+#include "print/render/prepared_job.h"
 #include "print/render/label_renderer.h"
 
 namespace print {

@@ -1,4 +1,4 @@
-#include "cli/free_text.h"
+#include "cli/label_text.h"
 
 #include "platform/cp437.h"
 #include "platform/utf8.h"
@@ -19,11 +19,11 @@ std::string Listed(std::u32string_view chars) {
 }  // namespace
 
 bool LabelText(std::string_view utf8, std::size_t width, std::string& line, std::vector<std::string>& notes,
-               std::string& problem) {
+               std::string* why) {
   const std::u32string text = platform::DecodeUtf8(utf8);
   for (const char32_t cp : text) {
     if (cp < 0x20 || cp == 0x7F) {
-      problem = "a control character is no label text";
+      *why = "a control character is no label text";
       return false;
     }
   }

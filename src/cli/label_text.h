@@ -1,4 +1,4 @@
-// Free-text label lines given on the command line (UTF-8, as the terminal
+// Free-style label lines given on the command line (UTF-8, as the terminal
 // and the shell pass them) as the code page 437 lines a label prints.
 #pragma once
 
@@ -14,6 +14,6 @@ namespace cli {
 // the problem when the text holds a control character (a line break or a
 // tab would move the label's lines).
 bool LabelText(std::string_view utf8, std::size_t width, std::string& line, std::vector<std::string>& notes,
-               std::string& problem);
+               std::string* why);
 
 }  // namespace cli
