@@ -303,7 +303,7 @@ TEST_F(LabelsFromMainMenu, ReachedByLineAndLetterAndBackAgain) {
     fresh.Mouse(0, 0);
     c.open(fresh);
     fresh.Key('C');
-    for (int k = 1; k <= 16; ++k) fresh.Type("c" + std::to_string(k)).Key(key::Enter);
+    for (int k = 1; k <= 16; ++k) fresh.Type(std::string("c").append(std::to_string(k))).Key(key::Enter);
     fresh.Type("2").Key(key::Enter).Key(key::Enter);
     ASSERT_EQ(fresh.Run([] { StartUp(); }), Outcome::InputExhausted);
     EXPECT_EQ(CountLines(fresh.Printed()), 36);
