@@ -40,12 +40,14 @@ class LabelsMenuTest : public LabelFixture {
     auto type = [&](const std::vector<std::string>& lines) {
       for (const auto& l : lines) m.Type(l).Key(key::Enter);
     };
+    // clang-format off
     switch (kind) {
       case 'A': type(Ret); type(To); break;
       case 'B': type(To); break;
       case 'C': type(Numbered("free ", 16)); break;
       case 'D': type(Numbered("small ", 4)); break;
     }
+    // clang-format on
   }
   // One copy of each kind, as those answers print it.
   static std::string OneCopy(char kind) {
