@@ -111,8 +111,8 @@ const std::vector<Address> Book = {
     // The console's own control codes.
     {"AB\x08" "C", "XYZ\rQ", "Ring\x07\x07Ring", "", "Up\nDn", "Tab\tX"},
 };
-
 // clang-format on
+
 // --------------------------------------------------------------- screens
 
 Page Listed() {
