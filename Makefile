@@ -1,12 +1,15 @@
 # The front door: `make run` builds and starts the program, `make test` builds
 # and runs every test (plain, the fast ones again under ASan/UBSan, and the
 # fuzzers for a short time), `make deps` installs the Debian packages both need.
-# `make lint` runs clang-tidy on every file, `make format` applies .clang-format
-# to the files being changed.
+# `make lint` checks the layout (`make check-format`) and the layers
+# (`make check-layers`), then runs clang-tidy on every file; `make format`
+# applies .clang-format to the files being changed.  `make release` builds the
+# Release configuration with warnings as errors, as a packager would.
 # `make install` puts the program under $(DESTDIR)$(PREFIX) and `make uninstall`
 # takes away what the last install put down.
 BUILD  ?= build
 ASAN   ?= build-asan
+RELEASE ?= build-release
 FUZZ   ?= build-fuzz
 FUZZ_SECONDS ?= 20
 JOBS   ?= $(shell nproc)
@@ -15,7 +18,7 @@ WERROR ?= ON
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all run test deps build build-asan test-plain test-asan bench fuzz lint format install uninstall clean
+.PHONY: all run test deps build build-asan test-plain test-asan bench fuzz release lint check-format check-layers format install uninstall clean
 
 all: build
 
@@ -70,18 +73,34 @@ bench: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target wrenlet_bench
 	./tools/bench-table.sh $(BUILD)
 
-lint: $(BUILD)/CMakeCache.txt
+# Optimised, without debug information, warnings as errors.
+$(RELEASE)/CMakeCache.txt:
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DWRENLET_WERROR=ON $(CMAKE_FLAGS)
+
+release: deps $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS)
+
+lint: check-format check-layers $(BUILD)/CMakeCache.txt
 	@./tools/deps.sh clang-tidy
 	cmake --build $(BUILD) -j $(JOBS)
 	run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) '/(src|tests|bench|fuzz)/'
 
+# Every tracked .cpp and .h as .clang-format lays it out (generated files aside).
+check-format:
+	@./tools/deps.sh clang-format
+	./tools/check-format.sh
+
+# No include from a lower layer to a higher one (the list is in docs/style.md).
+check-layers:
+	@./tools/deps.sh
+	./tools/check-layers.py
+
 # Formats the C++ files changed since the last commit, or those named in FILES.
-# The tree is not reformatted as a whole: its hand-aligned tables read better
-# than any reflow.
+# Tables aligned by hand sit between `// clang-format off` and `// clang-format on`.
 FILES ?= $(shell git diff --name-only --diff-filter=AM HEAD -- '*.cpp' '*.h'; git ls-files --others --exclude-standard -- '*.cpp' '*.h')
 format:
 	@./tools/deps.sh clang-format
 	$(if $(strip $(FILES)),clang-format -i $(FILES),@echo "nothing to format")
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(RELEASE)

@@ -13,7 +13,7 @@ bool ReadNumber(std::string_view word, int& n) {
   return error == std::errc() && end == word.data() + word.size();
 }
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string Quoted(std::string_view s) { return std::string("'").append(s).append("'"); }
 
 }  // namespace
 

@@ -11,7 +11,7 @@ std::string Listed(std::u32string_view chars) {
   std::string out;
   for (const char32_t cp : chars) {
     if (!out.empty()) out += ' ';
-    out += "'" + platform::EncodeUtf8(std::u32string_view(&cp, 1)) + "'";
+    out.append("'").append(platform::EncodeUtf8(std::u32string_view(&cp, 1))).append("'");
   }
   return out;
 }

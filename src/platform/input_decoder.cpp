@@ -61,6 +61,7 @@ constexpr int SequenceStates = 5;
 // CSI, SS3.
 Step StepOf(ByteClass c, int column) {
   using enum Step;
+  // clang-format off
   static constexpr Step Steps[][SequenceStates] = {
       //                  Escape   CsiEntry     CsiParam  CsiPrivate  Ss3
       /* Control      */ {LoneEsc, CutOff,      CutOff,   CutOff,     CutOff},
@@ -74,6 +75,7 @@ Step StepOf(ByteClass c, int column) {
       /* Final        */ {Alt,     Dispatch,    Dispatch, Dispatch,   Dispatch},
       /* DEL, 80-FF   */ {LoneEsc, Drop,        Drop,     Drop,       Drop},
   };
+  // clang-format on
   return Steps[static_cast<int>(c)][column];
 }
 

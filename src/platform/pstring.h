@@ -21,7 +21,9 @@ struct PString {
   PString() = default;
   PString(std::string_view s) { Assign(s); }  // NOLINT: assignment from text is the point
   template <std::size_t Other>
-  PString(const PString<Other>& s) { Assign(s.View()); }  // NOLINT
+  PString(const PString<Other>& s) {  // NOLINT
+    Assign(s.View());
+  }
 
   PString& operator=(std::string_view s) {
     Assign(s);

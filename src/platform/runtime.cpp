@@ -40,8 +40,11 @@ int DosErrorFromErrno(int err, bool reading) {
 void EndProgram(int code) { throw ProgramExit{code, {}}; }
 
 std::string RunErrorMessage(int code, std::string_view what) {
-  std::string msg = "Runtime error " + std::to_string(code) + ": " + std::string(IoErrorText(code));
-  if (!what.empty()) msg += " " + std::string(what);
+  std::string msg = "Runtime error ";
+  msg += std::to_string(code);
+  msg += ": ";
+  msg += IoErrorText(code);
+  if (!what.empty()) msg.append(" ").append(what);
   return msg;
 }
 

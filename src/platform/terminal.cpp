@@ -100,7 +100,8 @@ struct Terminal::Impl final : TerminalInput::Owner {
   void Suspend() {
     Screen.Leave();
     LeaveForAWhile(OutFd, mouse_);
-    struct sigaction stop {}, ours {};
+    struct sigaction stop {};
+    struct sigaction ours {};
     stop.sa_handler = SIG_DFL;
     sigemptyset(&stop.sa_mask);
     sigaction(SIGTSTP, &stop, &ours);

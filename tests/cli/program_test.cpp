@@ -101,7 +101,6 @@ struct Case {
 
 const char* const TheHelp = nullptr;  // the program's help, checked in help_test.cpp
 const char Version[] = "wrenlet 2.14\nCopyright (c) 1993-2026 by WrenLet Software\n";
-const char TryHelp[] = "Try 'wrenlet --help'.\n";
 
 const Case Cases[] = {
     {"NoWordsRunTheMenus", {}, 42, "", "", true, ""},

@@ -41,8 +41,11 @@ std::string Pasted(std::size_t n) {
 // characters in two, and bytes that are no UTF-8 at all (stray
 // continuation bytes, overlong forms, bytes never used).
 std::string Foreign(std::size_t characters) {
+  // clang-format off
   static const char* const pieces[] = {"Ж", "щ", "ї", "漢", "字", "ア", "😀", "🦜", "ק", "ث", "€", "ő",
-                                       "\x80", "\xBF\xBF", "\xFE", "\xFF", "\xC0\x80", "\xE0\x80\x80", "\xF8\x88\x80\x80\x80"};
+                                       "\x80", "\xBF\xBF", "\xFE", "\xFF", "\xC0\x80", "\xE0\x80\x80",
+                                       "\xF8\x88\x80\x80\x80"};
+  // clang-format on
   std::string s;
   for (std::size_t i = 0; i < characters; ++i) s += pieces[i % std::size(pieces)];
   return s;

@@ -101,6 +101,7 @@ std::string Bytes(int from, int to) {
   return s;
 }
 
+// clang-format off
 const std::vector<Address> Book = {
     // Commands a terminal would obey: set the title, clear the screen,
     // leave the alternate screen, reset, the 8-bit CSI and OSC, and a
@@ -110,6 +111,7 @@ const std::vector<Address> Book = {
     // The console's own control codes.
     {"AB\x08" "C", "XYZ\rQ", "Ring\x07\x07Ring", "", "Up\nDn", "Tab\tX"},
 };
+// clang-format on
 
 // --------------------------------------------------------------- screens
 
@@ -275,8 +277,10 @@ TEST(HardeningScreen, HostileTextsReachTheScreenAsGlyphsAndThePrinterUnchanged) 
   EXPECT_EQ(s->AltScreenExits(), 1);
   EXPECT_EQ(Count(out, "\x1b[?1049l"), 1u);
   EXPECT_EQ(Count(out, "\x1b]"), 0u);
+  // clang-format off
   for (const char* command : {"\x1b[2JWipe", "\x1b" "cRIS", "\x1b[6n", "pwned\x07"})
     EXPECT_EQ(Count(out, command), 0u) << "sent as is: " << command + 1;
+  // clang-format on
   EXPECT_EQ(StrayControls(out), "");
 
   // The printer got the label byte for byte.

@@ -26,20 +26,20 @@ using support::Ran;
 // Standard output and standard error together.
 Ran Shell(const std::string& command) { return support::RunShell(command + " 2>&1"); }
 
-std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string Quoted(const fs::path& p) { return std::string("'").append(p.string()).append("'"); }
 
 // Every file below `root` (not the folders), as a path from the root's "/".
 std::set<std::string> FilesBelow(const fs::path& root) {
   std::set<std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(root))
-    if (!e.is_directory()) files.insert("/" + fs::relative(e.path(), root).string());
+    if (!e.is_directory()) files.insert(std::string("/").append(fs::relative(e.path(), root).string()));
   return files;
 }
 
 std::set<std::string> FoldersBelow(const fs::path& root) {
   std::set<std::string> folders;
   for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_directory()) folders.insert("/" + fs::relative(e.path(), root).string());
+    if (e.is_directory()) folders.insert(std::string("/").append(fs::relative(e.path(), root).string()));
   return folders;
 }
 

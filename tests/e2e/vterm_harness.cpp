@@ -258,11 +258,11 @@ Cell Session::At(int col, int row) const {
   VTermScreenCell cell{};
   VTermPos pos{row - 1, col - 1};
   if (row < 1 || row > rows_ || col < 1 || col > cols_ || !vterm_screen_get_cell(screen_, pos, &cell)) {
-    out.Text = " ";
+    out.Text = ' ';
     return out;
   }
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) AppendUtf8(out.Text, cell.chars[i]);
-  if (out.Text.empty()) out.Text = " ";
+  if (out.Text.empty()) out.Text = ' ';
   out.Fg = ColourIndex(cell.fg, true);
   out.Bg = ColourIndex(cell.bg, false);
   out.Bold = cell.attrs.bold;

@@ -72,6 +72,7 @@ struct Case {
 };
 
 TEST(InputDecoder, ExtendedKeysOfEveryTerminalFamily) {
+  // clang-format off
   const Case cases[] = {
       // xterm, normal and application cursor mode, with modifiers
       {"\x1b[A", {X(scan::Up)}},      {"\x1b[B", {X(scan::Down)}},      {"\x1b[C", {X(scan::Right)}},
@@ -99,6 +100,7 @@ TEST(InputDecoder, ExtendedKeysOfEveryTerminalFamily) {
       // several in one read
       {"\x1b[A\x1b[B\x1bOC", {X(scan::Up), X(scan::Down), X(scan::Right)}},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.want) << testing::PrintToString(std::string(c.bytes));
 }
 
@@ -133,6 +135,7 @@ TEST(InputDecoder, TextAndControlKeys) {
 // composed forms first, then the code page's own letters, then the
 // transliterations; what is left is '?'.  All of it only as text.
 TEST(InputDecoder, CharactersTheCodePageLacksAreTransliterated) {
+  // clang-format off
   const Case cases[] = {
       // a letter and a combining mark that the code page has as one letter
       {"e\xcc\x81", {K(130)}},                             // e U+0301: é
@@ -150,6 +153,7 @@ TEST(InputDecoder, CharactersTheCodePageLacksAreTransliterated) {
       {"\xcc\x81", {}},                                     // a mark with no letter before it
       {"a\xe2\x80\x8b", {K('a')}},                          // a zero-width space
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.want) << testing::PrintToString(std::string(c.bytes));
   // A terminal in a Latin-1 locale: ø is a byte of its own there, and the
   // bytes of the C1 controls are no text at all.
@@ -207,7 +211,9 @@ TEST(InputDecoder, EscFollowedQuicklyOrLate) {
     EXPECT_EQ(Take(d), (Events{K(key::Esc), K(key::Esc)}));
   }
   // Alt with a letter or a digit is the PC's Alt key; with anything else, nothing.
+  // clang-format off
   EXPECT_EQ(Decode("\x1bx\x1bL\x1b" "1\x1b."), (Events{X(AltX), X(AltL), X(scan::AltDigit1)}));
+  // clang-format on
   EXPECT_EQ(Decode("\x1b\r"), (Events{K(key::Esc), K(key::Enter)}));
 }
 
@@ -265,6 +271,7 @@ TEST(InputDecoder, PointerMovesInCellsOfSixteenUnits) {
   // The first report only says where the pointer is.
   d.Feed("\x1b[<35;40;12M", 0);
   EXPECT_EQ(Take(d), Events{});
+  // clang-format off
   const Case steps[] = {
       {"\x1b[<35;40;13M", {M(0, 16)}},
       {"\x1b[<35;41;13M", {M(16, 0)}},
@@ -281,6 +288,7 @@ TEST(InputDecoder, PointerMovesInCellsOfSixteenUnits) {
       {"\x1b[<0;38;12M", {M(0, 0, 1)}},
       {"\x1b[<35;39;12M", {M(16, 0, 0)}},   // moving with no button: the release was missed
   };
+  // clang-format on
   for (const Case& c : steps) {
     d.Feed(c.bytes, 0);
     EXPECT_EQ(Take(d), c.want) << testing::PrintToString(std::string(c.bytes));

@@ -40,12 +40,14 @@ class LabelsMenuTest : public LabelFixture {
     auto type = [&](const std::vector<std::string>& lines) {
       for (const auto& l : lines) m.Type(l).Key(key::Enter);
     };
+    // clang-format off
     switch (kind) {
       case 'A': type(Ret); type(To); break;
       case 'B': type(To); break;
       case 'C': type(Numbered("free ", 16)); break;
       case 'D': type(Numbered("small ", 4)); break;
     }
+    // clang-format on
   }
   // One copy of each kind, as those answers print it.
   static std::string OneCopy(char kind) {
@@ -303,7 +305,7 @@ TEST_F(LabelsFromMainMenu, ReachedByLineAndLetterAndBackAgain) {
     fresh.Mouse(0, 0);
     c.open(fresh);
     fresh.Key('C');
-    for (int k = 1; k <= 16; ++k) fresh.Type("c" + std::to_string(k)).Key(key::Enter);
+    for (int k = 1; k <= 16; ++k) fresh.Type(std::string("c").append(std::to_string(k))).Key(key::Enter);
     fresh.Type("2").Key(key::Enter).Key(key::Enter);
     ASSERT_EQ(fresh.Run([] { StartUp(); }), Outcome::InputExhausted);
     EXPECT_EQ(CountLines(fresh.Printed()), 36);

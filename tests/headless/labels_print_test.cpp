@@ -28,7 +28,7 @@ class LabelPrint : public LabelFixture {
   // Line k reads "Lk".  A fresh machine starts the program over, so each
   // one needs them again.
   static void NumberLines() {
-    for (int k = 1; k <= LabelLineCount; ++k) LabelLines[k] = "L" + std::to_string(k);
+    for (int k = 1; k <= LabelLineCount; ++k) LabelLines[k] = std::string("L").append(std::to_string(k));
   }
 };
 

@@ -40,6 +40,7 @@ class LabelQuantity : public LabelFixture {
             "   Press Any Key To Continue..."};
   }
   static std::vector<std::string> InvalidNotice(const std::string& typed) {
+    // clang-format off
     return {"        Invalid Response  ",
             " ",
             "         You typed 0 or",
@@ -49,6 +50,7 @@ class LabelQuantity : public LabelFixture {
             "",
             "        Click Mouse or",
             " Press Any Key To Continue... "};
+    // clang-format on
   }
 };
 

@@ -140,6 +140,7 @@ TEST_F(LabelRecords, LargePreviewUnderTheQuantityQuestion) {
   ASSERT_EQ(m.Run(PrintLargeFromRecords), Outcome::InputExhausted);
   EXPECT_EQ(BoxX, 47);  // the quantity question waits
   EXPECT_EQ(BoxY, 17);
+  // clang-format off
   const std::vector<std::string> want = {
       "",
       "Cy Young-Smithers",
@@ -155,6 +156,7 @@ TEST_F(LabelRecords, LargePreviewUnderTheQuantityQuestion) {
       "",
       "",
   };
+  // clang-format on
   for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(RowText(static_cast<int>(i) + 1), want[i]) << i + 1;
   EXPECT_EQ(m.Fg(1, 2), 15);
   EXPECT_EQ(m.Bg(1, 2), 1);
@@ -278,9 +280,11 @@ TEST_F(LabelRecords, RefusalNoticeBoxes) {
   ASSERT_EQ(m.Run(PrintLargeFromRecords), Outcome::InputExhausted);
   std::string bar;
   for (int i = 0; i < 59; ++i) bar += "═";
+  // clang-format off
   EXPECT_EQ(m.Picture(10, 10, 70, 12), "╔" + bar + "╗\n" +
                                            "║ Alpha or Zero is an invalid Record Number...Press Any Key ║\n" +
                                            "╚" + bar + "╝");
+  // clang-format on
   EXPECT_EQ(m.Bg(10, 10), 4);
   EXPECT_EQ(m.Bg(71, 13), 0);
 }
@@ -292,6 +296,7 @@ TEST_F(LabelRecords, EveryRefusalBuzzesOnceWithSoundOnAndNeverWithSoundOff) {
     void (*op)();
     std::vector<std::string> answers;
   } cases[] = {
+      // clang-format off
       {"echo, return", PrintLargeFromRecords, {"9"}},
       {"echo, To", PrintLargeFromRecords, {"2", "6"}},
       {"zero, return", PrintLargeFromRecords, {"0"}},
@@ -300,6 +305,7 @@ TEST_F(LabelRecords, EveryRefusalBuzzesOnceWithSoundOnAndNeverWithSoundOff) {
       {"small, too large", PrintSmallFromRecord, {"6"}},
       {"small, zero", PrintSmallFromRecord, {"0"}},
   };
+  // clang-format on
   for (bool sound : {true, false}) {
     ForEachCase(cases, [&](const auto& c) {
       SCOPED_TRACE(sound ? "sound on" : "sound off");
@@ -438,6 +444,7 @@ TEST_F(LabelRecords, NoBookOnDiskOrARecordNotSavedYetIsRefused) {
     std::vector<std::string> answers;
     std::string echoed;
   } cases[] = {
+      // clang-format off
       {"no file, large", "", 3, PrintLargeFromRecords, {"2"}, "2"},
       {"no file, small", "", 3, PrintSmallFromRecord, {"1"}, "1"},
       {"short file, large return", Header(5) + Record(Book[0]) + Record(Book[1]), 5, PrintLargeFromRecords,
@@ -448,6 +455,7 @@ TEST_F(LabelRecords, NoBookOnDiskOrARecordNotSavedYetIsRefused) {
       {"record cut short, small", Header(5) + Record(Book[0]) + Record(Book[1]).substr(0, 100), 5,
        PrintSmallFromRecord, {"2"}, "2"},
   };
+  // clang-format on
   ForEachCase(cases, [&](const auto& c) {
     std::filesystem::remove("ADDRESS.DAT");
     if (!c.onDisk.empty()) m.WriteFile("ADDRESS.DAT", c.onDisk);

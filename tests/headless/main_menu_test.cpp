@@ -31,6 +31,7 @@ TEST_F(MainMenuTest, FirstFrameTitleAndMenu) {
     for (int i = 0; i < 34; ++i) b += "▄";
     return b;
   }();
+  // clang-format off
   EXPECT_EQ(m.Picture(23, 2, 59, 8),
             std::string(37, ' ') + "\n" +                                      //
                 " " + lower34 + "  \n" +                                        // row 3
@@ -39,6 +40,7 @@ TEST_F(MainMenuTest, FirstFrameTitleAndMenu) {
                 " " + blocks34 + "█ \n" +                                       // row 6 and its shadow
                 "  " + blocks34 + " \n" +                                       // row 7: shadow
                 std::string(37, ' '));
+  // clang-format on
   EXPECT_EQ(m.Fg(24, 3), 2);
   EXPECT_EQ(m.Fg(57, 6), 2);
   EXPECT_EQ(m.Fg(58, 4), 0);

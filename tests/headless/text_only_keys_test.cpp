@@ -46,7 +46,7 @@ TEST_F(TextOnlyKeys, TextInputTakesThemAndCommandsPassOverThem) {
          PopupItems[2] = " E = Exit Program ";
          MenuChoice = 1;
          ShowMenu(-1, 10);
-         return std::string(1, static_cast<char>(LastKey)) + std::to_string(MenuChoice);
+         return std::string(1, static_cast<char>(LastKey)).append(std::to_string(MenuChoice));
        },
        "\r1"},
       {"a yes/no question: Y is no answer",

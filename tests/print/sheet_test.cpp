@@ -184,7 +184,7 @@ SheetRun RunSheet(const std::vector<std::vector<std::string>>& labels, int start
 
 TEST(Sheets, LabelsFillTheCellsInOrderAndGoOnToTheNextSheet) {
   std::vector<std::vector<std::string>> labels;
-  for (int k = 1; k <= 31; ++k) labels.push_back(Small(("N" + std::to_string(k)).c_str(), "Öl"));
+  for (int k = 1; k <= 31; ++k) labels.push_back(Small(std::string("N").append(std::to_string(k)).c_str(), "Öl"));
   SheetRun run = RunSheet(labels);
   ASSERT_EQ(run.pdf.Error, "");
   ASSERT_EQ(run.pdf.Pages.size(), 2u);
@@ -194,7 +194,7 @@ TEST(Sheets, LabelsFillTheCellsInOrderAndGoOnToTheNextSheet) {
   for (int k = 1; k <= 31; ++k) {
     const auto& page = run.pdf.Pages[k <= 30 ? 0 : 1];
     const print::SheetCell& cell = s.Cells[static_cast<std::size_t>((k - 1) % 30)];
-    const PdfWordRef w = FindIn(page, "N" + std::to_string(k));
+    const PdfWordRef w = FindIn(page, std::string("N").append(std::to_string(k)));
     ASSERT_TRUE(w) << k;
     // The text keeps the cell's margin at the left and sits inside it.
     EXPECT_NEAR(w->XMin, cell.X + s.MarkupMargin, 0.05) << k;
@@ -227,7 +227,8 @@ TEST(Sheets, TextShrinksToTheCellThenIsCutAtSixPoints) {
     bool cut;
   } cases[] = {{20, false}, {25, false}, {40, false}, {60, true}};
   for (const Case& c : cases) {
-    std::string line = "W" + std::string(c.columns - 2, 'w') + "W";
+    std::string line(c.columns, 'w');
+    line.front() = line.back() = 'W';
     SheetRun run = RunSheet({Small(line.c_str(), "Zoë")});
     ASSERT_EQ(run.pdf.Pages.size(), 1u);
     const PdfWordRef w = FindIn(run.pdf.Pages[0], line);
@@ -280,7 +281,7 @@ TEST(Sheets, BoundedDocumentsSplitBetweenSheetsOnly) {
   r.BoundDocuments(1);
   std::vector<std::string> names;
   for (int k = 0; k < 33; ++k) {
-    names.push_back("N" + std::to_string(k + 1));
+    names.push_back(std::string("N").append(std::to_string(k + 1)));
     r.AddLabel(LabelFromCodePage(LabelStock::Small, Small(names.back().c_str())));
   }
   r.Finish();

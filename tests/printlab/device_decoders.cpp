@@ -38,7 +38,7 @@ std::string Unescape(std::string_view s) {
 
 // The value of name="..." inside one tag's text.
 double Attr(std::string_view tag, std::string_view name) {
-  std::string key = " " + std::string(name) + "=\"";
+  std::string key = std::string(" ").append(name).append("=\"");
   std::size_t at = tag.find(key);
   if (at == std::string_view::npos) return 0;
   return std::strtod(std::string(tag.substr(at + key.size())).c_str(), nullptr);

@@ -223,6 +223,7 @@ bool PrivateCups::Start(std::string* why) {
   const std::string d = dir_.string();
   // No browsing, no web pages, no authentication: a server for this test
   // only, reachable through its socket alone.
+  // clang-format off
   WriteFile(dir_ / "cupsd.conf",
             "LogLevel info\n"
             "Listen " + d + "/cups.sock\n"
@@ -242,6 +243,7 @@ bool PrivateCups::Start(std::string* why) {
             "PageLog " + d + "/log/page_log\n"
             "Printcap " + d + "/printcap\n"
             "FileDevice Yes\n");
+  // clang-format on
   std::vector<std::string> argv = {cupsd, "-f", "-c", d + "/cupsd.conf", "-s", d + "/cups-files.conf"};
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);

@@ -21,7 +21,7 @@ std::u32string OneLine(std::string_view utf8) {
   return text;
 }
 
-std::string Quoted(std::string_view cp437) { return "\"" + Cp437ToUtf8(cp437) + "\""; }
+std::string Quoted(std::string_view cp437) { return std::string("\"").append(Cp437ToUtf8(cp437)).append("\""); }
 
 // "Ł→L, ż→z"
 std::string Replacements(const std::u32string& chars) {
