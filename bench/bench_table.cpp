@@ -43,8 +43,9 @@ class Table {
     for (const auto& [key, r] : rows_) {
       std::string theirs = r.Peer.empty() ? "" : Formatted(r.Format.c_str(), r.Theirs);
       std::string ratio = r.Peer.empty() || r.Theirs == 0 ? "-" : Formatted("%.2f", r.Ours / r.Theirs);
-      std::printf("%-44s %10s  %-14s %10s %7s  %-26s %s\n", r.Metric.c_str(), Formatted(r.Format.c_str(), r.Ours).c_str(),
-                  r.Peer.c_str(), theirs.c_str(), ratio.c_str(), TargetText(r).c_str(), Verdict(r));
+      std::printf("%-44s %10s  %-14s %10s %7s  %-26s %s\n", r.Metric.c_str(),
+                  Formatted(r.Format.c_str(), r.Ours).c_str(), r.Peer.c_str(), theirs.c_str(), ratio.c_str(),
+                  TargetText(r).c_str(), Verdict(r));
     }
     std::printf("(terminal figures: medians of the runs; \"idle\" counts from the first frame)\n");
     std::fflush(stdout);

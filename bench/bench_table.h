@@ -22,7 +22,7 @@ struct Row {
   int Order = 0;       // place in the table
   std::string Metric;  // what is measured, with its unit
   double Ours = 0;
-  std::string Peer;    // empty when there is none
+  std::string Peer;  // empty when there is none
   double Theirs = 0;
   Target Aim;
   std::string Format = "%.1f";

@@ -24,7 +24,6 @@
 #include "support/files.h"
 #include "support/temp_dir.h"
 
-
 namespace {
 
 constexpr int Labels = 32767;

@@ -25,12 +25,12 @@
 #include <vector>
 
 #include "bench_table.h"
+#include "platform/runtime.h"
 #include "print/cups/cups_printer.h"
 #include "print/file_printer.h"
 #include "print/pdf_file_printer.h"
 #include "print/printer.h"
 #include "print/render/pdf_pages.h"
-#include "platform/runtime.h"
 #include "print/render/prepared_job.h"
 #include "print/render/rendered_job.h"
 #include "support/temp_dir.h"

@@ -280,7 +280,8 @@ void TerminalEsc(benchmark::State& state) {
     s.Press(e2e::Session::Key::Escape);
     // dialog draws on the normal screen and only ends on Esc, leaving its
     // box there: its answer is the first byte it writes, the end's modes.
-    if (!s.WaitFor([&] { return s.Screen() != before || (p.Name == std::string("dialog") && s.Output().size() > written); })) {
+    if (!s.WaitFor(
+            [&] { return s.Screen() != before || (p.Name == std::string("dialog") && s.Output().size() > written); })) {
       state.SkipWithError((std::string(p.Name) + ": nothing changed after Esc").c_str());
       break;
     }
@@ -307,7 +308,7 @@ BENCHMARK(TerminalEsc)
 struct IdleWindow {
   long Switches = 0;  // of the threads alive at its end
   int ThreadsEnded = 0;
-  double CpuMs = 0;   // the whole process, ended threads included
+  double CpuMs = 0;  // the whole process, ended threads included
   double Bytes = 0;
 };
 

@@ -18,7 +18,7 @@ void Check(const InputEvent& e, bool cells) {
   switch (e.What) {
     case InputEvent::Kind::Key:
       if (e.Ch == platform::key::Extended && e.Scan == 0) std::abort();  // an extended key always names its key
-      if (e.Ch == platform::key::CtrlC) std::abort();  // Ctrl-C is the break key, never a typed code
+      if (e.Ch == platform::key::CtrlC) std::abort();                    // Ctrl-C is the break key, never a typed code
       break;
     case InputEvent::Kind::Mouse:
       if (e.Buttons < -1 || e.Buttons > 3) std::abort();

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "addressbook/address_file.h"
+#include "cues/cues.h"
 #include "platform/console.h"
 #include "popup/dialogs.h"
 #include "popup/popup.h"
-#include "cues/cues.h"
 
 namespace address_data {
 

@@ -2,16 +2,16 @@
 
 #include "address_data/add_addresses.h"
 #include "address_data/edit_address.h"
-#include "addressbook/address_file.h"
-#include "addressbook/address_lock.h"
 #include "address_data/list_addresses.h"
 #include "address_data/view_address.h"
+#include "addressbook/address_file.h"
+#include "addressbook/address_lock.h"
+#include "cues/cues.h"
 #include "labels/from_records.h"
 #include "platform/console.h"
 #include "popup/frames.h"
 #include "popup/menus.h"
 #include "popup/popup.h"
-#include "cues/cues.h"
 
 namespace address_data {
 

@@ -1,11 +1,11 @@
 #include "address_data/edit_address.h"
 
 #include "addressbook/address_file.h"
+#include "cues/cues.h"
 #include "platform/console.h"
 #include "popup/dialogs.h"
 #include "popup/frames.h"
 #include "popup/popup.h"
-#include "cues/cues.h"
 
 namespace address_data {
 
@@ -19,8 +19,8 @@ namespace {
 // Offers one field for change.  A change goes into the file, the whole
 // record, before the next field is offered.
 template <std::size_t N>
-void EditField(RecordFile& f, long n, AddressRecord& r, PString<N>& field, const char* label,
-               const char* question, const char* prompt) {
+void EditField(RecordFile& f, long n, AddressRecord& r, PString<N>& field, const char* label, const char* question,
+               const char* prompt) {
   NewLine();
   PutText(label);
   PutText(field);

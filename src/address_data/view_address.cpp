@@ -1,10 +1,10 @@
 #include "address_data/view_address.h"
 
 #include "addressbook/address_file.h"
+#include "cues/cues.h"
 #include "platform/console.h"
 #include "popup/dialogs.h"
 #include "popup/popup.h"
-#include "cues/cues.h"
 
 namespace address_data {
 

@@ -60,7 +60,7 @@ bool SelectRecords(const std::vector<RecordRange>& ranges, int count, std::vecto
     for (const int n : {r.First, last}) {
       if (n > count) {
         *why = "there is no record " + std::to_string(n) + ": " + std::string(holder) + " holds records 1 to " +
-                  std::to_string(count);
+               std::to_string(count);
         return false;
       }
     }

@@ -9,14 +9,14 @@
 #include <cstring>
 #include <string_view>
 
-#include "addressbook/exchange/exchange_writers.h"
-#include "addressbook/exchange/text_codec.h"
 #include "addressbook/address_file.h"
 #include "addressbook/address_lock.h"
 #include "addressbook/address_snapshot.h"
-#include "platform/runtime.h"
+#include "addressbook/exchange/exchange_writers.h"
+#include "addressbook/exchange/text_codec.h"
 #include "cli/exit_codes.h"
 #include "cli/usage.h"
+#include "platform/runtime.h"
 
 namespace cli {
 
@@ -26,7 +26,6 @@ namespace {
 
 constexpr char Importing[] = "wrenlet import";
 constexpr char Exporting[] = "wrenlet export";
-
 
 // The whole of fd; false with errno set when a read fails.
 bool ReadAll(int fd, std::string& bytes) {
@@ -194,13 +193,13 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
       int lockError = errno;
       if (lock == LockResult::Busy) {
         SayError(err, Importing,
-            "the address file is in use by another WrenLet (its Address Data menu is open); nothing was imported");
+                 "the address file is in use by another WrenLet (its Address Data menu is open); nothing was imported");
         return Exit::TempFail;
       }
       if (lock == LockResult::Unavailable) {
         SayError(err, Importing,
-            std::string("cannot make the lock file ") + LockFileName + " here: " + std::strerror(lockError) +
-                "; nothing was imported");
+                 std::string("cannot make the lock file ") + LockFileName + " here: " + std::strerror(lockError) +
+                     "; nothing was imported");
         return Exit::CantCreate;
       }
       // No book yet is an empty one, which the save then makes.

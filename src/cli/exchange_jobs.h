@@ -26,9 +26,10 @@ struct ImportRequest {
 int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err);
 
 struct ExportRequest {
-  addressbook::ExchangeFormat Format = addressbook::ExchangeFormat::Detect;  // Detect: vCard for a FILE named *.vcf or *.vcard, else CSV
-  std::string File;                                // empty: standard output
-  bool Bom = false;                                // CSV: a UTF-8 byte order mark first
+  addressbook::ExchangeFormat Format =
+      addressbook::ExchangeFormat::Detect;  // Detect: vCard for a FILE named *.vcf or *.vcard, else CSV
+  std::string File;                         // empty: standard output
+  bool Bom = false;                         // CSV: a UTF-8 byte order mark first
 };
 
 // Writes the book as it stands (a save in progress elsewhere is seen whole

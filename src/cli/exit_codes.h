@@ -8,7 +8,7 @@
 
 namespace cli::Exit {
 
-inline constexpr int Ok = EX_OK;                  // 0: the job is done
+inline constexpr int Ok = EX_OK;                 // 0: the job is done
 inline constexpr int Usage = EX_USAGE;           // 64: a bad option, command or argument
 inline constexpr int DataError = EX_DATAERR;     // 65: the input is not what the command reads
 inline constexpr int NoInput = EX_NOINPUT;       // 66: an input (or the folder of -C) cannot be opened

@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cli/exchange_jobs.h"
-#include "cli/exit_codes.h"
 #include "addressbook/exchange/contact_reading.h"
 #include "addressbook/exchange/messages.h"
+#include "cli/exchange_jobs.h"
+#include "cli/exit_codes.h"
 
 namespace cli {
 namespace {

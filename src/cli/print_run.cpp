@@ -50,7 +50,8 @@ std::vector<std::string> LinesOf(const PrintRun& run, const AddressRecord& to) {
     for (int k = first; k <= last; ++k) lines.push_back(labels::LabelLines[k].Str());
   };
   if (run.FreeStyle()) {
-    add(run.Stock == print::LabelStock::Small ? 11 : 1, run.Stock == print::LabelStock::Small ? 14 : labels::LabelLineCount);
+    add(run.Stock == print::LabelStock::Small ? 11 : 1,
+        run.Stock == print::LabelStock::Small ? 14 : labels::LabelLineCount);
   } else {
     add(5, 8);
   }

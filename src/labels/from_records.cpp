@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "addressbook/address_file.h"
+#include "cues/cues.h"
 #include "labels/copy_loop.h"
 #include "labels/print_layouts.h"
 #include "labels/quantity.h"
@@ -14,7 +15,6 @@
 #include "platform/records.h"
 #include "popup/dialogs.h"
 #include "popup/popup.h"
-#include "cues/cues.h"
 
 namespace labels {
 
@@ -66,8 +66,7 @@ void PrintLargeFromRecords() {
   RecordFile f;
   const bool open = addressbook::OpenAddressFile(f);
 
-  const std::int16_t r =
-      AskRecordNumber({"           RETURN ADDRESS", "Enter Record Number for Return Address"}, 5);
+  const std::int16_t r = AskRecordNumber({"           RETURN ADDRESS", "Enter Record Number for Return Address"}, 5);
   if (RefuseLargeNumber(f, r, "   '")) return;
   AddressRecord from;
   if (!ReadOrRefuse(f, open, r, from)) return;

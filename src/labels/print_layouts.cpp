@@ -11,7 +11,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string Indented(int blanks, int k) { return std::string(static_cast<std::size_t>(blanks), ' ') + LabelLines[k].Str(); }
+std::string Indented(int blanks, int k) {
+  return std::string(static_cast<std::size_t>(blanks), ' ') + LabelLines[k].Str();
+}
 
 // Nine lines: the return address of a large address label.
 void ReturnBlock(Lines& out) {

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "cues/cues.h"
 #include "popup/dialogs.h"
 #include "popup/popup.h"
-#include "cues/cues.h"
 
 namespace labels {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "popup/popup.h"
 #include "cues/cues.h"
+#include "popup/popup.h"
 
 namespace labels {
 

@@ -164,9 +164,9 @@ void ResetConsole() {
   Input = LineInput{};
 }
 
-
 void SetWindow(int left, int top, int right, int bottom) {
-  if (left < 1 || top < 1 || right > machine::ScreenCols || bottom > machine::ScreenRows || left > right || top > bottom)
+  if (left < 1 || top < 1 || right > machine::ScreenCols || bottom > machine::ScreenRows || left > right ||
+      top > bottom)
     return;
   Console.Left = left;
   Console.Top = top;

@@ -60,14 +60,14 @@ struct LineArtGlyphs {
 };
 
 constexpr LineArtGlyphs LineArtTable[] = {
-    {LineArt::Vertical, U"│║"},     {LineArt::Horizontal, U"─═"},    {LineArt::TopLeft, U"┌╔╒╓"},
-    {LineArt::TopRight, U"┐╗╕╖"},   {LineArt::BottomLeft, U"└╚╘╙"},  {LineArt::BottomRight, U"┘╝╛╜"},
-    {LineArt::LeftTee, U"├╠╞╟"},    {LineArt::RightTee, U"┤╣╡╢"},    {LineArt::TopTee, U"┬╦╤╥"},
-    {LineArt::BottomTee, U"┴╩╧╨"},  {LineArt::Cross, U"┼╬╫╪"},       {LineArt::Block, U"█"},
-    {LineArt::Shade, U"░▒▓"},       {LineArt::Degree, U"°"},         {LineArt::PlusMinus, U"±"},
-    {LineArt::Bullet, U"•∙·"},      {LineArt::Diamond, U"♦"},        {LineArt::ArrowUp, U"↑▲"},
-    {LineArt::ArrowDown, U"↓▼"},    {LineArt::ArrowRight, U"→►"},    {LineArt::ArrowLeft, U"←◄"},
-    {LineArt::LessEqual, U"≤"},     {LineArt::GreaterEqual, U"≥"},   {LineArt::Pi, U"π"},
+    {LineArt::Vertical, U"│║"},    {LineArt::Horizontal, U"─═"},   {LineArt::TopLeft, U"┌╔╒╓"},
+    {LineArt::TopRight, U"┐╗╕╖"},  {LineArt::BottomLeft, U"└╚╘╙"}, {LineArt::BottomRight, U"┘╝╛╜"},
+    {LineArt::LeftTee, U"├╠╞╟"},   {LineArt::RightTee, U"┤╣╡╢"},   {LineArt::TopTee, U"┬╦╤╥"},
+    {LineArt::BottomTee, U"┴╩╧╨"}, {LineArt::Cross, U"┼╬╫╪"},      {LineArt::Block, U"█"},
+    {LineArt::Shade, U"░▒▓"},      {LineArt::Degree, U"°"},        {LineArt::PlusMinus, U"±"},
+    {LineArt::Bullet, U"•∙·"},     {LineArt::Diamond, U"♦"},       {LineArt::ArrowUp, U"↑▲"},
+    {LineArt::ArrowDown, U"↓▼"},   {LineArt::ArrowRight, U"→►"},   {LineArt::ArrowLeft, U"←◄"},
+    {LineArt::LessEqual, U"≤"},    {LineArt::GreaterEqual, U"≥"},  {LineArt::Pi, U"π"},
     {LineArt::Sterling, U"£"},
 };
 

@@ -37,7 +37,7 @@ enum class LineArt : std::uint8_t {
   TopRight,
   BottomLeft,
   BottomRight,
-  LeftTee,    // the line on the left side of a box with a branch into it
+  LeftTee,  // the line on the left side of a box with a branch into it
   RightTee,
   TopTee,
   BottomTee,

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace platform {
 
 // Presents video memory and the cursor, and feeds input into the machine

@@ -233,7 +233,7 @@ void InputDecoder::Ground(std::uint8_t b) {
       seq_.clear();
       return;
     case key::Del: events_.push_back(InputEvent::Key(key::Backspace)); return;  // as most terminals send it
-    default: events_.push_back(InputEvent::Key(b)); return;  // Ctrl-letters, Tab, Backspace, text
+    default: events_.push_back(InputEvent::Key(b)); return;                     // Ctrl-letters, Tab, Backspace, text
   }
 }
 

@@ -60,7 +60,9 @@ struct InputEvent {
 
   static InputEvent Key(std::uint8_t ch, std::uint8_t scan = 0) { return {Kind::Key, ch, scan, 0, 0, -1, false, 0, 0}; }
   static InputEvent Text(std::uint8_t ch) { return {Kind::Key, ch, 0, 0, 0, -1, true, 0, 0}; }
-  static InputEvent Mouse(int dx, int dy, int buttons = -1) { return {Kind::Mouse, 0, 0, dx, dy, buttons, false, 0, 0}; }
+  static InputEvent Mouse(int dx, int dy, int buttons = -1) {
+    return {Kind::Mouse, 0, 0, dx, dy, buttons, false, 0, 0};
+  }
   static InputEvent MouseAt(int col, int row, int dx, int dy, int buttons = -1) {
     return {Kind::Mouse, 0, 0, dx, dy, buttons, false, col, row};
   }

@@ -50,7 +50,9 @@ void Touch() { ++VideoGeneration; }
 
 }  // namespace
 
-bool CursorVisible() { return Cursor.Row >= 0 && Cursor.Row < ScreenRows && Cursor.Col >= 0 && Cursor.Col < ScreenCols; }
+bool CursorVisible() {
+  return Cursor.Row >= 0 && Cursor.Row < ScreenRows && Cursor.Col >= 0 && Cursor.Col < ScreenCols;
+}
 
 bool CursorIsBlock() { return Cursor.StartLine == 0; }
 

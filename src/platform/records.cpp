@@ -38,7 +38,7 @@ void FailErrno(int err, bool reading, std::string_view name) {
 }
 
 bool Exists(const std::string& name) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(name.c_str(), &st) == 0;
 }
 

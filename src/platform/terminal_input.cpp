@@ -13,8 +13,7 @@
 
 namespace platform {
 
-void TerminalInput::Start(int inFd, const SignalRelay& signals, bool utf8, unsigned char suspendKey,
-                          UndoList& undo) {
+void TerminalInput::Start(int inFd, const SignalRelay& signals, bool utf8, unsigned char suspendKey, UndoList& undo) {
   inFd_ = inFd;
   suspendKey_ = suspendKey;
   signals_ = &signals;
@@ -118,8 +117,7 @@ void TerminalInput::WaitInput(int timeoutMs) {
 
 void TerminalInput::PollInput() {
   if (!listening_) return;
-  while (WaitOnce(0).Any) {
-  }
+  while (WaitOnce(0).Any) {}
 }
 
 void TerminalInput::PollInputWhileBusy() {

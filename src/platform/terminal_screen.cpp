@@ -81,7 +81,8 @@ void TerminalScreen::Start(int outFd, bool utf8, UndoList& undo) {
 void TerminalScreen::Fit() {
   tooSmall_ = LINES < machine::ScreenRows || COLS < machine::ScreenCols;
   // A larger window shows the screen in its middle.
-  origin_ = tooSmall_ ? machine::Cell{} : machine::Cell{(COLS - machine::ScreenCols) / 2, (LINES - machine::ScreenRows) / 2};
+  origin_ =
+      tooSmall_ ? machine::Cell{} : machine::Cell{(COLS - machine::ScreenCols) / 2, (LINES - machine::ScreenRows) / 2};
 }
 
 short TerminalScreen::PairOf(int fg, int bg) const {

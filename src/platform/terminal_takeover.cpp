@@ -28,8 +28,8 @@ bool TerminalHasMouse() {
   if (kmous && kmous != reinterpret_cast<char*>(-1) && *kmous) return true;
   const char* term = std::getenv("TERM");
   if (!term) return false;
-  for (const char* family : {"xterm", "screen", "tmux", "rxvt", "vte", "gnome", "konsole", "alacritty", "kitty",
-                             "foot", "wezterm"})
+  for (const char* family :
+       {"xterm", "screen", "tmux", "rxvt", "vte", "gnome", "konsole", "alacritty", "kitty", "foot", "wezterm"})
     if (StartsWith(term, family)) return true;
   return false;
 }
@@ -42,8 +42,7 @@ bool OutOfMemory() {
     if (std::exception_ptr e = std::current_exception()) std::rethrow_exception(e);
   } catch (const std::bad_alloc&) {
     return true;
-  } catch (...) {
-  }
+  } catch (...) {}
   return false;
 }
 

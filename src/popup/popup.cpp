@@ -149,7 +149,8 @@ void MeasureItems() {
   CountItems();
   PopupWidth = 0;
   for (int i = 1; i <= PopupCount; ++i)
-    if (static_cast<int>(PopupItems[i].size()) > PopupWidth) PopupWidth = static_cast<std::int16_t>(PopupItems[i].size());
+    if (static_cast<int>(PopupItems[i].size()) > PopupWidth)
+      PopupWidth = static_cast<std::int16_t>(PopupItems[i].size());
 }
 
 void PlaceBox() {
@@ -251,17 +252,13 @@ void HideCursor() {
 }
 
 void CursorBig() {
-  if (MonoMode())
-    SetCursorLines(0, 13);
-  else
-    SetCursorLines(0, 7);
+  if (MonoMode()) SetCursorLines(0, 13);
+  else SetCursorLines(0, 7);
 }
 
 void CursorNormal() {
-  if (MonoMode())
-    SetCursorLines(12, 13);
-  else
-    SetCursorLines(6, 7);
+  if (MonoMode()) SetCursorLines(12, 13);
+  else SetCursorLines(6, 7);
 }
 
 void ShowMenu(int x, int y) {

@@ -35,8 +35,8 @@ Destination DestinationFromEnvironment() {
 }
 
 Destination OutputDestination(std::string path, PrintOptions layout, bool layoutGiven) {
-  const bool pdf = layoutGiven || layout.Job == "labels" || layout.Job == "sheets" ||
-                   (layout.Job != "raw" && IsPdfName(path));
+  const bool pdf =
+      layoutGiven || layout.Job == "labels" || layout.Job == "sheets" || (layout.Job != "raw" && IsPdfName(path));
   return {pdf ? Destination::Kind::PdfFile : Destination::Kind::RawOutput, std::move(path), std::move(layout)};
 }
 

@@ -36,10 +36,8 @@ void AskSound() {
 void AskCursor() {
   PopupItems[1] = "Do you want a big Cursor (Y/N)";
   AskYesNo(-1, 5);
-  if (LastKey == 'Y')
-    CursorBig();
-  else
-    CursorNormal();
+  if (LastKey == 'Y') CursorBig();
+  else CursorNormal();
   ConfirmTune();
 }
 

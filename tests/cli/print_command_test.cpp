@@ -268,7 +268,8 @@ namespace {
 // the book holds prints whole, and nothing speaks of the book's limit.
 TEST_F(PrintCommand, FromAFileHasNoLimitOfTheBook) {
   std::string csv = "Name,Street,City,State,Zip\n";
-  for (int n = 1; n <= 250; ++n) csv += "Person " + std::to_string(n) + "," + std::to_string(n) + " Main St,Erie,PA,16501\n";
+  for (int n = 1; n <= 250; ++n)
+    csv += "Person " + std::to_string(n) + "," + std::to_string(n) + " Main St,Erie,PA,16501\n";
   m.WriteFile("mailing.csv", csv);
   const Result r = Go({"small", "--from", "mailing.csv", "-o", "labels.prn"});
   ASSERT_EQ(r.Code, 0) << r.Err;

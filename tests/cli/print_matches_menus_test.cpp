@@ -8,6 +8,7 @@
 
 #include "addressbook/address_file.h"
 #include "cli/commands.h"
+#include "cli/print_run.h"
 #include "cli/program.h"
 #include "cli_support.h"
 #include "headless/fixture.h"
@@ -15,7 +16,6 @@
 #include "labels/from_records.h"
 #include "labels/label_flows.h"
 #include "platform/keys.h"
-#include "cli/print_run.h"
 #include "shell/main_menu.h"
 #include "support/address_book.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/label_text.h"
 #include "addressbook/record_selection.h"
+#include "cli/label_text.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ TEST_P(Selection, Case) {
   std::vector<addressbook::RecordRange> ranges;
   std::vector<int> records = {99};
   std::string problem;
-  const bool ok =
-      addressbook::ParseSelection(c.Text, ranges, &problem) && addressbook::SelectRecords(ranges, c.Count, records, &problem);
+  const bool ok = addressbook::ParseSelection(c.Text, ranges, &problem) &&
+                  addressbook::SelectRecords(ranges, c.Count, records, &problem);
   if (c.Problem) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(problem, c.Problem);

@@ -6,7 +6,6 @@
 
 namespace {
 
-
 TEST(AddressBookE2e, ABookCopiedFromADosDiskIsFoundAndListed) {
   e2e::Options o;
   hardening::WithoutCups(o);

@@ -12,12 +12,12 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
+#include <csignal>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -177,8 +177,7 @@ class BreakingProxy {
         sockaddr_un a = Address(target_);
         if (p.Client >= 0 && p.Server >= 0 && ::connect(p.Server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
           pairs.push_back(p);
-        else
-          drop(p);
+        else drop(p);
       }
     }
     for (Pair& p : pairs) drop(p);
@@ -226,8 +225,9 @@ TEST_F(HardeningCupsServer, ServerLostInTheMiddleOfTheRunStops) {
   // what is still waiting in it, and a job already on its way goes to the
   // sink of the case before, kept until the end.
   std::vector<std::unique_ptr<ByteSink>> sinks;
-  for (const Case& c : {Case{"the connection closes", BreakingProxy::Mode::Close, ""},
-                        Case{"the server stops answering", BreakingProxy::Mode::Stall, "no answer from the server in 5 s"}}) {
+  for (const Case& c :
+       {Case{"the connection closes", BreakingProxy::Mode::Close, ""},
+        Case{"the server stops answering", BreakingProxy::Mode::Stall, "no answer from the server in 5 s"}}) {
     SCOPED_TRACE(c.what);
     ByteSink& sink = *sinks.emplace_back(std::make_unique<ByteSink>());
     std::string out;

@@ -198,4 +198,3 @@ TEST(HardeningInput, ResizeStormWhileABoxIsUpLeavesItAsItWas) {
 }
 
 }  // namespace
-

@@ -55,7 +55,8 @@ std::string Glyph(std::uint8_t code) {
 // cursor moves on, wrapping at column 80; 13 goes to column 1, 10 one row
 // down, 8 one column left (not past the edge), 7 only beeps.
 struct Page {
-  std::vector<std::vector<std::uint8_t>> Cells = std::vector<std::vector<std::uint8_t>>(25, std::vector<std::uint8_t>(80, ' '));
+  std::vector<std::vector<std::uint8_t>> Cells =
+      std::vector<std::vector<std::uint8_t>>(25, std::vector<std::uint8_t>(80, ' '));
   int Col = 0, Row = 0;
 
   void Put(std::string_view text) {
@@ -89,7 +90,8 @@ bool Shows(const e2e::Session& s, const Page& p, int rows) {
 std::string Difference(const e2e::Session& s, const Page& p, int rows) {
   std::string d;
   for (int r = 1; r <= rows; ++r)
-    if (s.Row(r) != p.Row1(r)) d += "row " + std::to_string(r) + "\n  shown: " + s.Row(r) + "\n  model: " + p.Row1(r) + "\n";
+    if (s.Row(r) != p.Row1(r))
+      d += "row " + std::to_string(r) + "\n  shown: " + s.Row(r) + "\n  model: " + p.Row1(r) + "\n";
   return d;
 }
 
@@ -119,7 +121,8 @@ Page Listed() {
   Page p;
   for (std::size_t i = 0; i < Book.size(); ++i) {
     const Address& a = Book[i];
-    p.Put(std::to_string(i + 1) + " : " + a.Name + "/" + a.Street + "/" + a.City + "/" + a.State + "/" + a.Zip + "/" + a.Phone);
+    p.Put(std::to_string(i + 1) + " : " + a.Name + "/" + a.Street + "/" + a.City + "/" + a.State + "/" + a.Zip + "/" +
+          a.Phone);
     p.NewLine();
   }
   return p;
@@ -143,8 +146,9 @@ Page Viewed(const Address& a) {
 Page SmallPreview(const Address& a) {
   Page p;
   p.NewLine();
-  for (const std::string& line : {std::string(10, ' ') + a.Name, std::string(10, ' ') + a.Street,
-                                  std::string(10, ' ') + a.City + "  " + a.State, std::string(19, ' ') + a.Zip, std::string()}) {
+  for (const std::string& line :
+       {std::string(10, ' ') + a.Name, std::string(10, ' ') + a.Street, std::string(10, ' ') + a.City + "  " + a.State,
+        std::string(19, ' ') + a.Zip, std::string()}) {
     p.Put(line);
     p.NewLine();
   }
@@ -154,8 +158,8 @@ Page SmallPreview(const Address& a) {
 Page LargePreview(const Address& from, const Address& to) {
   Page p;
   for (const std::string& line :
-       {std::string(), from.Name, from.Street, from.City + " " + from.State, std::string(5, ' ') + from.Zip, std::string(),
-        std::string(), std::string(10, ' ') + to.Name, std::string(10, ' ') + to.Street,
+       {std::string(), from.Name, from.Street, from.City + " " + from.State, std::string(5, ' ') + from.Zip,
+        std::string(), std::string(), std::string(10, ' ') + to.Name, std::string(10, ' ') + to.Street,
         std::string(10, ' ') + to.City + "  " + to.State, std::string(19, ' ') + to.Zip, std::string()}) {
     p.Put(line);
     p.NewLine();
@@ -190,7 +194,8 @@ std::string StrayControls(const std::string& out) {
       continue;
     }
     if (c == 0xC2 && static_cast<unsigned char>(out[i + 1]) < 0xA0)
-      found += "C1 control U+00" + std::to_string(static_cast<unsigned char>(out[i + 1])) + " at " + std::to_string(i) + "\n";
+      found += "C1 control U+00" + std::to_string(static_cast<unsigned char>(out[i + 1])) + " at " + std::to_string(i) +
+               "\n";
     i += n;
   }
   return found;

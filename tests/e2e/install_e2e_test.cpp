@@ -61,9 +61,13 @@ class Install : public ::testing::Test {
 TEST_F(Install, TheInstalledProgramRunsAndPrintsAndTheUninstallTakesItAway) {
   const std::string bin = "/usr/" WRENLET_INSTALL_BINDIR, plugins = "/usr/" WRENLET_INSTALL_PLUGINDIR,
                     man = "/usr/" WRENLET_INSTALL_MANDIR, doc = "/usr/" WRENLET_INSTALL_DATAROOTDIR "/doc/wrenlet";
-  const std::set<std::string> expected = {
-      bin + "/wrenlet", plugins + "/libwrenlet-cups.so", plugins + "/libwrenlet-pdf.so", plugins + "/libwrenlet-sound.so",
-      man + "/man1/wrenlet.1", man + "/man5/wrenlet.5",         doc + "/README.md"};
+  const std::set<std::string> expected = {bin + "/wrenlet",
+                                          plugins + "/libwrenlet-cups.so",
+                                          plugins + "/libwrenlet-pdf.so",
+                                          plugins + "/libwrenlet-sound.so",
+                                          man + "/man1/wrenlet.1",
+                                          man + "/man5/wrenlet.5",
+                                          doc + "/README.md"};
   // A second later than this, any file written now has a newer time.
   const auto start = fs::file_time_type::clock::now() - std::chrono::seconds(1);
 

@@ -89,9 +89,9 @@ TEST_F(Plugins, TheProgramStartsWithoutCupsOrAlsa) {
 TEST_F(Plugins, APdfFileIsWrittenWithoutCups) {
   TempDir dir{"wrenlet-plugins"};
   const fs::path log = dir.Path() / "loader";
-  const support::Ran ran = support::RunShell("LD_DEBUG=files LD_DEBUG_OUTPUT='" + log.string() + "' '" +
-                                             WRENLET_BINARY + "' -C '" + dir.Path().string() +
-                                             "' print small --text Hello -o labels.pdf 2>&1");
+  const support::Ran ran =
+      support::RunShell("LD_DEBUG=files LD_DEBUG_OUTPUT='" + log.string() + "' '" + WRENLET_BINARY + "' -C '" +
+                        dir.Path().string() + "' print small --text Hello -o labels.pdf 2>&1");
   ASSERT_EQ(ran.Status, 0) << ran.Output;
   EXPECT_EQ(ReadFile(dir.Path() / "labels.pdf").substr(0, 5), "%PDF-");
   std::string loaded;

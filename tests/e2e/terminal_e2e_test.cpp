@@ -20,7 +20,9 @@ constexpr char ExitNotice[] = "Press Any Key or Click Mouse";
 
 class Wrenlet : public ::testing::Test {
  protected:
-  void Start(int cols = 80, int rows = 25) { s = std::make_unique<e2e::Session>(std::vector<std::string>{WRENLET_BINARY}, cols, rows); }
+  void Start(int cols = 80, int rows = 25) {
+    s = std::make_unique<e2e::Session>(std::vector<std::string>{WRENLET_BINARY}, cols, rows);
+  }
 
   // The main menu line (1 to 4) under the bar, 0 when no line has it; the
   // screen drawn dx columns right and dy rows down in a larger window.
@@ -31,7 +33,9 @@ class Wrenlet : public ::testing::Test {
     }
     return 0;
   }
-  bool WaitBar(int line, int dx = 0, int dy = 0) { return s->WaitFor([&] { return BarLine(dx, dy) == line; }); }
+  bool WaitBar(int line, int dx = 0, int dy = 0) {
+    return s->WaitFor([&] { return BarLine(dx, dy) == line; });
+  }
 
   // Everything the program changed in the terminal is back as it was.
   void ExpectRestored() const {
@@ -175,7 +179,9 @@ TEST_F(Wrenlet, CtrlZGivesTheTerminalBackAndContinuingRedraws) {
   s->WaitQuiet(50);
   auto frames = [&] {
     std::size_t n = 0;
-    for (auto at = s->Output().find("WrenLet Label"); at != std::string::npos; at = s->Output().find("WrenLet Label", at + 1)) ++n;
+    for (auto at = s->Output().find("WrenLet Label"); at != std::string::npos;
+         at = s->Output().find("WrenLet Label", at + 1))
+      ++n;
     return n;
   };
   const int exits = s->AltScreenExits();

@@ -96,12 +96,13 @@ int ColourIndex(const VTermColor& c, bool fg) {
 
 }  // namespace
 
-Session::Session(std::vector<std::string> argv, int cols, int rows) : Session(std::move(argv), [&] {
-  Options o;
-  o.Cols = cols;
-  o.Rows = rows;
-  return o;
-}()) {}
+Session::Session(std::vector<std::string> argv, int cols, int rows)
+    : Session(std::move(argv), [&] {
+        Options o;
+        o.Cols = cols;
+        o.Rows = rows;
+        return o;
+      }()) {}
 
 Session::Session(std::vector<std::string> argv, const Options& options) : cols_(options.Cols), rows_(options.Rows) {
   const int cols = cols_, rows = rows_;

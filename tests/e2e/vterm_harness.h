@@ -91,7 +91,7 @@ class Session {
   Cell At(int col, int row) const;
   std::string Text(int col, int row, int len) const;
   std::string Row(int row) const { return Text(1, row, cols_); }
-  std::string Screen() const;  // every row, for failure messages
+  std::string Screen() const;                                            // every row, for failure messages
   std::optional<std::pair<int, int>> Find(std::string_view text) const;  // column, row
   bool CursorVisible() const { return cursorVisible_; }
   bool AltScreen() const { return altScreen_; }

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/exchange_jobs.h"
-#include "addressbook/exchange/exchange_writers.h"
 #include "addressbook/address_lock.h"
 #include "addressbook/address_snapshot.h"
+#include "addressbook/exchange/exchange_writers.h"
+#include "cli/exchange_jobs.h"
 #include "exchange/exchange_fixture.h"
 #include "headless/address_fixture.h"
 #include "platform/records.h"

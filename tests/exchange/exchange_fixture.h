@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "addressbook/address_file.h"
 #include "addressbook/exchange/import_plan.h"
 #include "addressbook/exchange/text_codec.h"
-#include "addressbook/address_file.h"
 
 namespace exchange_test {
 

@@ -22,9 +22,12 @@ TEST_F(AddressAdd, ThePageOfCaptionsAndTheNextQuestion) {
   ASSERT_EQ(Menu(), Outcome::InputExhausted);
   EXPECT_EQ(RowText(1), "Add New address");
   const std::string captions[] = {
-      "Name    :                             ] ", "Street  :                             ] ",
-      "City    :                             ] ", "State   :              ]",
-      "Zip Code:          ]",                     "Phone   :              ]",
+      "Name    :                             ] ",
+      "Street  :                             ] ",
+      "City    :                             ] ",
+      "State   :              ]",
+      "Zip Code:          ]",
+      "Phone   :              ]",
   };
   for (int i = 0; i < 6; ++i)
     EXPECT_EQ(m.Text(1, 2 + i, static_cast<int>(captions[i].size()) + 1), captions[i] + " ") << i;
@@ -52,8 +55,8 @@ TEST_F(AddressAdd, ThePageOfCaptionsAndTheNextQuestion) {
 // the next field takes the next line.
 TEST_F(AddressAdd, ALongAnswerIsCutAndItsRestDropped) {
   m.Key('A');
-  TypeAddress({"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "s", "c", "0123456789ABCDEFGH", "12345678901234",
-               "0123456789ABCDEFGH"});
+  TypeAddress(
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "s", "c", "0123456789ABCDEFGH", "12345678901234", "0123456789ABCDEFGH"});
   m.Key('N').Key('N');
   ASSERT_EQ(Menu(), Outcome::InputExhausted);
   ASSERT_EQ(AddressCount, 1);

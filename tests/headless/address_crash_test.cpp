@@ -57,12 +57,14 @@ struct SaveCase {
   Folder before, after;
 };
 const SaveCase SaveCases[] = {
-    {"a book and its backup", {{"ADDRESS.DAT", Old}, {"ADDRESS.BAK", Older}},
+    {"a book and its backup",
+     {{"ADDRESS.DAT", Old}, {"ADDRESS.BAK", Older}},
      {{"ADDRESS.DAT", New}, {"ADDRESS.BAK", Old}}},
     {"a book with no backup", {{"ADDRESS.DAT", Old}}, {{"ADDRESS.DAT", New}, {"ADDRESS.BAK", Old}}},
     {"no book beside a stale backup", {{"ADDRESS.BAK", Older}}, {{"ADDRESS.DAT", New}}},
     {"an empty folder", {}, {{"ADDRESS.DAT", New}}},
-    {"a book and its backup in lower case", {{"address.dat", Old}, {"address.bak", Older}},
+    {"a book and its backup in lower case",
+     {{"address.dat", Old}, {"address.bak", Older}},
      {{"ADDRESS.DAT", New}, {"ADDRESS.BAK", Old}}},
 };
 
@@ -246,9 +248,8 @@ TEST_F(AddressCrash, ASaveFailingAtAnyStepStopsAndLeavesTheOldFilesOrTheNewOnes)
 TEST_F(AddressCrash, ALowerCaseBookThatCannotBecomeTheBackupIsReplacedUnderItsName) {
   SetFolder({{"address.dat", Old}});
   FillTable();
-  platform::SetFileStepHook([](std::string_view op, std::string_view name) {
-    return op == "replace" && name == "address.dat" ? EACCES : 0;
-  });
+  platform::SetFileStepHook(
+      [](std::string_view op, std::string_view name) { return op == "replace" && name == "address.dat" ? EACCES : 0; });
   ASSERT_EQ(m.Run(Save), Outcome::Returned);
   platform::SetFileStepHook(nullptr);
   EXPECT_EQ(ReadFolder(), (Folder{{"address.dat", New}}));

@@ -150,9 +150,7 @@ TEST_F(AddressFile, TheBookHoldsAtMost201) {
   // Still full on every further "Y"; the save writes 202 records.
   Again();
   m.Key('A').Key('Y').Key('N').Key('Y');
-  ASSERT_EQ(m.Run([] {
-    AddAddresses();
-  }), Outcome::Returned);
+  ASSERT_EQ(m.Run([] { AddAddresses(); }), Outcome::Returned);
   EXPECT_EQ(AddressCount, 201);
   EXPECT_EQ(m.ReadFile("ADDRESS.DAT").size(), 202u * 137);
 }

@@ -11,9 +11,9 @@
 #include "address_data/add_addresses.h"
 #include "address_data/address_menu.h"
 #include "address_data/edit_address.h"
-#include "addressbook/address_file.h"
 #include "address_data/list_addresses.h"
 #include "address_data/view_address.h"
+#include "addressbook/address_file.h"
 #include "fixture.h"
 #include "platform/console.h"
 #include "platform/keys.h"
@@ -36,11 +36,14 @@ class AddressBook : public Headless {
     m.ClearScript();
     platform::ResetConsole();
   }
-  headless::Result Menu() { return m.Run([] { address_data::AddressDataMenu(); }); }
+  headless::Result Menu() {
+    return m.Run([] { address_data::AddressDataMenu(); });
+  }
 
   // Keys for the six fields of the add screen.
   void TypeAddress(const book::Address& a) {
-    for (const std::string* f : {&a.Name, &a.Street, &a.City, &a.State, &a.Zip, &a.Phone}) m.Type(*f).Key(platform::key::Enter);
+    for (const std::string* f : {&a.Name, &a.Street, &a.City, &a.State, &a.Zip, &a.Phone})
+      m.Type(*f).Key(platform::key::Enter);
   }
   // A number typed into a text-entry box.
   void Answer(std::string_view text) { m.Type(text).Key(platform::key::Enter); }

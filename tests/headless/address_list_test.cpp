@@ -29,7 +29,7 @@ TEST_F(AddressList, PagesOverlapByOneAddress) {
     int first, last;
     bool end;
   } cases[] = {
-      {0, 0, 1, 0, true},    {17, 0, 1, 17, true}, {18, 0, 1, 17, false}, {18, 1, 17, 18, true},
+      {0, 0, 1, 0, true},    {17, 0, 1, 17, true},  {18, 0, 1, 17, false},  {18, 1, 17, 18, true},
       {34, 1, 17, 34, true}, {35, 0, 1, 17, false}, {35, 1, 17, 34, false}, {35, 2, 34, 35, true},
   };
   for (const auto& c : cases) {

@@ -66,24 +66,33 @@ TEST_F(AddressMenu, LettersLinesAndTheKeyThatClosedTheLastNotice) {
       {"s", [](headless::Machine& m) { m.Key('s'); }, Saved},
       {"Del is S", [](headless::Machine& m) { m.Extended(scan::Delete); }, Saved},
       {"line 5 by Enter",
-       [](headless::Machine& m) { m.Extended(scan::Down).Extended(scan::Down).Extended(scan::Down).Extended(scan::Down).Key(key::Enter); }, Saved},
+       [](headless::Machine& m) {
+         m.Extended(scan::Down).Extended(scan::Down).Extended(scan::Down).Extended(scan::Down).Key(key::Enter);
+       },
+       Saved},
       {"line 5 by the select button",
-       [](headless::Machine& m) { m.Extended(scan::Down).Extended(scan::Down).Extended(scan::Down).Extended(scan::Down).Click(headless::Left); },
+       [](headless::Machine& m) {
+         m.Extended(scan::Down).Extended(scan::Down).Extended(scan::Down).Extended(scan::Down).Click(headless::Left);
+       },
        Saved},
       {"l", [](headless::Machine& m) { m.Key('l'); }, Listed},
       {"line 2", [](headless::Machine& m) { m.Extended(scan::Down).Key(key::Enter); }, Listed},
-      {"line 2, notice closed with v", [](headless::Machine& m) { m.Extended(scan::Down).Key(key::Enter).Key('v'); }, Viewing},
+      {"line 2, notice closed with v", [](headless::Machine& m) { m.Extended(scan::Down).Key(key::Enter).Key('v'); },
+       Viewing},
       {"L, notice closed with v", [](headless::Machine& m) { m.Key('L').Key('v'); }, MenuAgain},
-      {"line 2, notice closed with Q", [](headless::Machine& m) { m.Extended(scan::Down).Key(key::Enter).Key('Q'); }, Left},
-      {"line 2, notice closed with Esc", [](headless::Machine& m) { m.Extended(scan::Down).Key(key::Enter).Key(key::Esc); }, Left},
+      {"line 2, notice closed with Q", [](headless::Machine& m) { m.Extended(scan::Down).Key(key::Enter).Key('Q'); },
+       Left},
+      {"line 2, notice closed with Esc",
+       [](headless::Machine& m) { m.Extended(scan::Down).Key(key::Enter).Key(key::Esc); }, Left},
       {"L, notice closed with Q", [](headless::Machine& m) { m.Key('L').Key('Q'); }, MenuAgain},
-      {"L, notice closed by the cancel button",
-       [](headless::Machine& m) { m.Key('L').Click(headless::Right); }, Left},
-      {"A, answers leave Y and N", [](headless::Machine& m) {
+      {"L, notice closed by the cancel button", [](headless::Machine& m) { m.Key('L').Click(headless::Right); }, Left},
+      {"A, answers leave Y and N",
+       [](headless::Machine& m) {
          m.Key('A');
          for (int i = 0; i < 6; ++i) m.Key(key::Enter);
          m.Key('N').Key('N');
-       }, MenuAgain},
+       },
+       MenuAgain},
   };
   ForEachCase(cases, [&](const auto& c) {
     m.WriteFile("ADDRESS.DAT", book::NumberedBook(2));
@@ -114,7 +123,7 @@ TEST_F(AddressMenu, LettersLinesAndTheKeyThatClosedTheLastNotice) {
 TEST_F(AddressMenu, TheHighlightStaysOnTheLineLastChosen) {
   m.Extended(scan::Down).Key(key::Enter).Key(' ');  // list, close its notice
   ASSERT_EQ(Menu(), Outcome::InputExhausted);
-  EXPECT_EQ(m.Bg(18, 11), 0);   // line 2 lit
+  EXPECT_EQ(m.Bg(18, 11), 0);  // line 2 lit
   EXPECT_EQ(m.Bg(18, 10), 2);
   EXPECT_EQ(m.Fg(18, 11), 13);
 }

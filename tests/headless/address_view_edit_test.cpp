@@ -20,8 +20,7 @@ class AddressViewEdit : public AddressBook {
   // Five addresses; the second has old characters behind every field.
   void WriteBook() {
     file = book::Header(5);
-    for (int n = 1; n <= 5; ++n)
-      file += n == 2 ? book::Record(Second, '~', 'R') : book::Record(book::Numbered(n));
+    for (int n = 1; n <= 5; ++n) file += n == 2 ? book::Record(Second, '~', 'R') : book::Record(book::Numbered(n));
     m.WriteFile("ADDRESS.DAT", file);
   }
   const book::Address Second{"Bobby Long-Name", "7 Main St", "Dover", "Delaware", "19901", "302-555-0199"};
@@ -156,9 +155,9 @@ TEST_F(AddressViewEdit, EditChangesFieldsInPlaceKeepingWhatLiesBehindThem) {
   m.Key('E');
   Answer("2");
   m.Type("Yes").Key(key::Enter).Type("Al").Key(key::Enter);             // Name
-  m.Type("n").Key(key::Enter);                                  // Street kept
+  m.Type("n").Key(key::Enter);                                          // Street kept
   m.Type("Y").Key(key::Enter).Type("Nome").Key(key::Enter);             // City
-  m.Type("q").Key(key::Enter);                                  // State kept
+  m.Type("q").Key(key::Enter);                                          // State kept
   m.Type("y").Key(key::Enter).Type("123456789012345").Key(key::Enter);  // Zip, cut to 10
   m.Type("y").Key(key::Enter).Key(key::Enter);                          // Phone emptied
   Answer("0");
@@ -191,8 +190,8 @@ TEST_F(AddressViewEdit, AnEmptyChangeAnswerKeepsTheFieldAndTakesOneMoreLine) {
   WriteBook();
   m.Key('E');
   Answer("2");
-  m.Key(key::Enter);                  // empty answer: kept ...
-  m.Type("y").Key(key::Enter);        // ... and the next line goes with it
+  m.Key(key::Enter);                                        // empty answer: kept ...
+  m.Type("y").Key(key::Enter);                              // ... and the next line goes with it
   m.Type("y").Key(key::Enter).Type("Elm").Key(key::Enter);  // Street
   ASSERT_EQ(Menu(), Outcome::InputExhausted);
   std::string rec = book::Slice(file, 2);

@@ -89,7 +89,8 @@ TEST_F(Console, ReadTextTakesAtMostMaxAndSkipLineDropsTheRest) {
     ReadText(a, 30);
     SkipLine();
     ReadText(b, 30);
-  }), Outcome::Returned);
+  }),
+            Outcome::Returned);
   EXPECT_EQ(a, std::string(30, 'x'));
   EXPECT_EQ(b, "next");
 }
@@ -102,7 +103,8 @@ TEST_F(Console, ReadCharOnAnEmptyLineIsCarriageReturn) {
     c = ReadChar();
     SkipLine();  // the empty line's carriage return is gone: this drops a whole new line
     ReadText(s, 80);
-  }), Outcome::Returned);
+  }),
+            Outcome::Returned);
   EXPECT_EQ(c, key::Enter);
   EXPECT_EQ(s, "kept");
 }
@@ -113,7 +115,8 @@ TEST_F(Console, LineEditorKeys) {
     std::function<void(headless::Machine&)> keys;
     std::string want;
   } cases[] = {
-      {"backspace and ctrl-s", [](headless::Machine& m) { m.Type("abcd").Key(key::Backspace).Key(key::CtrlS).Type("Z"); }, "abZ"},
+      {"backspace and ctrl-s",
+       [](headless::Machine& m) { m.Type("abcd").Key(key::Backspace).Key(key::CtrlS).Type("Z"); }, "abZ"},
       {"esc wipes the line", [](headless::Machine& m) { m.Type("abc").Key(key::Esc).Type("q"); }, "q"},
       {"ctrl-a wipes the line", [](headless::Machine& m) { m.Type("abc").Key(key::CtrlA); }, ""},
       {"cursor and function keys are ignored whole",
@@ -149,7 +152,8 @@ TEST_F(Console, CtrlDAndCtrlFCopyFromThePreviousLine) {
     ReadText(first, 80);
     SkipLine();
     ReadText(second, 80);
-  }), Outcome::Returned);
+  }),
+            Outcome::Returned);
   EXPECT_EQ(second, "Heylo World");
 }
 

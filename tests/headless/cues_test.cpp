@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "fixture.h"
 #include "cues/cues.h"
+#include "fixture.h"
 #include "shell/main_menu.h"
 #include "support/cases.h"
 
@@ -76,7 +76,7 @@ TEST_F(Cues, ExitingNoticeIsLightGreyAndCentredBothWays) {
   EXPECT_EQ(BoxX, 23);
   EXPECT_EQ(BoxY, 9);
   EXPECT_EQ(m.Picture(23, 9, 56, 14), Boxed(30, {"     Your Response = '42'  ", "          Exiting",
-                                                  "       Click Mouse or", "  Press Any Key To Continue..."}));
+                                                 "       Click Mouse or", "  Press Any Key To Continue..."}));
   EXPECT_EQ(m.Bg(23, 9), 7);
   EXPECT_EQ(m.Fg(23, 9), 14);
   EXPECT_EQ(m.Bg(40, 12), 7);
@@ -99,8 +99,7 @@ TEST_F(Cues, InvalidResponseNoticeIsRedFromRowTenAfterTheBuzz) {
   ASSERT_EQ(m.Run([] { ShowInvalidResponse(); }), Outcome::InputExhausted);
   EXPECT_EQ(BoxX, 22);
   EXPECT_EQ(BoxY, 10);
-  EXPECT_EQ(m.Picture(22, 10, 57, 13),
-            Boxed(32, {"      'abc' Invalid Response", "    Press Any Key To Continue..."}));
+  EXPECT_EQ(m.Picture(22, 10, 57, 13), Boxed(32, {"      'abc' Invalid Response", "    Press Any Key To Continue..."}));
   EXPECT_EQ(m.Bg(22, 10), 4);
   EXPECT_EQ(m.Bg(40, 12), 4);
   EXPECT_EQ(m.Fg(22, 10), 14);

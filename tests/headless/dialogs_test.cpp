@@ -131,13 +131,15 @@ TEST_F(Dialogs, WhichCodesTheFieldTakes) {
     std::function<void(headless::Machine&)> input;
     std::string want;
   } cases[] = {
-      {"Up arrow is ignored whole, not typed as H", [](headless::Machine& m) { m.Type("a").Extended(scan::Up).Type("b"); }, "ab"},
+      {"Up arrow is ignored whole, not typed as H",
+       [](headless::Machine& m) { m.Type("a").Extended(scan::Up).Type("b"); }, "ab"},
       {"F1 is ignored whole, not typed as ;", [](headless::Machine& m) { m.Extended(scan::F1); }, ""},
       {"Delete is ignored whole, not typed as S", [](headless::Machine& m) { m.Extended(scan::Delete); }, ""},
       {"Left, Home and End are ignored whole",
        [](headless::Machine& m) { m.Extended(scan::Left).Extended(scan::Home).Extended(scan::End); }, ""},
       {"F11's scan code 133 is dropped", [](headless::Machine& m) { m.Extended(scan::F11); }, ""},
-      {"an extended key amid pasted text", [](headless::Machine& m) { m.Keys(std::string("ab") + '\0' + char(scan::Right) + "cd"); }, "abcd"},
+      {"an extended key amid pasted text",
+       [](headless::Machine& m) { m.Keys(std::string("ab") + '\0' + char(scan::Right) + "cd"); }, "abcd"},
       {"space and 128 are kept", [](headless::Machine& m) { m.Key(' ').Key(128); }, " \x80"},
       {"129 and up are dropped", [](headless::Machine& m) { m.Key(129).Key(200).Key(255); }, ""},
       {"Tab and control keys are dropped", [](headless::Machine& m) { m.Key(key::Tab).Key(key::CtrlA).Key(31); }, ""},
@@ -194,7 +196,10 @@ TEST_F(Dialogs, WhatAnswersAYesNoQuestion) {
       {"left button", [](headless::Machine& m) { m.Click(headless::Left); }, 'Y'},
       {"right button", [](headless::Machine& m) { m.Click(headless::Right); }, 'N'},
       {"Esc, Enter, other keys and movement ignored",
-       [](headless::Machine& m) { m.Key(key::Esc).Key(key::Enter).Type("xq1 ").Mouse(0, 50).Extended(scan::F1).Key('N'); }, 'N'},
+       [](headless::Machine& m) {
+         m.Key(key::Esc).Key(key::Enter).Type("xq1 ").Mouse(0, 50).Extended(scan::F1).Key('N');
+       },
+       'N'},
   };
   ForEachCase(cases, [&](const auto& c) {
     PopupItems[1] = "Do you want Sound (Y/N)";

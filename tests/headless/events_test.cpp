@@ -15,8 +15,8 @@ TEST_F(Events, MouseThresholdsAroundTheCentre) {
     int dx, dy;
     int want;  // -1: nothing, so the following key comes through
   } cases[] = {
-      {9, 0, EvRight}, {8, 0, -1},      {-9, 0, EvLeft},  {-8, 0, -1},  {0, 9, EvDown}, {0, 8, -1},
-      {0, -9, EvUp},   {0, -8, -1},     {9, -9, EvUp},    {-9, 9, EvDown}, {400, 0, EvRight},
+      {9, 0, EvRight}, {8, 0, -1},  {-9, 0, EvLeft}, {-8, 0, -1},     {0, 9, EvDown},    {0, 8, -1},
+      {0, -9, EvUp},   {0, -8, -1}, {9, -9, EvUp},   {-9, 9, EvDown}, {400, 0, EvRight},
   };
   for (const auto& c : cases) {
     m.ClearScript();

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/headless.h"
 #include "platform/machine.h"
 #include "popup/events.h"
 #include "popup/popup.h"
+#include "support/headless.h"
 
 class Headless : public ::testing::Test {
  protected:

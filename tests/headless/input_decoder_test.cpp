@@ -114,13 +114,13 @@ TEST(InputDecoder, TextAndControlKeys) {
       {"\t", {K(key::Tab)}},
       {"\x01\x13\x1a", {K(Ctrl('A')), K(Ctrl('S')), K(Ctrl('Z'))}},
       {"\x03", {InputEvent::BreakKey()}},
-      {"\xc3\xa9\xc3\x91\xc2\xa3", {K(130), K(165), K(156)}},  // é Ñ £
+      {"\xc3\xa9\xc3\x91\xc2\xa3", {K(130), K(165), K(156)}},                        // é Ñ £
       {"\xe2\x95\x94\xe2\x96\x88", {K(glyph::DoubleTopLeft), K(glyph::FullBlock)}},  // ╔ █
-      {"\xe2\x82\xac", Text("EUR")},                           // € is not in the code page
-      {"\xe2\x98\xba\xe2\x99\xaa", {}},                        // ☺ ♪: glyphs of control codes
-      {"\xff\x80x", {K('x')}},                                 // impossible and stray bytes
-      {"\xc3(", {K('(')}},                                     // a broken character
-      {"\xf0\x9f\x98\x80y", {T('?'), K('y')}},                 // an emoji, then y
+      {"\xe2\x82\xac", Text("EUR")},                                                 // € is not in the code page
+      {"\xe2\x98\xba\xe2\x99\xaa", {}},                                              // ☺ ♪: glyphs of control codes
+      {"\xff\x80x", {K('x')}},                                                       // impossible and stray bytes
+      {"\xc3(", {K('(')}},                                                           // a broken character
+      {"\xf0\x9f\x98\x80y", {T('?'), K('y')}},                                       // an emoji, then y
       {"\x00", {}},
   };
   for (const Case& c : cases) {
@@ -240,15 +240,15 @@ TEST(InputDecoder, SequencesSplitAtEveryByte) {
 TEST(InputDecoder, UnknownAndBrokenSequencesAreNeverTyped) {
   const Case cases[] = {
       {"\x1b[99~x", {K('x')}},
-      {"\x1b[?1;2cx", {K('x')}},                        // a device attributes reply
-      {"\x1b[?2004;1$yx", {K('x')}},                    // a mode report: '$' is no end here
-      {"\x1b[Ix\x1b[O", {K('x')}},                      // focus in and out
-      {"\x1b[200~hi\x1b[201~", {K('h'), K('i')}},       // pasted text counts, its markers do not
-      {"\x1b[27;5;9~", {}},                             // modifyOtherKeys
-      {"\x1b[1\x1b[A", {X(scan::Up)}},                  // cut off by a new sequence
-      {"\x1b[12\rX", {K(key::Enter), K('X')}},          // cut off by a control key
-      {"\x1b[<0;1M", {}},                               // a mouse report short of numbers
-      {"\x1b[<1;5;5M\x1b[<1;5;5m", {}},                 // the middle button
+      {"\x1b[?1;2cx", {K('x')}},                   // a device attributes reply
+      {"\x1b[?2004;1$yx", {K('x')}},               // a mode report: '$' is no end here
+      {"\x1b[Ix\x1b[O", {K('x')}},                 // focus in and out
+      {"\x1b[200~hi\x1b[201~", {K('h'), K('i')}},  // pasted text counts, its markers do not
+      {"\x1b[27;5;9~", {}},                        // modifyOtherKeys
+      {"\x1b[1\x1b[A", {X(scan::Up)}},             // cut off by a new sequence
+      {"\x1b[12\rX", {K(key::Enter), K('X')}},     // cut off by a control key
+      {"\x1b[<0;1M", {}},                          // a mouse report short of numbers
+      {"\x1b[<1;5;5M\x1b[<1;5;5m", {}},            // the middle button
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.want) << testing::PrintToString(std::string(c.bytes));
 
@@ -306,17 +306,17 @@ InputEvent At(int col, int row, int dx, int dy, int buttons = -1) {
 TEST(InputDecoder, ReportingCellsEveryPointerEventSaysWhereItIs) {
   InputDecoder d(true, true);
   const Case steps[] = {
-      {"\x1b[<35;40;12M", {At(40, 12, 0, 0)}},           // the first report: only where it is
+      {"\x1b[<35;40;12M", {At(40, 12, 0, 0)}},  // the first report: only where it is
       {"\x1b[<35;40;13M", {At(40, 13, 0, 16)}},
       {"\x1b[<35;38;11M", {At(38, 11, -32, -32)}},
-      {"\x1b[<35;38;11M", {}},                           // the same cell again: nothing
-      {"\x1b[<0;38;11M", {At(38, 11, 0, 0, 1)}},         // a press where it is
+      {"\x1b[<35;38;11M", {}},                    // the same cell again: nothing
+      {"\x1b[<0;38;11M", {At(38, 11, 0, 0, 1)}},  // a press where it is
       {"\x1b[<0;38;11m", {At(38, 11, 0, 0, 0)}},
-      {"\x1b[<65;38;11M", {At(38, 11, 0, 16)}},          // the wheel leaves the pointer on its cell
-      {"\x1b[<66;38;11M", {}},                           // sideways
-      {"\x1b[<2;70;3M", {At(70, 3, 512, -128, 2)}},      // a press on another cell, in one report
-      {"\x1b[M#!!", {At(1, 1, -1104, -32, 0)}},          // X10: a release at the corner
-      {"\x1b[<35;0;0M", {}},                            // a cell 0 is the first: still the corner
+      {"\x1b[<65;38;11M", {At(38, 11, 0, 16)}},      // the wheel leaves the pointer on its cell
+      {"\x1b[<66;38;11M", {}},                       // sideways
+      {"\x1b[<2;70;3M", {At(70, 3, 512, -128, 2)}},  // a press on another cell, in one report
+      {"\x1b[M#!!", {At(1, 1, -1104, -32, 0)}},      // X10: a release at the corner
+      {"\x1b[<35;0;0M", {}},                         // a cell 0 is the first: still the corner
   };
   for (const Case& c : steps) {
     d.Feed(c.bytes, 0);

@@ -27,9 +27,9 @@ class LabelEntry : public LabelFixture {
 TEST_F(LabelEntry, ReturnAddressThenToAddressBelowIt) {
   Answer({"Ann Lee", "12 Oak St", "Dover DE", "19901", "Bob Roe", "9 Elm Rd", "Erie  PA", "16501"});
   ASSERT_EQ(m.Run([] {
-              EnterReturnAddress();
-              EnterToAddress();
-            }),
+    EnterReturnAddress();
+    EnterToAddress();
+  }),
             Outcome::Returned);
   EXPECT_EQ(m.Row(1), "Return Address-Enter Name  .  .  . Ann Lee" + std::string(38, ' '));
   EXPECT_EQ(m.Text(1, 2, 44), "Return Address-Enter Street.  .  . 12 Oak St");
@@ -56,11 +56,11 @@ TEST_F(LabelEntry, ReturnAddressThenToAddressBelowIt) {
 TEST_F(LabelEntry, ReturnAddressEndsOnRowSevenAndClearsThePage) {
   Answer({"", "", "", ""});
   ASSERT_EQ(m.Run([] {
-              PutText("left over");
-              PlaceCursor(1, 20);
-              PutText("left over too");
-              EnterReturnAddress();
-            }),
+    PutText("left over");
+    PlaceCursor(1, 20);
+    PutText("left over too");
+    EnterReturnAddress();
+  }),
             Outcome::Returned);
   EXPECT_EQ(m.Row(20), std::string(80, ' '));
   EXPECT_EQ(m.CursorCol(), 1);
@@ -72,9 +72,9 @@ TEST_F(LabelEntry, ToAddressAloneStandsWhereTheCursorIs) {
   Fill("old ");
   Answer({"N", "S", "C", "Z"});
   ASSERT_EQ(m.Run([] {
-              ClearPage();
-              EnterToAddress();
-            }),
+    ClearPage();
+    EnterToAddress();
+  }),
             Outcome::Returned);
   EXPECT_EQ(m.Text(1, 1, 26), "To - Enter Name  *  *  * N");
   EXPECT_EQ(m.Text(1, 4, 26), "To Zip Code*  *  *  *  * Z");
@@ -147,7 +147,7 @@ TEST_F(LabelEntry, LargeFreeStyleBorderHintsAndPrompts) {
   auto inside = [](const std::string& text) { return "║" + text + std::string(57 - text.size(), ' ') + "║ \n"; };
   std::string bar;
   for (int i = 0; i < 57; ++i) bar += "═";
-  EXPECT_EQ(m.Picture(4, 20, 63, 24), "╔" + bar + "╗ \n" +                                      //
+  EXPECT_EQ(m.Picture(4, 20, 63, 24), "╔" + bar + "╗ \n" +                                                //
                                           inside("    Stay inside the Yellow Border for Print to fit") +  //
                                           inside("              on 3 7/8\" X 2 7/8\" Label") +            //
                                           "╚" + bar + "╝ \n" + std::string(60, ' '));
@@ -202,10 +202,8 @@ TEST_F(LabelEntry, SmallFreeStyleFieldsAndOnlyLinesElevenToFourteen) {
   EXPECT_EQ(m.Bg(17, 2), 1);
   const char* want[] = {"one", "two", "", "four"};
   for (int k = 1; k <= 16; ++k) {
-    if (k >= 11 && k <= 14)
-      EXPECT_EQ(LabelLines[k], want[k - 11]) << k;
-    else
-      EXPECT_EQ(LabelLines[k], "old " + std::to_string(k)) << k;
+    if (k >= 11 && k <= 14) EXPECT_EQ(LabelLines[k], want[k - 11]) << k;
+    else EXPECT_EQ(LabelLines[k], "old " + std::to_string(k)) << k;
   }
 
   // The cursor waits in the first cell inside the brackets.

@@ -30,7 +30,7 @@ inline std::string Blanks(int n) { return std::string(n, ' '); }
 
 // One large address label, written out from the top of the stock.
 inline std::string LargeAddress(const std::vector<std::string>& ret, const std::vector<std::string>& to) {
-  return Lines({"", "", "", ret[0], ret[1], ret[2], Blanks(6) + ret[3], "", "",  //
+  return Lines({"", "", "", ret[0], ret[1], ret[2], Blanks(6) + ret[3], "", "",                          //
                 "", Blanks(12) + to[0], Blanks(12) + to[1], Blanks(12) + to[2], Blanks(20) + to[3], "",  //
                 "", "", ""});
 }

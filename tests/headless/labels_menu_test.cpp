@@ -77,9 +77,9 @@ class LabelsMenuTest : public LabelFixture {
 
 TEST_F(LabelsMenuTest, CentredBoxOfFiveLinesOnACleanPage) {
   ASSERT_EQ(m.Run([] {
-              PutText("the page before");
-              LabelsMenu();
-            }),
+    PutText("the page before");
+    LabelsMenu();
+  }),
             Outcome::InputExhausted);
   EXPECT_EQ(BoxX, 22);
   EXPECT_EQ(BoxY, 9);
@@ -158,8 +158,8 @@ TEST_F(LabelsMenuTest, RefusedAndNegativeQuantitiesPrintNothing) {
     // The notice is up.
     EXPECT_EQ(BoxY, 5) << c.typed;
     EXPECT_EQ(m.Bg(BoxX, BoxY), c.red ? 4 : 2) << c.typed;
-    const std::string echo = c.red ? std::string("      Your Response -> ") + c.typed
-                                   : std::string("     Qty to print = ") + c.typed;
+    const std::string echo =
+        c.red ? std::string("      Your Response -> ") + c.typed : std::string("     Qty to print = ") + c.typed;
     EXPECT_EQ(m.Text(BoxX + 2, BoxY + 6, static_cast<int>(echo.size())), echo) << c.typed;
 
     // Closed, the menu comes back and nothing has gone to the printer.
@@ -225,8 +225,8 @@ TEST_F(LabelsMenuTest, TheKeyThatClosesTheNoticeActsAsAMenuLetter) {
        Case::Out},
       {"letter-started, closed with a", false, [](headless::Machine& m) { m.Key('a'); }, Case::Menu},
       {"letter-started, closed with Esc", false, [](headless::Machine& m) { m.Key(key::Esc); }, Case::Menu},
-      {"letter-started, closed with the right button", false,
-       [](headless::Machine& m) { m.Click(headless::Right); }, Case::Out},
+      {"letter-started, closed with the right button", false, [](headless::Machine& m) { m.Click(headless::Right); },
+       Case::Out},
   };
   ForEachCase(cases, [&](const auto& c) {
     Again();
@@ -270,7 +270,8 @@ TEST_F(LabelsMenuTest, WaysOut) {
       {"right button", [](headless::Machine& m) { m.Mouse(0, 0).Click(headless::Right); }, 1},
       {"PgDn", [](headless::Machine& m) { m.Extended(scan::PgDn); }, 1},
       {"Enter on line 5", [](headless::Machine& m) { m.Extended(scan::Up).Key(key::Enter); }, 5},
-      {"Q after moving to line 3", [](headless::Machine& m) { m.Extended(scan::Down).Extended(scan::Down).Key('Q'); }, 3},
+      {"Q after moving to line 3", [](headless::Machine& m) { m.Extended(scan::Down).Extended(scan::Down).Key('Q'); },
+       3},
   };
   ForEachCase(cases, [&](const auto& c) {
     Again();

@@ -113,8 +113,8 @@ TEST_F(LabelQuantity, WhichNoticeEachAnswerGets) {
     bool printer;
     int number;
   } cases[] = {
-      {"0", false, 0},    {"abc", false, 0},  {"", false, 0},        {"99999", false, 0},
-      {"-3", true, -3},   {"1", true, 1},     {"300", true, 300},    {"32767", true, 32767},
+      {"0", false, 0},  {"abc", false, 0}, {"", false, 0},     {"99999", false, 0},
+      {"-3", true, -3}, {"1", true, 1},    {"300", true, 300}, {"32767", true, 32767},
   };
   for (bool sound : {true, false}) {
     for (const auto& c : cases) {
@@ -131,12 +131,9 @@ TEST_F(LabelQuantity, WhichNoticeEachAnswerGets) {
       std::vector<int> heard;
       for (std::size_t i = tonesBefore; i < m.Tones().size(); ++i)
         if (m.Tones()[i].Hz) heard.push_back(m.Tones()[i].Hz);
-      if (!sound)
-        EXPECT_TRUE(heard.empty()) << c.typed;
-      else if (c.printer)
-        EXPECT_EQ(heard, (std::vector<int>{800, 650, 500})) << c.typed;
-      else
-        EXPECT_EQ(heard, (std::vector<int>{120})) << c.typed;
+      if (!sound) EXPECT_TRUE(heard.empty()) << c.typed;
+      else if (c.printer) EXPECT_EQ(heard, (std::vector<int>{800, 650, 500})) << c.typed;
+      else EXPECT_EQ(heard, (std::vector<int>{120})) << c.typed;
     }
   }
 }

@@ -78,8 +78,7 @@ class LabelRecords : public LabelFixture {
     EXPECT_EQ(BoxY, 10) << what;
     EXPECT_EQ(m.Bg(BoxX, BoxY), 4) << what;
     EXPECT_EQ(m.Text(BoxX, BoxY, 1), "\xC9") << what;
-    EXPECT_EQ(m.Text(BoxX + static_cast<int>(width) + 3, BoxY + static_cast<int>(lines.size()) + 1, 1), "\xBC")
-        << what;
+    EXPECT_EQ(m.Text(BoxX + static_cast<int>(width) + 3, BoxY + static_cast<int>(lines.size()) + 1, 1), "\xBC") << what;
     for (std::size_t i = 0; i < lines.size(); ++i)
       EXPECT_EQ(m.Text(BoxX + 2, BoxY + 1 + static_cast<int>(i), static_cast<int>(width)),
                 lines[i] + std::string(width - lines[i].size(), ' '))
@@ -403,8 +402,8 @@ TEST_F(LabelRecords, SmallPreviewAndNumberBox) {
   Again();
   Answer("5");
   ASSERT_EQ(m.Run(PrintSmallFromRecord), Outcome::InputExhausted);
-  const std::vector<std::string> want = {"", Blanks(10) + "Ed Moe", Blanks(10) + "77 Bay Blvd", Blanks(10) + "Tampa  FL",
-                                         Blanks(19) + "33602", "", ""};
+  const std::vector<std::string> want = {
+      "", Blanks(10) + "Ed Moe", Blanks(10) + "77 Bay Blvd", Blanks(10) + "Tampa  FL", Blanks(19) + "33602", "", ""};
   for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(RowText(static_cast<int>(i) + 1), want[i]) << i + 1;
   EXPECT_EQ(BoxY, 17);  // the quantity question over the preview
 }

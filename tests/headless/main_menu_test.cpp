@@ -16,7 +16,9 @@ namespace {
 
 class MainMenuTest : public Headless {
  protected:
-  headless::Result Start() { return m.Run([] { StartUp(); }); }
+  headless::Result Start() {
+    return m.Run([] { StartUp(); });
+  }
 };
 
 TEST_F(MainMenuTest, FirstFrameTitleAndMenu) {
@@ -137,7 +139,7 @@ TEST_F(MainMenuTest, DeleteOpensSetUpLikeS) {
   m.Extended(scan::Delete);
   EXPECT_EQ(Start(), Outcome::InputExhausted);
   EXPECT_EQ(m.Text(30, 6, 9), "S = Sound");  // the Set Up box, its top on row 5
-  EXPECT_EQ(m.Char(5, 4), ' ');             // the title is gone
+  EXPECT_EQ(m.Char(5, 4), ' ');              // the title is gone
   EXPECT_EQ(m.Char(24, 3), ' ');
 }
 

@@ -3,9 +3,9 @@
 #include <random>
 #include <string>
 
+#include "address_data/address_menu.h"
 #include "addressbook/address_file.h"
 #include "fixture.h"
-#include "address_data/address_menu.h"
 #include "labels/label_lines.h"
 #include "labels/labels_menu.h"
 #include "labels/read_label_line.h"
@@ -53,7 +53,8 @@ TEST_F(Paste, LineInputStoresAtMostTheLabelLine) {
   ASSERT_EQ(m.Run([] {
     ReadLabelLine(1);
     ReadLabelLine(2);
-  }), Outcome::Returned);
+  }),
+            Outcome::Returned);
   EXPECT_EQ(LabelLines[1].View(), Text(60));
   EXPECT_EQ(LabelLines[2].View(), "second");
 }
@@ -72,16 +73,11 @@ TEST_F(Paste, RandomBurstsThroughTheWholeProgram) {
       int len = static_cast<int>(rng() % 400);
       for (int i = 0; i < len; ++i) {
         unsigned r = rng() % 100;
-        if (r < 5)
-          keys += '\r';
-        else if (r < 7)
-          keys += '\x1b';
-        else if (r < 9)
-          keys += '\b';
-        else if (r < 12)
-          keys += std::string{'\0', static_cast<char>(59 + rng() % 25)};
-        else
-          keys += static_cast<char>(32 + rng() % 224);
+        if (r < 5) keys += '\r';
+        else if (r < 7) keys += '\x1b';
+        else if (r < 9) keys += '\b';
+        else if (r < 12) keys += std::string{'\0', static_cast<char>(59 + rng() % 25)};
+        else keys += static_cast<char>(32 + rng() % 224);
       }
       run.Keys(keys);
       if (rng() % 4 == 0) run.Mouse(static_cast<int>(rng() % 64) - 32, static_cast<int>(rng() % 64) - 32);

@@ -51,7 +51,9 @@ TEST_F(Pointer, TheMenuHighlightGoesWhereThePointerIs) {
       {"a left click outside is Enter on the highlighted line",
        [](headless::Machine& m) { m.Extended(scan::Up).PointAt(40, 21).Click(headless::Left); }, 4, key::Enter},
       {"a right click on a line is Esc, the highlight where it was",
-       [](headless::Machine& m) { m.PointAt(40, 10).PointAt(40, 9).Extended(scan::Down).PointAt(70, 20).Click(headless::Right); },
+       [](headless::Machine& m) {
+         m.PointAt(40, 10).PointAt(40, 9).Extended(scan::Down).PointAt(70, 20).Click(headless::Right);
+       },
        2, key::Esc},
       {"the wheel moves a line a notch", [](headless::Machine& m) { m.PointAt(40, 11).Wheel(2).Key(key::Enter); }, 3,
        key::Enter},
@@ -86,7 +88,8 @@ TEST_F(Pointer, TheBarIsDrawnUnderThePointerAndClicksOnlyWhenItMoves) {
   ASSERT_EQ(m.Run([] {
     MenuChoice = 3;
     ShowMenu(-1, 10);
-  }), Outcome::InputExhausted);
+  }),
+            Outcome::InputExhausted);
   EXPECT_EQ(BarRow(m), 13);
   EXPECT_EQ(m.Melody().size(), 1u);
 
@@ -94,7 +97,8 @@ TEST_F(Pointer, TheBarIsDrawnUnderThePointerAndClicksOnlyWhenItMoves) {
   ASSERT_EQ(m.Run([] {
     MenuChoice = 3;
     ShowMenu(-1, 10);
-  }), Outcome::InputExhausted);
+  }),
+            Outcome::InputExhausted);
   EXPECT_EQ(BarRow(m), 11);
   EXPECT_EQ(m.Melody().size(), 2u);
 }
@@ -134,7 +138,8 @@ TEST_F(Pointer, TheDriverStillAnswersButtonsAndTheReleaseWait) {
   ASSERT_EQ(m.Run([] {
     ReadEvent();
     ReadEvent();
-  }), Outcome::Returned);
+  }),
+            Outcome::Returned);
   EXPECT_EQ(LastKey, EvSelect);
   EXPECT_TRUE(LeftDown);
   // The release wait holds the next event until the button is up.

@@ -50,7 +50,12 @@ TEST_F(Records, UntestedFailuresStopWithTheirNumber) {
     int code;
     const char* message;
   } cases[] = {
-      {"open missing", [] { RecordFile f; OpenRecords(f, "NONE.DAT", 5); }, 2, "Runtime error 2: file not found of NONE.DAT"},
+      {"open missing",
+       [] {
+         RecordFile f;
+         OpenRecords(f, "NONE.DAT", 5);
+       },
+       2, "Runtime error 2: file not found of NONE.DAT"},
       {"read past end",
        [] {
          RecordFile f;

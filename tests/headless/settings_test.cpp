@@ -30,7 +30,9 @@ class SetUpMenu : public Headless {
     SetShellColours();
     ClearPage();
   }
-  headless::Result Run() { return m.Run([] { SettingsMenu(); }); }
+  headless::Result Run() {
+    return m.Run([] { SettingsMenu(); });
+  }
   // The bar covers the interior of the menu box on one row.
   bool BarOnRow(int row) const {
     for (int col = 29; col <= 50; ++col)
@@ -76,7 +78,8 @@ TEST_F(SetUpMenu, WaysOut) {
       {"Esc", [](headless::Machine& m) { m.Key(key::Esc); }},
       {"right button", [](headless::Machine& m) { m.Click(headless::Right); }},
       {"Enter on line 4 from above", [](headless::Machine& m) { m.Extended(scan::Up).Key(key::Enter); }},
-      {"Enter on line 4 from below", [](headless::Machine& m) { m.Extended(scan::Down).Extended(scan::Down).Extended(scan::Down).Key(key::Enter); }},
+      {"Enter on line 4 from below",
+       [](headless::Machine& m) { m.Extended(scan::Down).Extended(scan::Down).Extended(scan::Down).Key(key::Enter); }},
       {"left button on line 4", [](headless::Machine& m) { m.Extended(scan::Up).Click(headless::Left); }},
       {"Page Down's scan code is Q", [](headless::Machine& m) { m.Extended(scan::PgDn); }},
   };
@@ -117,7 +120,8 @@ TEST_F(SetUpMenu, WhatAsksWhichQuestion) {
       {"Enter on line 1", [](headless::Machine& m) { m.Key(key::Enter); }, sound, 27},
       {"left button on line 1", [](headless::Machine& m) { m.Click(headless::Left); }, sound, 27},
       {"Enter on line 2", [](headless::Machine& m) { m.Extended(scan::Down).Key(key::Enter); }, cursor, 23},
-      {"Enter on line 3", [](headless::Machine& m) { m.Extended(scan::Up).Extended(scan::Up).Key(key::Enter); }, background, 17},
+      {"Enter on line 3", [](headless::Machine& m) { m.Extended(scan::Up).Extended(scan::Up).Key(key::Enter); },
+       background, 17},
   };
   ForEachCase(cases, [&](const auto& c) {
     headless::Machine fresh;
@@ -203,10 +207,8 @@ TEST_F(SetUpMenu, CursorAnswerSetsTheShape) {
   };
   for (bool startBig : {false, true}) {
     ForEachCase(cases, [&](const auto& c) {
-      if (startBig)
-        CursorBig();
-      else
-        CursorNormal();
+      if (startBig) CursorBig();
+      else CursorNormal();
       m.ClearScript();
       c.answer(m);
       ASSERT_EQ(m.Run([] { AskCursor(); }), Outcome::Returned);

@@ -23,7 +23,9 @@ const std::vector<std::string> OfficeSizes = {"na_letter_8.5x11in", "na_legal_8.
                                               "iso_a5_148x210mm", "na_number-10_4.125x9.5in"};
 
 QueueFacts Raw() { return {"RAW", "Local Raw Printer", 0x4, false, false, {}, ""}; }
-QueueFacts TextOnly() { return {"TEXT", "Generic Text-Only Printer", 0x4 | 0x2000, true, false, OfficeSizes, "na_letter_8.5x11in"}; }
+QueueFacts TextOnly() {
+  return {"TEXT", "Generic Text-Only Printer", 0x4 | 0x2000, true, false, OfficeSizes, "na_letter_8.5x11in"};
+}
 QueueFacts GenericPdf(const char* paper = "na_letter_8.5x11in") {
   return {"PDF", "Generic PDF Printer", 0x4 | 0x2 | 0x8, true, false, OfficeSizes, paper};
 }
@@ -71,8 +73,8 @@ TEST(QueueKind, EachQueueGetsTheJobItCanPrint) {
       {"Dymo, small", Dymo450(), LabelStock::Small, JobKind::LabelPages, "Custom.0.9375x3.5in", 4, Paper::Other},
       {"IPP label, small", IppLabel(), LabelStock::Small, JobKind::LabelPages, "oe_small-address-label_3.5x0.9375in", 3,
        Paper::Other},
-      {"IPP label, large", IppLabel(), LabelStock::Large, JobKind::LabelPages, "oe_large-address-label_3.875x2.875in", 3,
-       Paper::Other},
+      {"IPP label, large", IppLabel(), LabelStock::Large, JobKind::LabelPages, "oe_large-address-label_3.875x2.875in",
+       3, Paper::Other},
       {"IPP office", IppOffice(), LabelStock::Small, JobKind::Sheets, "na_letter_8.5x11in", 3, Paper::Letter},
   };
   support::ForEachCase(cases, [](const Case& c) {
@@ -130,8 +132,9 @@ TEST(QueueKind, ANamedSheetGoesOnItsOwnPaper) {
   letterOnly.MediaSupported = {"na_letter_8.5x11in"};
   auto refused = ChooseJob(letterOnly, LabelStock::Small, a4);
   EXPECT_FALSE(refused.Plan);
-  EXPECT_EQ(refused.Refusal,
-            "it takes neither 3 1/2 x 15/16 in labels nor sheets of them on the named sheet's paper (8.2678x11.6929in)");
+  EXPECT_EQ(
+      refused.Refusal,
+      "it takes neither 3 1/2 x 15/16 in labels nor sheets of them on the named sheet's paper (8.2678x11.6929in)");
 }
 
 TEST(QueueKind, AForcedKindIsTakenWhateverTheQueue) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "print/render/label_renderer.h"
 #include "print/print_fixture.h"
+#include "print/render/label_renderer.h"
 #include "printlab/device_decoders.h"
 
 namespace {
@@ -52,15 +52,15 @@ TEST(LabelPages, OnePageALabelAtTheStocksSize) {
 }
 
 TEST(LabelPages, TenCharactersAndSixLinesAnInchWhereThePrinterPutThem) {
-  auto pdf = Render(LabelStock::Small,
-                    {Cp437Lines({"", "Café Müller", "    12 Rue de la Paix", "Ærö ½ Straße", "", ""})});
+  auto pdf =
+      Render(LabelStock::Small, {Cp437Lines({"", "Café Müller", "    12 Rue de la Paix", "Ærö ½ Straße", "", ""})});
   ASSERT_EQ(pdf.Pages.size(), 1u);
   const PdfPage& p = pdf.Pages[0];
   struct Expect {
     const char* word;
     int column, line;
-  } expected[] = {{"Café", 0, 1}, {"Müller", 5, 1}, {"12", 4, 2}, {"Rue", 7, 2}, {"Paix", 17, 2},
-                  {"Ærö", 0, 3},  {"½", 4, 3},      {"Straße", 6, 3}};
+  } expected[] = {{"Café", 0, 1},  {"Müller", 5, 1}, {"12", 4, 2}, {"Rue", 7, 2},
+                  {"Paix", 17, 2}, {"Ærö", 0, 3},    {"½", 4, 3},  {"Straße", 6, 3}};
   for (const Expect& e : expected) {
     const PdfWord* w = FindIn(p, e.word);
     ASSERT_NE(w, nullptr) << e.word;

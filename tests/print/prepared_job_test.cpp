@@ -35,8 +35,8 @@ TEST(JobPlan, AFileGetsLabelPagesOrTheSheetsAskedFor) {
       {"sheets, large", With("sheets"), LabelStock::Large, JobKind::Sheets, "Avery 5164"},
       {"a sheet named", With("", "avery 7160"), LabelStock::Small, JobKind::Sheets, "Avery 7160"},
       {"labels forced over a named sheet", With("labels", "Avery 7160"), LabelStock::Small, JobKind::LabelPages, ""},
-      {"the last cell of an equivalent part", With("sheets", "Avery L7160", 21), LabelStock::Small,
-       JobKind::Sheets, "Avery L7160"},
+      {"the last cell of an equivalent part", With("sheets", "Avery L7160", 21), LabelStock::Small, JobKind::Sheets,
+       "Avery L7160"},
   };
   support::ForEachCase(cases, [](const Case& c) {
     PreparedJob job;

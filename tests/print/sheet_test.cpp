@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "print/render/label_renderer.h"
 #include "print/print_fixture.h"
+#include "print/render/label_renderer.h"
 #include "print/render/sheet_template.h"
 #include "printlab/device_decoders.h"
 
@@ -70,8 +70,8 @@ TEST(SheetLengths, UnitsAsTemplateFilesWriteThem) {
   struct Case {
     const char* text;
     double points;
-  } cases[] = {{"1in", 72}, {"2.5in", 180}, {"25.4mm", 72}, {"2.54cm", 72}, {"1pc", 12},
-               {"280.8pt", 280.8}, {"12", 12}, {" 0.5in ", 36}, {"-1in", -72}};
+  } cases[] = {{"1in", 72},        {"2.5in", 180}, {"25.4mm", 72},  {"2.54cm", 72}, {"1pc", 12},
+               {"280.8pt", 280.8}, {"12", 12},     {" 0.5in ", 36}, {"-1in", -72}};
   for (const Case& c : cases) {
     auto v = print::ParseLength(c.text);
     ASSERT_TRUE(v) << c.text;
@@ -245,7 +245,8 @@ TEST(Sheets, TextShrinksToTheCellThenIsCutAtSixPoints) {
       ASSERT_EQ(pic.Error, "");
       const int right = static_cast<int>(s.Cells[0].X + s.CellWidth);
       for (int y = static_cast<int>(s.Cells[0].Y); y < static_cast<int>(s.Cells[0].Y + s.CellHeight); ++y)
-        for (int x = right + 1; x < static_cast<int>(s.Cells[1].X); ++x) ASSERT_FALSE(pic.Ink.At(x, y)) << x << "," << y;
+        for (int x = right + 1; x < static_cast<int>(s.Cells[1].X); ++x)
+          ASSERT_FALSE(pic.Ink.At(x, y)) << x << "," << y;
     }
     // The second line shrinks with the first: one size for the label.
     const PdfWordRef z = FindIn(run.pdf.Pages[0], "Zoë");

@@ -188,10 +188,9 @@ PdfPicture DrawPdfPage(const std::string& bytes, int page, int dpi) {
 DymoReport ReadDymo(const std::string& d) {
   DymoReport r;
   // Parameter bytes of each ESC command a LabelWriter driver sends.
-  static const std::map<char, int> Params = {{'Q', 2}, {'B', 1}, {'D', 1}, {'L', 2}, {'f', 2}, {'h', 0},
-                                             {'i', 0}, {'e', 0}, {'g', 0}, {'c', 0}, {'E', 0}, {'G', 0},
-                                             {'A', 0}, {'@', 0}, {'*', 0}, {'q', 1}, {'n', 0}, {'M', 0},
-                                             {'C', 1}};
+  static const std::map<char, int> Params = {{'Q', 2}, {'B', 1}, {'D', 1}, {'L', 2}, {'f', 2}, {'h', 0}, {'i', 0},
+                                             {'e', 0}, {'g', 0}, {'c', 0}, {'E', 0}, {'G', 0}, {'A', 0}, {'@', 0},
+                                             {'*', 0}, {'q', 1}, {'n', 0}, {'M', 0}, {'C', 1}};
   int bytesPerLine = 0, tab = 0, length = 0;
   std::vector<std::string> rows;
   bool open = false;

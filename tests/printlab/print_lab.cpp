@@ -45,8 +45,8 @@ bool FakeIppPrinter::Start(std::string* why) {
   // -n localhost: with 127.0.0.1 it insists on an IPv6 listener and stops.
   // -k keeps each job's file; -r off announces no service subtype.
   pid_ = SpawnTool({"ippeveprinter", "-v", "-k", "-d", (dir_ / "spool").string(), "-p", std::to_string(port_), "-n",
-                "localhost", "-r", "off", "-a", attributes_.string(), "LabelPrinter"},
-               {"LD_PRELOAD=" + stub_}, log);
+                    "localhost", "-r", "off", "-a", attributes_.string(), "LabelPrinter"},
+                   {"LD_PRELOAD=" + stub_}, log);
   ::close(log);
   if (pid_ < 0) {
     *why = "ippeveprinter is not installed (Debian package cups-ipp-utils)";

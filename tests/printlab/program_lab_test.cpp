@@ -11,10 +11,10 @@
 
 #include "e2e/hardening_support.h"
 #include "print/print_fixture.h"
-#include "support/files.h"
 #include "print/render/sheet_template.h"
 #include "printlab/device_decoders.h"
 #include "printlab/print_lab.h"
+#include "support/files.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ std::optional<int> Leave(e2e::Session& s) {
   return s.WaitExit(hardening::ExitWait);
 }
 
-const std::vector<std::string> LargeAddress = {"Jürgen Weiß", "Hauptstraße 5", "Köln", "50667",
+const std::vector<std::string> LargeAddress = {"Jürgen Weiß", "Hauptstraße 5",     "Köln",  "50667",
                                                "Zoë Müller",  "12 Rue de la Paix", "Paris", "75002"};
 const std::vector<std::string> SmallAddress = {"Zoë Müller", "12 Rue de la Paix", "Paris", "75002"};
 

@@ -58,20 +58,20 @@ class Machine : public platform::Display,
   Machine& operator=(const Machine&) = delete;
 
   // ---- the script: each call adds steps, run in order -----------------
-  Machine& Type(std::string_view text);          // one key per step (CP437 bytes)
-  Machine& Key(std::uint8_t code);               // one key
-  Machine& Extended(std::uint8_t scan);          // 0 then the scan code, one step
-  Machine& Mouse(int dx, int dy);                // a movement in driver units
-  Machine& Press(int buttons);                   // buttons held from now on
-  Machine& Release();                            // all buttons up
-  Machine& Click(int button = Left);             // press and release in one step
+  Machine& Type(std::string_view text);  // one key per step (CP437 bytes)
+  Machine& Key(std::uint8_t code);       // one key
+  Machine& Extended(std::uint8_t scan);  // 0 then the scan code, one step
+  Machine& Mouse(int dx, int dy);        // a movement in driver units
+  Machine& Press(int buttons);           // buttons held from now on
+  Machine& Release();                    // all buttons up
+  Machine& Click(int button = Left);     // press and release in one step
   // The pointer the user sees, as a terminal shows it, onto a 1-based cell
   // (outside 1..80 x 1..25 for the margin), with the movement the driver
   // gets for it; from then on the machine has a visible pointer.
   Machine& PointAt(int col, int row);
-  Machine& Wheel(int notches);                   // one report a notch; + is down
-  Machine& Break();                              // the break key
-  Machine& Keys(std::string_view text);          // all of text in one step
+  Machine& Wheel(int notches);           // one report a notch; + is down
+  Machine& Break();                      // the break key
+  Machine& Keys(std::string_view text);  // all of text in one step
   // Typed before anything runs: these keys are waiting when the body starts.
   Machine& TypeAhead(std::string_view text);
   void ClearScript();
@@ -105,7 +105,7 @@ class Machine : public platform::Display,
   const std::vector<Tone>& Tones() const { return tones_; }
   // The sounding tones as (hz, ms) pairs, each lasting until the next change.
   std::vector<std::pair<int, std::int64_t>> Melody() const;
-  std::string Printed() const;  // every byte sent to the printer
+  std::string Printed() const;                                    // every byte sent to the printer
   const std::vector<std::string>& Jobs() const { return jobs_; }  // one per burst
   // Each stock the labels layer named, with the bytes printed before it.
   struct StockNamed {

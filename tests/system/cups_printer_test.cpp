@@ -14,9 +14,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/runtime.h"
 #include "print/cups/cups_printer.h"
 #include "print/printer.h"
-#include "platform/runtime.h"
 #include "support/files.h"
 #include "system/cups_server.h"
 
@@ -224,8 +224,8 @@ TEST_F(CupsServerTest, QueueThatWillNotPrintStopsTheProgram) {
     const char* queue;
     const char* reason;
   };
-  for (const Case& c : {Case{"cupsreject", "rejecting", "not accepting jobs"},
-                        Case{"cupsdisable", "disabled", "stopped"}}) {
+  for (const Case& c :
+       {Case{"cupsreject", "rejecting", "not accepting jobs"}, Case{"cupsdisable", "disabled", "stopped"}}) {
     SCOPED_TRACE(c.tool);
     std::string out;
     AddDefaultQueue(c.queue);
@@ -236,7 +236,8 @@ TEST_F(CupsServerTest, QueueThatWillNotPrintStopsTheProgram) {
     auto stop = StopOf([&] { PrintLines(HighBytesLabel()); });
     ASSERT_TRUE(stop) << "printing to a " << c.tool << " queue went through";
     EXPECT_EQ(stop->Code, IoErr::DeviceWriteFault);
-    EXPECT_EQ(stop->Message.rfind("Runtime error 160: device write fault on printer " + std::string(c.queue) + " (", 0), 0u)
+    EXPECT_EQ(stop->Message.rfind("Runtime error 160: device write fault on printer " + std::string(c.queue) + " (", 0),
+              0u)
         << stop->Message;
     EXPECT_NE(stop->Message.find(c.reason), std::string::npos) << stop->Message;
     EXPECT_LT(stop->Took, HangGuard);
@@ -332,8 +333,7 @@ TEST_F(CupsServerTest, ServerGoneBeforeTheNextRunStopsTheProgram) {
   auto stop = StopOf([&] { PrintLines({"second run"}); });
   ASSERT_TRUE(stop);
   EXPECT_EQ(stop->Code, IoErr::DeviceWriteFault);
-  EXPECT_EQ(stop->Message.rfind("Runtime error 160: device write fault on printer labels (", 0), 0u)
-      << stop->Message;
+  EXPECT_EQ(stop->Message.rfind("Runtime error 160: device write fault on printer labels (", 0), 0u) << stop->Message;
   EXPECT_LT(stop->Took, HangGuard);
   EXPECT_FALSE(fs::exists(dir_.Path() / "LPT1.PRN"));
 }
@@ -350,7 +350,8 @@ TEST_F(NoServerTest, ChosenServerThatIsMissingStopsTheProgram) {
   auto stop = StopOf([&] { PrintLines({"x"}); });
   ASSERT_TRUE(stop);
   EXPECT_EQ(stop->Code, IoErr::DeviceWriteFault);
-  EXPECT_EQ(stop->Message, "Runtime error 160: device write fault on printer " + socket + " (No such file or directory)");
+  EXPECT_EQ(stop->Message,
+            "Runtime error 160: device write fault on printer " + socket + " (No such file or directory)");
   EXPECT_LT(stop->Took, HangGuard);
   EXPECT_FALSE(fs::exists(dir_.Path() / "LPT1.PRN"));
 }

@@ -91,9 +91,7 @@ bool CanConnect(const std::string& path) {
 
 // ---------------------------------------------------------------- TempDir
 
-TempDir::TempDir() : support::TempDir("wl-cups") {
-  ::chmod(Path().c_str(), 0755);
-}
+TempDir::TempDir() : support::TempDir("wl-cups") { ::chmod(Path().c_str(), 0755); }
 
 // ---------------------------------------------------------------- ByteSink
 
@@ -218,8 +216,7 @@ bool PrivateCups::Start(std::string* why) {
     *why = "cupsd is not installed (Debian package cups-daemon)";
     return false;
   }
-  for (const char* sub : {"etc", "spool", "spool/tmp", "state", "cache", "log"})
-    fs::create_directories(dir_ / sub);
+  for (const char* sub : {"etc", "spool", "spool/tmp", "state", "cache", "log"}) fs::create_directories(dir_ / sub);
   const std::string d = dir_.string();
   // No browsing, no web pages, no authentication: a server for this test
   // only, reachable through its socket alone.

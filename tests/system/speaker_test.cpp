@@ -22,13 +22,13 @@
 #include <thread>
 #include <vector>
 
+#include "cues/cues.h"
 #include "platform/console.h"
 #include "platform/devices.h"
 #include "platform/sound/speaker.h"
 #include "platform/sound/square_wave.h"
 #include "popup/frames.h"
 #include "popup/popup.h"
-#include "cues/cues.h"
 #include "shell/main_menu.h"
 #include "support/cases.h"
 #include "support/files.h"

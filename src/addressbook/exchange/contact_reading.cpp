@@ -66,9 +66,9 @@ ReadContacts ReadContactsOf(const std::vector<ImportFile>& files, const ReadOpti
   ReadContacts read;
   for (const ImportFile& file : files) {
     const ExchangeFormat format = options.Format == ExchangeFormat::Detect ? DetectFormat(file.Bytes) : options.Format;
-    const std::vector<Contact> contacts = format == ExchangeFormat::VCard
-                                              ? ReadVCards(file.Name, file.Bytes, log)
-                                              : ReadCsv(file.Name, file.Bytes, {options.Delimiter, options.Encoding}, log);
+    const std::vector<Contact> contacts =
+        format == ExchangeFormat::VCard ? ReadVCards(file.Name, file.Bytes, log)
+                                        : ReadCsv(file.Name, file.Bytes, {options.Delimiter, options.Encoding}, log);
     for (const Contact& c : contacts) {
       MappedContact m = MapContact(c, options.HomeCountry, log);
       if (m.Empty) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "addressbook/address_file.h"
 #include "addressbook/exchange/contact.h"
 #include "addressbook/exchange/messages.h"
-#include "addressbook/address_file.h"
 
 namespace addressbook {
 

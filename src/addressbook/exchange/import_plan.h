@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "addressbook/address_file.h"
 #include "addressbook/exchange/contact_reading.h"
 #include "addressbook/exchange/messages.h"
-#include "addressbook/address_file.h"
 
 namespace addressbook {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "print/cups/queue_facts.h"
 #include "platform/runtime.h"
+#include "print/cups/queue_facts.h"
 
 namespace print {
 namespace {
@@ -207,16 +207,16 @@ void CupsPrinter::Choose() {
   if (supported) {
     std::snprintf(uri, sizeof uri, "%s", supported);
   } else {
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                     "/printers/%s", dest->name);
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     dest->name);
   }
   cupsFreeDests(1, dest);
   printerUri_ = uri;
 
   char scheme[32], user[256], host[256], resource[1024];
   int port = 0;
-  if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host,
-                      sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK)
+  if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host, &port,
+                      resource, sizeof resource) < HTTP_URI_STATUS_OK)
     Fail("bad printer address " + printerUri_);
   resource_ = resource;
   choice_ = Choice::Cups;
@@ -230,8 +230,7 @@ void CupsPrinter::UseFile(std::string why) {
 
 bool CupsPrinter::Connect(std::string* why) {
   auto start = std::chrono::steady_clock::now();
-  http_ = httpConnect2(host_.c_str(), port_, nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                       settings_.TimeoutMs, nullptr);
+  http_ = httpConnect2(host_.c_str(), port_, nullptr, AF_UNSPEC, cupsEncryption(), 1, settings_.TimeoutMs, nullptr);
   if (!http_) {
     int err = errno;
     const char* text = cupsLastErrorString();
@@ -266,8 +265,8 @@ void CupsPrinter::StartJob(LabelStock stock) {
   ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, user);
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                static_cast<int>(wanted.size()), nullptr, wanted.data());
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", static_cast<int>(wanted.size()),
+                nullptr, wanted.data());
   ipp_t* response = cupsDoRequest(http_, request, resource_.c_str());
   if (Failed(response)) {
     ippDelete(response);
@@ -333,8 +332,8 @@ void CupsPrinter::StartJob(LabelStock stock) {
   SendDocument(!severalDocuments_);
   printed_.push_back({PrintedJob::Way::Cups, destination_, {}, jobId, 0, std::string(JobKindName())});
   if (kind_ != JobKind::Raw)
-    rendered_ = std::make_unique<RenderedJob>(
-        job, static_cast<ByteOut&>(*this), severalDocuments_ ? settings_.PagesPerDocument : 0);
+    rendered_ = std::make_unique<RenderedJob>(job, static_cast<ByteOut&>(*this),
+                                              severalDocuments_ ? settings_.PagesPerDocument : 0);
 }
 
 void CupsPrinter::SendDocument(bool last) {
@@ -387,7 +386,8 @@ std::string CupsPrinter::TransportReason() const {
 
 std::string CupsPrinter::NoAnswer() const {
   int ms = settings_.TimeoutMs;
-  return "no answer from the server in " + (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
+  return "no answer from the server in " +
+         (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
 }
 
 void CupsPrinter::Fail(const std::string& reason) {

@@ -18,7 +18,8 @@ QueueFacts FactsFromAttributes(ipp_t* response, const std::string& queue) {
   f.Name = queue;
   if (ipp_attribute_t* a = ippFindAttribute(response, "printer-make-and-model", IPP_TAG_TEXT))
     f.MakeAndModel = ippGetString(a, 0, nullptr);
-  if (ipp_attribute_t* a = ippFindAttribute(response, "printer-type", IPP_TAG_ENUM)) f.PrinterType = ippGetInteger(a, 0);
+  if (ipp_attribute_t* a = ippFindAttribute(response, "printer-type", IPP_TAG_ENUM))
+    f.PrinterType = ippGetInteger(a, 0);
   if (ipp_attribute_t* a = ippFindAttribute(response, "media-supported", IPP_TAG_ZERO))
     for (int i = 0; i < ippGetCount(a); ++i)
       if (const char* s = ippGetString(a, i, nullptr)) f.MediaSupported.emplace_back(s);

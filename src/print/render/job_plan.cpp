@@ -22,9 +22,7 @@ constexpr int VariableSize = 0x8000;
 
 bool Near(double a, double b) { return std::fabs(a - b) <= SameSize; }
 
-bool IsCustomRange(std::string_view name) {
-  return name.starts_with("custom_min_") || name.starts_with("custom_max_");
-}
+bool IsCustomRange(std::string_view name) { return name.starts_with("custom_min_") || name.starts_with("custom_max_"); }
 
 std::optional<double> Number(std::string_view text) {
   if (text.empty()) return std::nullopt;
@@ -167,7 +165,9 @@ std::optional<MediaSize> SizeOfMediaName(std::string_view name) {
   return MediaSize{*w * scale, *h * scale};
 }
 
-std::string CustomMediaSize(double width, double height) { return Trimmed(width / 72) + "x" + Trimmed(height / 72) + "in"; }
+std::string CustomMediaSize(double width, double height) {
+  return Trimmed(width / 72) + "x" + Trimmed(height / 72) + "in";
+}
 
 JobDecision ChooseJob(const QueueFacts& q, LabelStock stockKind, const JobRequest& request) {
   const StockSize& stock = SizeOf(stockKind);
@@ -229,12 +229,11 @@ JobDecision ChooseJob(const QueueFacts& q, LabelStock stockKind, const JobReques
   if ((d.Plan = sheetPlan(false))) return d;
   d.Refusal = "it takes neither " + std::string(stock.Name) + " labels nor sheets of them on ";
   if (request.NamedSheetPaper)
-    d.Refusal += "the named sheet's paper (" + CustomMediaSize(request.NamedSheetPaper->Width,
-                                                                request.NamedSheetPaper->Height) + ")";
+    d.Refusal += "the named sheet's paper (" +
+                 CustomMediaSize(request.NamedSheetPaper->Width, request.NamedSheetPaper->Height) + ")";
   else if (!q.MediaDefault.empty() && q.MediaDefault != "unknown")
     d.Refusal += "its paper (" + Readable(q.MediaDefault) + ")";
-  else
-    d.Refusal += "its paper (none set)";
+  else d.Refusal += "its paper (none set)";
   return d;
 }
 

@@ -55,7 +55,7 @@ struct JobPlan {
   // The job's media keyword: a name the queue listed or a custom size
   // ("Custom.0.9375x3.5in").  Empty for raw jobs.
   std::string Media;
-  int Orientation = 3;  // orientation-requested: 3 portrait, 4 landscape, 5 reverse landscape
+  int Orientation = 3;              // orientation-requested: 3 portrait, 4 landscape, 5 reverse landscape
   Paper SheetPaper = Paper::Other;  // sheets: which default template fits
 };
 

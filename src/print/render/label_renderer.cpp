@@ -114,7 +114,8 @@ struct LabelRenderer::State {
   }
 
   void OpenFont() {
-    cairo_font_face_t* face = cairo_toy_font_face_create("monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_font_face_t* face =
+        cairo_toy_font_face_create("monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_font_options_t* options = cairo_font_options_create();
     // Outlines as drawn, advances unrounded: the grid is exact.
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -247,8 +248,7 @@ struct LabelRenderer::State {
     else cairo_pdf_surface_set_size(surface, size.Width, size.Height);
     lastFontSize = fontSize;
     KeyOf(stock == LabelStock::Small ? 's' : 'l', lines);
-    PaintStamp(size.Width, size.Height, 0, 0,
-               [&](cairo_t* rc) { DrawLines(rc, lines, 0, lines.size(), 0, 0, 0, 1); });
+    PaintStamp(size.Width, size.Height, 0, 0, [&](cairo_t* rc) { DrawLines(rc, lines, 0, lines.size(), 0, 0, 0, 1); });
     EndPage();
   }
 

@@ -14,7 +14,6 @@
 
 namespace print {
 
-
 struct PreparedJob {
   JobPlan Plan;
   std::optional<SheetLayout> Sheet;  // sheets only

@@ -7,8 +7,8 @@
 
 #include "print/byte_out.h"
 #include "print/label_pages.h"
-#include "print/render/prepared_job.h"
 #include "print/render/label_renderer.h"
+#include "print/render/prepared_job.h"
 
 namespace print {
 

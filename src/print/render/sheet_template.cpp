@@ -99,12 +99,13 @@ bool TemplateCatalog::LoadFolder(const fs::path& folder, std::string* why) {
     if (e.path().extension() == ".xml") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   // Templates name their paper by id: the sizes come first.
-  std::stable_partition(files.begin(), files.end(), [](const fs::path& p) { return p.filename() == "paper-sizes.xml"; });
+  std::stable_partition(files.begin(), files.end(),
+                        [](const fs::path& p) { return p.filename() == "paper-sizes.xml"; });
   for (const auto& file : files) {
     std::string text;
     if (!ReadFile(file, &text, why)) return false;
     bool ok = file.filename() == "paper-sizes.xml" ? LoadPaperSizes(text, file.string(), why)
-                                                  : LoadTemplates(text, file.string(), why);
+                                                   : LoadTemplates(text, file.string(), why);
     if (!ok) return false;
   }
   return true;
@@ -143,9 +144,8 @@ bool TemplateCatalog::LoadTemplates(std::string_view xml, std::string_view origi
       if (!shapeSeen) e.Unusable = "it has no label shape";
       else if (s.Cells.empty()) e.Unusable = "it has no layout of its labels";
       if (e.Unusable.empty())
-        std::sort(s.Cells.begin(), s.Cells.end(), [](const SheetCell& a, const SheetCell& b) {
-          return a.Y != b.Y ? a.Y < b.Y : a.X < b.X;
-        });
+        std::sort(s.Cells.begin(), s.Cells.end(),
+                  [](const SheetCell& a, const SheetCell& b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
     }
     if (!e.Unusable.empty()) e.Sheet.reset();
     byName_[Normalised(e.Brand + " " + e.Part)] = entries_.size();
@@ -255,8 +255,8 @@ std::optional<SheetTemplate> TemplateCatalog::Resolve(const Entry& entry, std::s
     e = &entries_[it->second];
   }
   if (!e->Sheet) {
-    *why = "sheet template " + e->Brand + " " + e->Part + " cannot be used: " +
-           (e->Unusable.empty() ? std::string("it refers to itself") : e->Unusable);
+    *why = "sheet template " + e->Brand + " " + e->Part +
+           " cannot be used: " + (e->Unusable.empty() ? std::string("it refers to itself") : e->Unusable);
     return std::nullopt;
   }
   SheetTemplate s = *e->Sheet;

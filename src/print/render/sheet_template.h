@@ -22,14 +22,14 @@ struct SheetCell {
 };
 
 struct SheetTemplate {
-  std::string Brand;        // "Avery"
-  std::string Part;         // "5160"; for an equivalent part, its own number
-  std::string Description;  // "Address Labels"
-  std::string PaperId;      // "US-Letter", "A4", ... or "Other"
+  std::string Brand;                       // "Avery"
+  std::string Part;                        // "5160"; for an equivalent part, its own number
+  std::string Description;                 // "Address Labels"
+  std::string PaperId;                     // "US-Letter", "A4", ... or "Other"
   double PaperWidth = 0, PaperHeight = 0;  // points
   double CellWidth = 0, CellHeight = 0;
-  double Round = 0;         // corner radius, for outlines
-  double MarkupMargin = 0;  // the inner margin text keeps from the cell's edge
+  double Round = 0;              // corner radius, for outlines
+  double MarkupMargin = 0;       // the inner margin text keeps from the cell's edge
   std::vector<SheetCell> Cells;  // across, then down, one layout after the other
 
   std::string Name() const { return Brand + " " + Part; }
@@ -72,7 +72,7 @@ class TemplateCatalog {
   std::optional<SheetTemplate> Resolve(const Entry& entry, std::string* why) const;
 
   std::vector<Entry> entries_;
-  std::map<std::string, std::size_t> byName_;  // normalised "brand part"
+  std::map<std::string, std::size_t> byName_;                // normalised "brand part"
   std::map<std::string, std::pair<double, double>> papers_;  // id -> width, height
 };
 

@@ -8,15 +8,14 @@
 
 namespace print {
 
-
 // 10 characters an inch, 6 lines an inch.
 inline constexpr double CharPitch = 72.0 / 10;
 inline constexpr double LinePitch = 72.0 / 6;
 
 struct StockSize {
-  double Width;   // across the text, points
-  double Height;  // along the lines, points
-  int Lines;      // printer lines one label takes on continuous stock
+  double Width;           // across the text, points
+  double Height;          // along the lines, points
+  int Lines;              // printer lines one label takes on continuous stock
   std::string_view Name;  // as the program's menus say it
 };
 

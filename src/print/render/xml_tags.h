@@ -14,8 +14,8 @@ namespace print {
 struct XmlTag {
   std::string Name;
   std::vector<std::pair<std::string, std::string>> Attributes;
-  bool Closing = false;     // </Name>
-  bool SelfClosing = false; // <Name ... />
+  bool Closing = false;      // </Name>
+  bool SelfClosing = false;  // <Name ... />
 
   // The attribute's value, or nullptr when the tag has none of that name.
   const std::string* Attribute(std::string_view name) const;
