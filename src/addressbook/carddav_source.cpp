@@ -43,11 +43,11 @@ bool IsUrlSource(std::string_view operand) {
   return StartsWithNoCase(operand, "https://") || StartsWithNoCase(operand, "http://");
 }
 
-bool ParseSourceUrl(std::string_view text, SourceUrl& url, std::string& why) {
+bool ParseSourceUrl(std::string_view text, SourceUrl& url, std::string* why) {
   url = {};
   const std::size_t colon = text.find("://");
   if (colon == std::string_view::npos || !IsUrlSource(text)) {
-    why = "'" + std::string(text) + "' is no https:// URL";
+    *why = "'" + std::string(text) + "' is no https:// URL";
     return false;
   }
   url.Scheme = StartsWithNoCase(text, "https") ? "https" : "http";
@@ -58,7 +58,7 @@ bool ParseSourceUrl(std::string_view text, SourceUrl& url, std::string& why) {
   if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
     const std::string_view userinfo = authority.substr(0, at);
     if (userinfo.find(':') != std::string_view::npos) {
-      why =
+      *why =
           "a password in the URL is not taken (it would be on the command line for all to see): give it in "
           "~/.netrc, or type it when asked";
       return false;
@@ -74,11 +74,11 @@ bool ParseSourceUrl(std::string_view text, SourceUrl& url, std::string& why) {
   }
   url.Host = std::string(host);
   if (url.Host.empty()) {
-    why = "'" + std::string(text) + "' names no server";
+    *why = "'" + std::string(text) + "' names no server";
     return false;
   }
   if (url.Scheme == "http" && !IsLoopbackHost(url.Host)) {
-    why = "plain http:// goes only to this machine (a loopback address), not to " + url.Host + ": use https://";
+    *why = "plain http:// goes only to this machine (a loopback address), not to " + url.Host + ": use https://";
     return false;
   }
   url.Url = url.Scheme + "://" + std::string(authority) + std::string(tail);
@@ -89,7 +89,7 @@ CardDavResult ReadCardDav(const CardDavSource& source) {
   CardDavResult result;
   SourceUrl url;
   std::string why;
-  if (!ParseSourceUrl(source.Url, url, why)) {
+  if (!ParseSourceUrl(source.Url, url, &why)) {
     result.Fault = CardDavFault::NotFound;
     result.Message = why;
     return result;

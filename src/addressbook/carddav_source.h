@@ -25,7 +25,7 @@ struct SourceUrl {
 // False with why set for a URL the program does not send to: another
 // scheme, no host, a password in it (it would be on the command line), or
 // plain http:// to anything but a loopback address.
-bool ParseSourceUrl(std::string_view text, SourceUrl& url, std::string& why);
+bool ParseSourceUrl(std::string_view text, SourceUrl& url, std::string* why);
 
 struct CardDavSource {
   std::string Url;     // as given

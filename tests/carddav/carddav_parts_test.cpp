@@ -41,7 +41,7 @@ TEST(SourceUrl, OnlyWhatIsSafeToSendIsTaken) {
   support::ForEachCase(cases, [](const Case& c) {
     SourceUrl url;
     std::string why;
-    ASSERT_EQ(ParseSourceUrl(c.what, url, why), c.Taken) << why;
+    ASSERT_EQ(ParseSourceUrl(c.what, url, &why), c.Taken) << why;
     if (c.Taken) {
       EXPECT_EQ(url.User, c.User);
       EXPECT_EQ(url.Url, c.Url);
@@ -103,7 +103,7 @@ TEST(Multistatus, PropertiesByNamespaceWhateverThePrefix) {
       "</ns0:multistatus>";
   std::vector<DavResponse> r;
   std::string why;
-  ASSERT_TRUE(ReadMultistatus(xandikos, r, why)) << why;
+  ASSERT_TRUE(ReadMultistatus(xandikos, r, &why)) << why;
   ASSERT_EQ(r.size(), 2U);
   EXPECT_EQ(r[0].Href, "/user/contacts/addressbook/");
   EXPECT_TRUE(r[0].Collection && r[0].AddressBook);
@@ -121,7 +121,7 @@ TEST(Multistatus, PropertiesByNamespaceWhateverThePrefix) {
       "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n]]></CR:address-data></prop><status>HTTP/1.1 200 OK</status>"
       "</propstat></response></multistatus>";
   r.clear();
-  ASSERT_TRUE(ReadMultistatus(radicale, r, why)) << why;
+  ASSERT_TRUE(ReadMultistatus(radicale, r, &why)) << why;
   ASSERT_EQ(r.size(), 2U);
   EXPECT_EQ(r[0].Home, std::vector<std::string>{"/ann/"});
   EXPECT_EQ(r[0].Principal, std::vector<std::string>{"/ann/"});
@@ -132,7 +132,7 @@ TEST(Multistatus, PropertiesByNamespaceWhateverThePrefix) {
   for (const char* bad : {"<html><body>Hello</body></html>", "not xml at all", "<multistatus><response>"}) {
     r.clear();
     why.clear();
-    EXPECT_FALSE(ReadMultistatus(bad, r, why)) << bad;
+    EXPECT_FALSE(ReadMultistatus(bad, r, &why)) << bad;
     EXPECT_FALSE(why.empty()) << bad;
   }
   // An entity from outside is never fetched or read.
@@ -141,7 +141,7 @@ TEST(Multistatus, PropertiesByNamespaceWhateverThePrefix) {
       "<multistatus xmlns=\"DAV:\"><response><href>/a</href><propstat><prop><displayname>&x;</displayname>"
       "</prop><status>HTTP/1.1 200 OK</status></propstat></response></multistatus>";
   r.clear();
-  if (ReadMultistatus(outside, r, why) && !r.empty()) {
+  if (ReadMultistatus(outside, r, &why) && !r.empty()) {
     EXPECT_EQ(r[0].DisplayName.find("root:"), std::string::npos);
   }
 }
@@ -150,7 +150,7 @@ TEST(Vdir, EveryCardFileInNameOrderReadsAsTheOneFileDoes) {
   std::vector<ImportFile> files;
   std::string why;
   const std::string dir = std::string(WRENLET_EXCHANGE_DATA) + "/khard/vdir-v3";
-  ASSERT_TRUE(ReadVdir(dir, files, why)) << why;
+  ASSERT_TRUE(ReadVdir(dir, files, &why)) << why;
   ASSERT_EQ(files.size(), 7U);
   EXPECT_TRUE(std::is_sorted(files.begin(), files.end(),
                              [](const ImportFile& a, const ImportFile& b) { return a.Name < b.Name; }));
@@ -175,13 +175,13 @@ TEST(Vdir, EveryCardFileInNameOrderReadsAsTheOneFileDoes) {
   support::WriteFile(tmp.Path() / "notes.txt", card);
   std::filesystem::create_directory(tmp.Path() / "e.vcf");
   files.clear();
-  ASSERT_TRUE(ReadVdir(tmp.Name(), files, why)) << why;
+  ASSERT_TRUE(ReadVdir(tmp.Name(), files, &why)) << why;
   ASSERT_EQ(files.size(), 2U);
   EXPECT_EQ(files[0].Name, tmp.Name() + "/A.VCF");
   EXPECT_EQ(files[1].Name, tmp.Name() + "/b.vcf");
 
   files.clear();
-  EXPECT_FALSE(ReadVdir(tmp.Name() + "/missing", files, why));
+  EXPECT_FALSE(ReadVdir(tmp.Name() + "/missing", files, &why));
   EXPECT_NE(why.find("cannot read the folder"), std::string::npos) << why;
 }
 

@@ -60,7 +60,7 @@ void ExpectTheVdirsBook(const CardDavResult& result, const std::string& vdir) {
   std::vector<ImportFile> cards, files;
   for (const CardDavCard& c : result.Cards) cards.push_back({c.Url, c.Text});
   std::string why;
-  ASSERT_TRUE(ReadVdir(std::string(WRENLET_EXCHANGE_DATA) + "/" + vdir, files, why)) << why;
+  ASSERT_TRUE(ReadVdir(std::string(WRENLET_EXCHANGE_DATA) + "/" + vdir, files, &why)) << why;
   const ImportPlan fromServer = PlanImport({}, cards, {});
   const ImportPlan fromFiles = PlanImport({}, files, {});
   EXPECT_FALSE(fromServer.Refused) << exchange_test::Printed(fromServer);

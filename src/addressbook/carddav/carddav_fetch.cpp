@@ -91,7 +91,7 @@ class Finder {
     if (kept) *kept = answer;
     if (!StatusFault(answer)) return false;
     std::string why;
-    if (answer.Status != 207 || !ReadMultistatus(answer.Body, responses, why)) {
+    if (answer.Status != 207 || !ReadMultistatus(answer.Body, responses, &why)) {
       result_.Fault = CardDavFault::NotAddressBook;
       result_.Message = DavClient::Shown(answer.Url) + " is not a CardDAV server: " +
                         (answer.Status != 207 ? "it answered " + std::to_string(answer.Status) + " to " + method

@@ -75,20 +75,20 @@ void TakeProperties(const xmlNode* prop, DavResponse& r) {
 
 }  // namespace
 
-bool ReadMultistatus(std::string_view xml, std::vector<DavResponse>& responses, std::string& why) {
+bool ReadMultistatus(std::string_view xml, std::vector<DavResponse>& responses, std::string* why) {
   // No network, no external entities, no words on standard error.
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
   std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
       xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "answer.xml", nullptr, options), xmlFreeDoc);
   if (!doc) {
     const xmlError* e = xmlGetLastError();
-    why = "it is not XML";
-    if (e && e->message) why += " (" + Trimmed(e->message) + ", line " + std::to_string(e->line) + ")";
+    *why = "it is not XML";
+    if (e && e->message) *why += " (" + Trimmed(e->message) + ", line " + std::to_string(e->line) + ")";
     return false;
   }
   const xmlNode* root = xmlDocGetRootElement(doc.get());
   if (!root || !Is(root, Dav, "multistatus")) {
-    why = "it is not a WebDAV multistatus";
+    *why = "it is not a WebDAV multistatus";
     return false;
   }
   Children(root, Dav, "response", [&](const xmlNode* response) {

@@ -25,7 +25,7 @@ struct DavResponse {
 };
 
 // False with why set when `xml` is not a multistatus.
-bool ReadMultistatus(std::string_view xml, std::vector<DavResponse>& responses, std::string& why);
+bool ReadMultistatus(std::string_view xml, std::vector<DavResponse>& responses, std::string* why);
 
 // The XML text of `s` as element content.
 std::string XmlEscaped(std::string_view s);

@@ -10,7 +10,7 @@
 
 namespace addressbook {
 
-bool ReadVdir(const std::string& dir, std::vector<ImportFile>& files, std::string& why) {
+bool ReadVdir(const std::string& dir, std::vector<ImportFile>& files, std::string* why) {
   namespace fs = std::filesystem;
   std::error_code ec;
   std::vector<std::string> names;
@@ -23,7 +23,7 @@ bool ReadVdir(const std::string& dir, std::vector<ImportFile>& files, std::strin
     if (it->is_regular_file(typeError)) names.push_back(name);
   }
   if (ec) {
-    why = "cannot read the folder '" + dir + "': " + ec.message();
+    *why = "cannot read the folder '" + dir + "': " + ec.message();
     return false;
   }
   std::sort(names.begin(), names.end());
@@ -34,7 +34,7 @@ bool ReadVdir(const std::string& dir, std::vector<ImportFile>& files, std::strin
     std::string bytes;
     if (in) bytes.assign(std::istreambuf_iterator<char>(in), {});
     if (!in.is_open() || in.bad()) {
-      why = "cannot read '" + path + "'";
+      *why = "cannot read '" + path + "'";
       return false;
     }
     files.push_back({path, std::move(bytes)});

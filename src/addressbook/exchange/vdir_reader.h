@@ -13,6 +13,6 @@ namespace addressbook {
 
 // Appends the folder's cards to `files`, named "DIR/abc.vcf"; false with
 // why set when the folder or one of its files cannot be read.
-bool ReadVdir(const std::string& dir, std::vector<ImportFile>& files, std::string& why);
+bool ReadVdir(const std::string& dir, std::vector<ImportFile>& files, std::string* why);
 
 }  // namespace addressbook
