@@ -3,9 +3,9 @@
 // book and labels as from the cards' files, and every fault with its exit
 // code and nothing changed.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>

@@ -3,8 +3,8 @@
 // answering, the size bound and a stop, each with the fault the commands
 // turn into their exit codes.
 #include <gtest/gtest.h>
-#include <signal.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 

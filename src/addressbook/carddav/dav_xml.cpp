@@ -23,7 +23,7 @@ std::string Text(const xmlNode* node) {
   return out;
 }
 
-std::string Trimmed(std::string s) {
+std::string Trimmed(const std::string& s) {
   const auto first = s.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return {};
   return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
