@@ -16,6 +16,7 @@
 
 using namespace addressbook;
 using davtest::Radicale;
+using davtest::StubDav;
 using davtest::Xandikos;
 
 namespace {
@@ -213,6 +214,42 @@ TEST(OnXandikos, TheRootFindsTheBookThroughThePrincipal) {
   EXPECT_EQ(got.Read.Url, server.Root() + "user/contacts/addressbook/");
   EXPECT_EQ(got.Read.Name, "addressbook");
   ExpectTheVdirsBook(got, "khard/vdir-v3");
+}
+
+// Digest, a server without addressbook-multiget, and redirects.
+TEST(OnTheStub, DigestGetsAndRedirectsOnlyToTheSameServer) {
+  StubDav server;
+  CardDavRequest request;
+  request.Url = server.Root() + "book/";
+  request.User = StubDav::User;
+  request.Password = StubDav::Secret;
+  CardDavResult got;
+  FetchCardDav(request, got);
+  ASSERT_EQ(got.Fault, CardDavFault::None) << got.Message;
+  ASSERT_EQ(got.Cards.size(), 2U);
+  EXPECT_EQ(got.Cards[0].Url, server.Root() + "book/a.vcf");
+  EXPECT_NE(got.Cards[0].Text.find("FN:Ann Alpha"), std::string::npos);
+  EXPECT_EQ(got.Cards[1].Url, server.Root() + "book/b.vcf");
+  // Tried once, then each card by GET; the Digest nonce of the first
+  // challenge serves every later request.
+  EXPECT_EQ(server.Requests("REPORT"), 1);
+  EXPECT_EQ(server.Requests("GET"), 2);
+
+  request.Password = "not it";
+  FetchCardDav(request, got);
+  EXPECT_EQ(got.Fault, CardDavFault::Refused) << got.Message;
+
+  request.Password = StubDav::Secret;
+  request.Url = server.Root() + "moved/";
+  FetchCardDav(request, got);
+  EXPECT_EQ(got.Fault, CardDavFault::None) << got.Message;
+  EXPECT_EQ(got.Cards.size(), 2U);
+
+  request.Url = server.Root() + "away/";
+  FetchCardDav(request, got);
+  EXPECT_EQ(got.Fault, CardDavFault::Unreachable);
+  EXPECT_NE(got.Message.find("redirects to http://127.0.0.2:"), std::string::npos) << got.Message;
+  EXPECT_NE(got.Message.find("another host or scheme: not followed"), std::string::npos) << got.Message;
 }
 
 }  // namespace

@@ -159,6 +159,18 @@ Radicale::Radicale(bool tls) {
   Start({"radicale", "--config", (dir / "config").string()});
 }
 
+StubDav::StubDav() {
+  root_ = "http://127.0.0.1:" + std::to_string(port_) + "/";
+  Start({"python3", WRENLET_STUB_DAV, std::to_string(port_), User, Secret});
+}
+
+int StubDav::Requests(const std::string& method) const {
+  const std::string log = "\n" + support::ReadFile(Dir() / "server.log");
+  int n = 0;
+  for (std::size_t at = 0; (at = log.find("\n" + method + " ", at)) != std::string::npos; ++at) ++n;
+  return n;
+}
+
 Xandikos::Xandikos() {
   root_ = "http://127.0.0.1:" + std::to_string(port_) + "/";
   Start({"xandikos", "--defaults", "-d", (Dir() / "data").string(), "-l", "127.0.0.1", "-p", std::to_string(port_)});

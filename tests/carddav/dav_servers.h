@@ -1,7 +1,8 @@
 // Real CardDAV servers for the tests, each in a temporary folder of its own
 // on a free loopback port, stopped with it: Radicale with an htpasswd user,
 // over plain HTTP or over TLS with a certificate made here by openssl, and
-// Xandikos (no authentication, its own discovery layout).  Cards are put on
+// Xandikos (no authentication, its own discovery layout); a small stub for
+// what neither shows.  Cards are put on
 // them through their own interface, by HTTP PUT.
 #pragma once
 
@@ -65,6 +66,17 @@ class Radicale : public DavServer {
   // which CaFile() names.
   explicit Radicale(bool tls);
   std::string CaFile() const { return caFile_; }
+};
+
+// tests/carddav/stub_dav.py: Digest only, no multiget, redirects from
+// /moved/ (to /book/) and /away/ (to another host).
+class StubDav : public DavServer {
+ public:
+  static constexpr char User[] = "cy";
+  static constexpr char Secret[] = "digest word";
+  StubDav();
+  // How many requests of `method` it had.
+  int Requests(const std::string& method) const;
 };
 
 class Xandikos : public DavServer {

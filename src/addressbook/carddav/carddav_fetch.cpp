@@ -120,7 +120,8 @@ class Finder {
       result_.Message = where + " refused access (403 Forbidden)";
       return false;
     }
-    if (answer.Status >= 500) {
+    // 501 is a method the server does not have, not a server in trouble.
+    if (answer.Status >= 500 && answer.Status != 501) {
       result_.Fault = CardDavFault::Unreachable;
       result_.Message = where + " failed: the server answered " + std::to_string(answer.Status);
       return false;
