@@ -169,8 +169,8 @@ class Finder {
     std::vector<std::string> homes = self ? self->Home : std::vector<std::string>{};
     std::vector<std::string> principals = self ? self->Principal : std::vector<std::string>{};
     if (homes.empty() && principals.empty()) {
+      // A server that says nothing here may say where at the well-known name.
       std::vector<DavResponse> known;
-      result_ = {};
       if (Ask("PROPFIND", DavClient::Resolve(url, "/.well-known/carddav"), 0, FindBody, known)) {
         for (const DavResponse& r : known) {
           homes.insert(homes.end(), r.Home.begin(), r.Home.end());
