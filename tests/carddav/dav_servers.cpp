@@ -80,7 +80,9 @@ DavServer::~DavServer() {
   if (pid_ <= 0) return;
   ::kill(pid_, SIGCONT);
   ::kill(pid_, SIGTERM);
-  for (int i = 0; i < 50; ++i) {
+  // A server left with a broken connection may take its time to end: it is
+  // a throwaway one.
+  for (int i = 0; i < 10; ++i) {
     if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
