@@ -22,15 +22,16 @@ struct ImportRequest {
 // Reads the sources (import_sources.h), then takes the book's lock, reads
 // the book, plans the import and, unless it is refused or a dry run, saves
 // the book through the program's crash-safe save (ADDRESS.BAK then holds
-// the book as it was) and lets the lock go.  A dry run neither locks nor changes any file.  The
-// messages, one a line, and the summary go to err; a dry run lists the
-// addresses it would add on out.
+// the book as it was) and lets the lock go.  A dry run neither locks nor
+// changes any file.  The messages, one a line, and the summary go to err; a
+// dry run lists the addresses it would add on out.
 int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err);
 
 struct ExportRequest {
-  addressbook::ExchangeFormat Format = addressbook::ExchangeFormat::Detect;  // Detect: vCard for a FILE named *.vcf or *.vcard, else CSV
-  std::string File;                                // empty: standard output
-  bool Bom = false;                                // CSV: a UTF-8 byte order mark first
+  addressbook::ExchangeFormat Format =
+      addressbook::ExchangeFormat::Detect;  // Detect: vCard for a FILE named *.vcf or *.vcard, else CSV
+  std::string File;                         // empty: standard output
+  bool Bom = false;                         // CSV: a UTF-8 byte order mark first
 };
 
 // Writes the book as it stands (a save in progress elsewhere is seen whole
