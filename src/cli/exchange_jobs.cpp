@@ -15,6 +15,7 @@
 #include "addressbook/exchange/exchange_writers.h"
 #include "addressbook/exchange/text_codec.h"
 #include "cli/exit_codes.h"
+#include "cli/import_sources.h"
 #include "cli/usage.h"
 #include "platform/runtime.h"
 
@@ -26,36 +27,6 @@ namespace {
 
 constexpr char Importing[] = "wrenlet import";
 constexpr char Exporting[] = "wrenlet export";
-
-// The whole of fd; false with errno set when a read fails.
-bool ReadAll(int fd, std::string& bytes) {
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-}
-
-bool ReadInput(const std::string& name, std::string& bytes, std::string* why) {
-  if (name == "-") {
-    if (ReadAll(STDIN_FILENO, bytes)) return true;
-    *why = std::string("cannot read standard input: ") + std::strerror(errno);
-    return false;
-  }
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *why = "cannot open '" + name + "': " + std::strerror(errno);
-    return false;
-  }
-  bool ok = ReadAll(fd, bytes);
-  int err = errno;
-  ::close(fd);
-  if (!ok) *why = "cannot read '" + name + "': " + std::strerror(err);
-  return ok;
-}
 
 // Lets the book go however the import ends.
 class HeldBook {
@@ -167,15 +138,9 @@ std::vector<std::string> LocaleCountryNames() {
 
 int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
   std::vector<ImportFile> files;
-  for (const std::string& name : request.Files) {
-    ImportFile file{name, {}};
-    std::string why;
-    if (!ReadInput(name, file.Bytes, &why)) {
-      SayError(err, Importing, why + "; nothing was imported");
-      return Exit::NoInput;
-    }
-    files.push_back(std::move(file));
-  }
+  if (const int code = ReadSources(request.Files, request.Server, Importing, "nothing was imported", files, err);
+      code != Exit::Ok)
+    return code;
 
   const ImportOptions& options = request.Options;
   try {

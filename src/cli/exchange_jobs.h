@@ -9,20 +9,22 @@
 #include <vector>
 
 #include "addressbook/exchange/import_plan.h"
+#include "cli/import_sources.h"
 
 namespace cli {
 
 struct ImportRequest {
-  std::vector<std::string> Files;  // "-" is standard input
+  std::vector<std::string> Files;  // files, "-" for standard input, folders (vdirs), URLs of CardDAV servers
   addressbook::ImportOptions Options;
+  ServerOptions Server;
 };
 
-// Reads the files, then takes the book's lock, reads the book, plans the
-// import and, unless it is refused or a dry run, saves the book through the
-// program's crash-safe save (ADDRESS.BAK then holds the book as it was) and
-// lets the lock go.  A dry run neither locks nor changes any file.  The
-// messages, one a line, and the summary go to err; a dry run lists the
-// addresses it would add on out.
+// Reads the sources (import_sources.h), then takes the book's lock, reads
+// the book, plans the import and, unless it is refused or a dry run, saves
+// the book through the program's crash-safe save (ADDRESS.BAK then holds
+// the book as it was) and lets the lock go.  A dry run neither locks nor
+// changes any file.  The messages, one a line, and the summary go to err; a
+// dry run lists the addresses it would add on out.
 int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err);
 
 struct ExportRequest {

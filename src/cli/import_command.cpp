@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "addressbook/carddav_source.h"
 #include "cli/exchange_jobs.h"
+#include "cli/import_sources.h"
 
 namespace cli {
 namespace {
@@ -16,18 +18,29 @@ constexpr OptionSpec Strict{'\0', "strict"};
 constexpr OptionSpec DryRun{'n', "dry-run"};
 constexpr OptionSpec HomeCountry{'\0', "home-country", true};
 
-constexpr OptionSpec Options[] = {Format, Delimiter, Encoding, Replace, Partial, Strict, DryRun, HomeCountry};
+constexpr OptionSpec List{'\0', "list"};
+constexpr OptionSpec Book{'\0', "book", true};
+constexpr OptionSpec User{'\0', "user", true};
+constexpr OptionSpec CaCert{'\0', "cacert", true};
+
+constexpr OptionSpec Options[] = {Format, Delimiter,   Encoding, Replace, Partial, Strict,
+                                  DryRun, HomeCountry, List,     Book,    User,    CaCert};
 
 constexpr std::string_view Help =
-    "Usage: wrenlet import [OPTION]... FILE...\n"
-    "Add the contacts of vCard (2.1, 3.0, 4.0) and CSV files to the address book;\n"
-    "FILE - is standard input.  Each contact becomes one address of six fields\n"
-    "(Name 30, Street 30, City 30, State 15, Zip 10, Phone 15 characters), after\n"
-    "the addresses already there.  Characters the book cannot hold are written\n"
-    "as the nearest it has, or as '?'; a field too long is cut.  Each of these,\n"
-    "and each repeat of an address already there (skipped), is one line on\n"
-    "standard error, then a summary.  While another WrenLet has the book open\n"
-    "in its Address Data menu, nothing is imported.\n"
+    "Usage: wrenlet import [OPTION]... SOURCE...\n"
+    "  or:  wrenlet import --list [OPTION]... URL\n"
+    "Add the contacts of vCard (2.1, 3.0, 4.0) and CSV files to the address book.\n"
+    "A SOURCE is a file (- is standard input), a folder (a vdir, as khard and\n"
+    "vdirsyncer keep one: every *.vcf in it, in the order of their names), or the\n"
+    "https:// URL of a CardDAV server (http:// only to this machine): the server's\n"
+    "address finds the user's address books, a URL of one takes it as it is.\n"
+    "Each contact becomes one address of six fields (Name 30, Street 30, City 30,\n"
+    "State 15, Zip 10, Phone 15 characters), after the addresses already there.\n"
+    "Characters the book cannot hold are written as the nearest it has, or as\n"
+    "'?'; a field too long is cut.  Each of these, and each repeat of an address\n"
+    "already there (skipped), is one line on standard error, then a summary.\n"
+    "While another WrenLet has the book open in its Address Data menu, nothing is\n"
+    "imported.\n"
     "\n"
     "Options:\n"
     "      --format=FORMAT     read the files as csv or vcard (found from the\n"
@@ -36,7 +49,7 @@ constexpr std::string_view Help =
     "                          header line otherwise)\n"
     "      --encoding=NAME     the CSV files' character set (UTF-8, else\n"
     "                          Windows-1252 otherwise)\n"
-    "      --replace           the files replace the whole book\n"
+    "      --replace           the sources replace the whole book\n"
     "      --partial           when not all fit in the 201 addresses, add the ones\n"
     "                          that fit (otherwise nothing is added)\n"
     "      --strict            refuse the import on any warning\n"
@@ -46,12 +59,34 @@ constexpr std::string_view Help =
     "      --home-country=NAME\n"
     "                          a country name to drop without a warning (the\n"
     "                          locale's country is one); may be repeated\n"
+    "      --list              list the address books of the server at URL, one a\n"
+    "                          line as NAME, a tab and its URL; import nothing\n"
+    "      --book=NAME         of a server's several address books, the one\n"
+    "                          named NAME (or the last part of its path)\n"
+    "      --user=NAME         log in to the server as NAME (else the URL's\n"
+    "                          NAME@, else the login of ~/.netrc)\n"
+    "      --cacert=FILE       trust the CA certificates in FILE besides the\n"
+    "                          system's (a private CA); a certificate neither\n"
+    "                          vouches for is always refused\n"
     "  -h, --help              show this help and exit\n"
     "\n"
-    "Exit status: 0 when imported, 65 when a file cannot be read as contacts or\n"
-    "the addresses do not fit (nothing is changed), 66 when a FILE cannot be\n"
-    "opened, 75 when another WrenLet has the book open, or the number of a\n"
-    "run-time error of the book's save.\n";
+    "Servers: the password is taken from ~/.netrc (machine HOST login NAME password\n"
+    "WORD), else asked on the terminal without echo when the server asks for it;\n"
+    "it is never taken from the command line and never written anywhere.  Basic\n"
+    "or Digest, as the server asks.  A server must connect within 10 seconds, send\n"
+    "something at least every 20 seconds and each answer within 120 seconds, of\n"
+    "at most 16 MiB; redirects are followed to the same scheme, host and port\n"
+    "only.  The cards come 50 to a request (addressbook-multiget), else one by\n"
+    "one; on a terminal the count shows, and Ctrl-C stops with nothing changed.\n"
+    "\n"
+    "Exit status: 0 when imported; 64 for a bad argument, or a server of several\n"
+    "address books without --book; 65 when a source cannot be read as contacts,\n"
+    "a server's answer is not an address book, or the addresses do not fit\n"
+    "(nothing is changed); 66 when a source is not there; 69 when a server\n"
+    "cannot be reached or does not answer in time, or its certificate is not\n"
+    "trusted; 75 when another WrenLet has the book open; 77 when the server\n"
+    "refuses the user name and password; 130 or 143 when stopped by Ctrl-C or\n"
+    "SIGTERM; or the number of a run-time error of the book's save.\n";
 
 int Run(const Invocation& call) {
   cli::ImportRequest request;
@@ -74,6 +109,16 @@ int Run(const Invocation& call) {
   o.DryRun = call.Args.Has(DryRun);
   o.HomeCountry = cli::LocaleCountryNames();
   for (const std::string& name : call.Args.Values(HomeCountry)) o.HomeCountry.push_back(name);
+  for (const std::string& source : request.Files)
+    if (const std::string problem = SourceProblem(source); !problem.empty()) return call.UsageError(problem);
+  if (const std::string* v = call.Args.Last(Book)) request.Server.Book = *v;
+  if (const std::string* v = call.Args.Last(User)) request.Server.User = *v;
+  if (const std::string* v = call.Args.Last(CaCert)) request.Server.CaFile = *v;
+  if (call.Args.Has(List)) {
+    if (request.Files.size() != 1 || !addressbook::IsUrlSource(request.Files.front()))
+      return call.UsageError("--list takes one URL, of a CardDAV server");
+    return ListBooks(request.Files.front(), request.Server, "wrenlet import", call.Out, call.Err);
+  }
   return cli::RunImport(request, call.Out, call.Err);
 }
 
@@ -81,7 +126,7 @@ int Run(const Invocation& call) {
 
 Command ImportCommand() {
   return {"import",
-          "add the contacts of vCard and CSV files to the address book",
+          "add the contacts of vCard and CSV files, vdirs and CardDAV servers",
           "wrenlet import contacts.vcf   add a phone's or mail program's contacts",
           Help,
           Options,

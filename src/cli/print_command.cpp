@@ -1,9 +1,6 @@
 #include "cli/print_command.h"
 
-#include <unistd.h>
-
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -17,6 +14,7 @@
 #include "cli/label_text.h"
 #include "cli/print_from_file.h"
 #include "cli/print_run.h"
+#include "cli/progress_line.h"
 #include "cli/stop_signals.h"
 #include "cli/usage.h"
 #include "platform/cp437.h"
@@ -41,7 +39,11 @@ constexpr OptionSpec Sheet{'\0', "sheet", true};
 constexpr OptionSpec Start{'\0', "start", true};
 constexpr OptionSpec Outline{'\0', "outline"};
 constexpr OptionSpec From{'\0', "from", true};
-constexpr OptionSpec Options[] = {Records, Return, Text, Copies, DryRun, Output, Printer, Sheet, Start, Outline, From};
+constexpr OptionSpec Book{'\0', "book", true};
+constexpr OptionSpec User{'\0', "user", true};
+constexpr OptionSpec CaCert{'\0', "cacert", true};
+constexpr OptionSpec Options[] = {Records, Return, Text,    Copies, DryRun, Output, Printer,
+                                  Sheet,   Start,  Outline, From,   Book,   User,   CaCert};
 
 constexpr char Who[] = "wrenlet print";
 constexpr int MaxCopies = 32767;
@@ -57,9 +59,13 @@ constexpr std::string_view Help =
     "\n"
     "Options:\n"
     "  -r, --records=LIST  the records to print, as 1-20,35,40- (default: all)\n"
-    "      --from=FILE     the addresses of a vCard or CSV file, read as 'wrenlet\n"
-    "                      import' reads it, instead of the book ('-': standard\n"
-    "                      input); --records and --return count in the file\n"
+    "      --from=SOURCE   the addresses of a vCard or CSV file ('-': standard\n"
+    "                      input), a vdir folder or a CardDAV URL, read as\n"
+    "                      'wrenlet import' reads it, instead of the book;\n"
+    "                      --records and --return count in it\n"
+    "      --book=NAME     --from URL: the address book NAME of several\n"
+    "      --user=NAME     --from URL: log in as NAME\n"
+    "      --cacert=FILE   --from URL: trust the CA certificates of FILE too\n"
     "      --return=N      record N is the return address on large labels\n"
     "      --text          the operands are the lines of one free-style label: up\n"
     "                      to 4 on small, 16 on large, 60 characters each\n"
@@ -82,9 +88,10 @@ constexpr std::string_view Help =
     "label being printed, and the job keeps every label printed until then.\n"
     "\n"
     "Exit status: 0 when every label is printed; 64 for a bad argument; 65 for an\n"
-    "empty book or file, a record not in it or a file refused as the import\n"
-    "refuses it; 66 when there is no book or the --from file cannot be read; 73\n"
-    "when FILE cannot be made; 74 when the book cannot be read or FILE written;\n"
+    "empty book or source, a record not in it or a source refused as the import\n"
+    "refuses it; 66 when there is no book or the --from source is not there; 69\n"
+    "when its server cannot be reached; 73 when FILE cannot be made; 74 when the\n"
+    "book cannot be read or FILE written; 77 when the server refuses the user;\n"
     "130 or 143 when stopped by Ctrl-C or SIGTERM; 160 when the printer fails.\n"
     "\n"
     "Examples:\n"
@@ -130,39 +137,6 @@ std::string Amount(const PrintRun& run) {
   return text;
 }
 
-// The count so far on a terminal's standard error, "printing 57/150", at
-// most ten times a second; nothing on a file or a pipe.
-class Progress {
- public:
-  Progress(std::FILE* err, long total) : err_(err), total_(total), shown_(::isatty(::fileno(err)) == 1) {}
-
-  void After(long printed) {
-    if (!shown_) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (printed != 1 && printed != total_ && now - last_ < std::chrono::milliseconds(100)) return;
-    last_ = now;
-    const std::string line = "printing " + std::to_string(printed) + "/" + std::to_string(total_);
-    width_ = std::max(width_, line.size());
-    std::fprintf(err_, "\r%s", line.c_str());
-    std::fflush(err_);
-  }
-
-  // Takes the line away again, for the closing word.
-  void Clear() {
-    if (width_ == 0) return;
-    std::fprintf(err_, "\r%s\r", std::string(width_, ' ').c_str());
-    std::fflush(err_);
-    width_ = 0;
-  }
-
- private:
-  std::FILE* err_;
-  long total_;
-  bool shown_;
-  std::size_t width_ = 0;
-  std::chrono::steady_clock::time_point last_{};
-};
-
 // Makes `printer` the program's printer while it lives, and the one before
 // it again afterwards.
 class Installed {
@@ -194,15 +168,12 @@ bool TakeText(const Invocation& call, PrintRun& run) {
 
 // The selected addresses of the book into the run; the exit code after
 // saying why when there are none to print, else 0.
-int TakeAddresses(const Invocation& call, const std::string* from, const std::vector<addressbook::RecordRange>& ranges,
-                  int returnRecord, PrintRun& run) {
+int TakeAddresses(const Invocation& call, const std::string* from, const ServerOptions& server,
+                  const std::vector<addressbook::RecordRange>& ranges, int returnRecord, PrintRun& run) {
   std::vector<AddressRecord> book;
   const std::string holder = from ? "'" + *from + "'" : "the book";
   if (from) {
-    FromFile read = ReadAddressesFrom(*from);
-    for (const std::string& line : read.Said) SayError(call.Err, Who, line);
-    if (read.Code != 0) return read.Code;
-    book = std::move(read.Addresses);
+    if (const int code = ReadAddressesFrom(*from, server, call.Err, book); code != 0) return code;
     if (book.empty()) {
       SayError(call.Err, Who, holder + " holds no address");
       return Exit::DataError;
@@ -267,13 +238,13 @@ std::string Where(const print::Printer& printer) {
 // as the user named it, a printer by where its job went.
 int PrintOn(const Invocation& call, print::Printer& printer, const std::string& output, const PrintRun& run) {
   Installed installed(printer);
-  Progress progress(call.Err, run.Labels());
+  ProgressLine progress(call.Err, "printing");
   const StopSignals signals;
   long printed = 0;
   const auto where = [&] { return output.empty() ? Where(printer) : output; };
   try {
     printed = PrintLabels(run, [&](long n) {
-      progress.After(n);
+      progress.Show(n, run.Labels());
       return signals.Caught() == 0;
     });
     printer.EndJob();
@@ -358,9 +329,19 @@ int RunPrint(const Invocation& call) {
     if (!addressbook::ParseSelection(*list, ranges, &problem)) return call.UsageError(problem);
   }
 
+  ServerOptions server;
+  if (const std::string* from = args.Last(From)) {
+    if (const std::string problem = SourceProblem(*from); !problem.empty()) return call.UsageError(problem);
+    if (const std::string* v = args.Last(Book)) server.Book = *v;
+    if (const std::string* v = args.Last(User)) server.User = *v;
+    if (const std::string* v = args.Last(CaCert)) server.CaFile = *v;
+  } else if (args.Has(Book) || args.Has(User) || args.Has(CaCert)) {
+    return call.UsageError("--book, --user and --cacert are for --from URL");
+  }
+
   if (text) {
     if (!TakeText(call, run)) return Exit::DataError;
-  } else if (const int code = TakeAddresses(call, args.Last(From), ranges, returnRecord, run); code != 0) {
+  } else if (const int code = TakeAddresses(call, args.Last(From), server, ranges, returnRecord, run); code != 0) {
     return code;
   }
 

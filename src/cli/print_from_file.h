@@ -1,23 +1,23 @@
-// Addresses for the print command from a vCard or CSV file instead of the
-// book: the file read as `wrenlet import` reads it (the same mapping, cuts,
-// transliterations and skipped repeats, and the same words about them), but
-// not merged into any book: no limit, and nothing written anywhere.
+// Addresses for the print command from a vCard or CSV file, a vdir or a
+// CardDAV address book instead of the book: read as `wrenlet import` reads
+// them (the same mapping, cuts, transliterations and skipped repeats, and
+// the same words about them), but not merged into any book: no limit, and
+// nothing written anywhere.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "addressbook/address_file.h"
+#include "cli/import_sources.h"
 
 namespace cli {
 
-struct FromFile {
-  std::vector<addressbook::AddressRecord> Addresses;  // in the file's order
-  std::vector<std::string> Said;                      // what the reading said, for the user, in order
-  int Code = 0;                                       // 0, or 66 (the file cannot be read), 65 (it is refused)
-};
-
-// `name` is a file, or "-" for standard input.
-FromFile ReadAddressesFrom(const std::string& name);
+// `source` is a file, "-" for standard input, a folder or a URL.  The exit
+// code, after the reading's words on err: 0, 65 when it is refused as the
+// import refuses it, or that of ReadSources.
+int ReadAddressesFrom(const std::string& source, const ServerOptions& server, std::FILE* err,
+                      std::vector<addressbook::AddressRecord>& addresses);
 
 }  // namespace cli

@@ -89,7 +89,7 @@ const Refusal Refusals[] = {
     {"FromAFileNotThere",
      {"small", "--from", "x.csv"},
      66,
-     "wrenlet print: cannot read 'x.csv': No such file or directory"},
+     "wrenlet print: cannot open 'x.csv': No such file or directory; nothing was printed"},
     {"PdfToStandardOutput",
      {"small", "--sheet", "Avery 5160", "-o", "-"},
      64,

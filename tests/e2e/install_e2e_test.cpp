@@ -62,6 +62,7 @@ TEST_F(Install, TheInstalledProgramRunsAndPrintsAndTheUninstallTakesItAway) {
   const std::string bin = "/usr/" WRENLET_INSTALL_BINDIR, plugins = "/usr/" WRENLET_INSTALL_PLUGINDIR,
                     man = "/usr/" WRENLET_INSTALL_MANDIR, doc = "/usr/" WRENLET_INSTALL_DATAROOTDIR "/doc/wrenlet";
   const std::set<std::string> expected = {bin + "/wrenlet",
+                                          plugins + "/libwrenlet-carddav.so",
                                           plugins + "/libwrenlet-cups.so",
                                           plugins + "/libwrenlet-pdf.so",
                                           plugins + "/libwrenlet-sound.so",

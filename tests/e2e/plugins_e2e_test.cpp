@@ -71,7 +71,7 @@ class Plugins : public ::testing::Test {
   std::unique_ptr<e2e::Session> s;
 };
 
-TEST_F(Plugins, TheProgramStartsWithoutCupsOrAlsa) {
+TEST_F(Plugins, TheProgramStartsWithoutCupsAlsaCurlOrXml) {
   // The dynamic loader lists what it would map at start, and stops there.
   const std::string command = std::string("LD_TRACE_LOADED_OBJECTS=1 '") + WRENLET_BINARY + "'";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
@@ -80,7 +80,7 @@ TEST_F(Plugins, TheProgramStartsWithoutCupsOrAlsa) {
   char buf[4096];
   while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe.get())) listed.append(buf, n);
   ASSERT_NE(listed.find("libncursesw"), std::string::npos) << listed;
-  for (const char* lib : {"libcups", "libSDL2", "libasound", "libpulse", "libgnutls"})
+  for (const char* lib : {"libcups", "libSDL2", "libasound", "libpulse", "libgnutls", "libcurl", "libxml2"})
     EXPECT_EQ(listed.find(lib), std::string::npos) << lib << " in\n" << listed;
 }
 
@@ -101,6 +101,37 @@ TEST_F(Plugins, APdfFileIsWrittenWithoutCups) {
   EXPECT_NE(loaded.find("libcairo"), std::string::npos);
   EXPECT_EQ(loaded.find("libcups"), std::string::npos);
   EXPECT_EQ(loaded.find("libwrenlet-cups.so"), std::string::npos);
+}
+
+// A file or a vdir imports without the CardDAV plugin: neither libcurl nor
+// libxml2 is mapped; a URL loads the plugin, beside the program.
+TEST_F(Plugins, OnlyAServerSourceLoadsTheCardDavPlugin) {
+  TempDir dir{"wrenlet-plugins"};
+  support::WriteFile(dir.Path() / "a.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nEND:VCARD\r\n");
+  fs::create_directory(dir.Path() / "vdir");
+  support::WriteFile(dir.Path() / "vdir/b.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bo\r\nEND:VCARD\r\n");
+  const auto loaded = [&](const std::string& words, int status) {
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      if (entry.path().filename().string().starts_with("loader")) fs::remove(entry.path());
+    const support::Ran ran =
+        support::RunShell("LD_DEBUG=files LD_DEBUG_OUTPUT='" + (dir.Path() / "loader").string() + "' '" +
+                          WRENLET_BINARY + "' -C '" + dir.Path().string() + "' " + words + " </dev/null 2>&1");
+    EXPECT_EQ(ran.Status, status) << words << "\n" << ran.Output;
+    std::string all;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      if (entry.path().filename().string().starts_with("loader")) all += ReadFile(entry.path());
+    return all;
+  };
+  for (const char* words : {"import a.vcf", "import vdir", "print small --from vdir -n"}) {
+    const std::string files = loaded(words, 0);
+    EXPECT_EQ(files.find("libwrenlet-carddav.so"), std::string::npos) << words;
+    EXPECT_EQ(files.find("libcurl"), std::string::npos) << words;
+    EXPECT_EQ(files.find("libxml2"), std::string::npos) << words;
+  }
+  // Nothing listens on port 1 of this machine.
+  const std::string files = loaded("import http://127.0.0.1:1/", 69);
+  EXPECT_NE(files.find("libwrenlet-carddav.so"), std::string::npos);
+  EXPECT_NE(files.find("libcurl"), std::string::npos);
 }
 
 // CUPS comes in at the first line printed, from the plugin beside the

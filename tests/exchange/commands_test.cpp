@@ -69,7 +69,7 @@ class ExchangeCommands : public Headless {
 
   static Ran Import(std::vector<std::string> files, ImportOptions options = {}) {
     Captured out, err;
-    int code = RunImport({std::move(files), std::move(options)}, out.File(), err.File());
+    int code = RunImport({std::move(files), std::move(options), {}}, out.File(), err.File());
     return {code, out.Text(), err.Text()};
   }
   static Ran Export(const ExportRequest& request = {}) {
@@ -318,7 +318,7 @@ TEST_F(ExchangeCommands, AnImportKilledAtAnyStepLeavesTheOldPairOrTheNew) {
         return 0;
       });
       Captured out, err;
-      ::_exit(RunImport({{"two.csv"}, {}}, out.File(), err.File()));
+      ::_exit(RunImport({{"two.csv"}, {}, {}}, out.File(), err.File()));
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
