@@ -70,13 +70,13 @@ ReadContacts ReadContactsOf(const std::vector<ImportFile>& files, const ReadOpti
         format == ExchangeFormat::VCard ? ReadVCards(file.Name, file.Bytes, log)
                                         : ReadCsv(file.Name, file.Bytes, {options.Delimiter, options.Encoding}, log);
     for (const Contact& c : contacts) {
-      MappedContact m = MapContact(c, options.HomeCountry, log);
+      const MappedContact m = MapContact(c, options.HomeCountry, log);
       if (m.Empty) {
         ++read.Empty;
         log.Note(c.At, "nothing for the book's six fields, skipped");
         continue;
       }
-      ReadContact contact{std::move(m), c.At};
+      ReadContact contact{m, c.At};
       if (!repeats.Repeats(contact, log)) read.Contacts.push_back(std::move(contact));
     }
   }
