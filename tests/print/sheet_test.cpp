@@ -11,6 +11,9 @@
 #include "print/render/label_renderer.h"
 #include "print/render/sheet_template.h"
 #include "printlab/device_decoders.h"
+#include "support/cases.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -125,6 +128,34 @@ TEST(SheetCatalog, NamesAsUsersTypeThemAndWhyOthersFail) {
     EXPECT_FALSE(c.Find(r.name, &why)) << r.name;
     EXPECT_EQ(why, r.reason);
   }
+}
+
+// A file that is not well-formed XML is refused with the line of its
+// fault; an entity the file declares to come from elsewhere is never read.
+TEST(SheetCatalog, MalformedFilesAreRefusedAndNothingOutsideIsRead) {
+  const support::TempDir dir("wl-sheets");
+  const std::string secret = (dir.Path() / "secret").string();
+  support::WriteFile(dir.Path() / "secret", "LEAKED");
+  struct Case {
+    const char* what;
+    std::string xml;
+    const char* reason;  // the start of why
+  } cases[] = {
+      {"a tag left open", "<Glabels-templates>\n<Template brand=\"A\" part=\"1\" size=\"A4\">\n</Glabels-templates>\n",
+       "test: line 3: "},
+      {"an attribute without quotes", "<Glabels-templates>\n<Template brand=A/></Glabels-templates>", "test: line 2: "},
+      {"an external entity",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE t [<!ENTITY x SYSTEM \"file://" + secret +
+           "\">]>\n<Glabels-templates><Template brand=\"&x;\" part=\"1\" equiv=\"2\"/></Glabels-templates>",
+       "test: line 3: "},
+  };
+  support::ForEachCase(cases, [](const Case& c) {
+    TemplateCatalog catalog;
+    std::string why;
+    EXPECT_FALSE(catalog.LoadTemplates(c.xml, "test", &why));
+    EXPECT_EQ(why.rfind(c.reason, 0), 0u) << why;
+    EXPECT_EQ(why.find("LEAKED"), std::string::npos) << why;
+  });
 }
 
 TEST(SheetCatalog, TheInstalledTemplatesHoldTheDefaultSheets) {

@@ -1,9 +1,11 @@
 // Just enough XML for label template files: a flat walk over the start and
-// end tags with their attributes.  Text content, comments, processing
-// instructions and DOCTYPE lines are skipped; entities in attribute values
-// are decoded.
+// end tags with their attributes, read by libxml2 (the program's one XML
+// parser).  Text content, comments, processing instructions and DOCTYPE
+// lines are skipped; entities in attribute values are decoded.  Nothing is
+// fetched from the network and no external entity is loaded.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,16 +27,17 @@ struct XmlTag {
 // malformed tag; Error tells which, with the line number.
 class XmlTagReader {
  public:
-  explicit XmlTagReader(std::string_view text) : text_(text) {}
+  explicit XmlTagReader(std::string_view text);
+  ~XmlTagReader();
+  XmlTagReader(const XmlTagReader&) = delete;
+  XmlTagReader& operator=(const XmlTagReader&) = delete;
+
   bool Next(XmlTag* tag);
   const std::string& Error() const { return error_; }
 
  private:
-  bool Fail(const std::string& what);
-  int LineAt(std::size_t pos) const;
-
-  std::string_view text_;
-  std::size_t pos_ = 0;
+  struct Reader;
+  std::unique_ptr<Reader> reader_;
   std::string error_;
 };
 
