@@ -2,11 +2,12 @@
 
 #include <string>
 
+#include "address_data/book_refusal.h"
 #include "addressbook/address_file.h"
+#include "cues/cues.h"
 #include "platform/console.h"
 #include "popup/dialogs.h"
 #include "popup/popup.h"
-#include "cues/cues.h"
 
 namespace address_data {
 
@@ -44,6 +45,7 @@ void ReadNewAddress() {
 }  // namespace
 
 void AddAddresses() {
+  if (RefuseChange()) return;
   do {
     ClearPage();
     if (AddressCount >= MaxAddresses) {

@@ -9,14 +9,14 @@
 #include <cstring>
 #include <string_view>
 
-#include "addressbook/exchange/exchange_writers.h"
-#include "addressbook/exchange/text_codec.h"
 #include "addressbook/address_file.h"
 #include "addressbook/address_lock.h"
 #include "addressbook/address_snapshot.h"
-#include "platform/runtime.h"
+#include "addressbook/exchange/exchange_writers.h"
+#include "addressbook/exchange/text_codec.h"
 #include "cli/exit_codes.h"
 #include "cli/usage.h"
+#include "platform/runtime.h"
 
 namespace cli {
 
@@ -27,36 +27,32 @@ namespace {
 constexpr char Importing[] = "wrenlet import";
 constexpr char Exporting[] = "wrenlet export";
 
+// The files of an import, open for reading ("-" is standard input), closed
+// again however the import ends.
+class OpenInputs {
+ public:
+  OpenInputs() = default;
+  OpenInputs(const OpenInputs&) = delete;
+  OpenInputs& operator=(const OpenInputs&) = delete;
+  ~OpenInputs() {
+    for (const ImportFile& f : Files)
+      if (f.Fd > STDIN_FILENO) ::close(f.Fd);
+  }
+  // False, with why set, when one cannot be opened.
+  bool Open(const std::vector<std::string>& names, std::string* why) {
+    for (const std::string& name : names) {
+      const int fd = name == "-" ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+        *why = "cannot open '" + name + "': " + std::strerror(errno);
+        return false;
+      }
+      Files.push_back({name, {}, fd});
+    }
+    return true;
+  }
 
-// The whole of fd; false with errno set when a read fails.
-bool ReadAll(int fd, std::string& bytes) {
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-}
-
-bool ReadInput(const std::string& name, std::string& bytes, std::string* why) {
-  if (name == "-") {
-    if (ReadAll(STDIN_FILENO, bytes)) return true;
-    *why = std::string("cannot read standard input: ") + std::strerror(errno);
-    return false;
-  }
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *why = "cannot open '" + name + "': " + std::strerror(errno);
-    return false;
-  }
-  bool ok = ReadAll(fd, bytes);
-  int err = errno;
-  ::close(fd);
-  if (!ok) *why = "cannot read '" + name + "': " + std::strerror(err);
-  return ok;
-}
+  std::vector<ImportFile> Files;
+};
 
 // Lets the book go however the import ends.
 class HeldBook {
@@ -166,16 +162,18 @@ std::vector<std::string> LocaleCountryNames() {
   return {code};
 }
 
+// "cannot change ADDRESS.DAT: Permission denied; nothing was imported", and
+// 77 for its mode or owner, 74 for anything else.
+int RefuseBook(std::FILE* err, const BookProblem& problem) {
+  SayError(err, Importing, "cannot change " + problem.Name + ": " + problem.Reason + "; nothing was imported");
+  return problem.NoPermission ? Exit::NoPermission : Exit::IoError;
+}
+
 int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
-  std::vector<ImportFile> files;
-  for (const std::string& name : request.Files) {
-    ImportFile file{name, {}};
-    std::string why;
-    if (!ReadInput(name, file.Bytes, &why)) {
-      SayError(err, Importing, why + "; nothing was imported");
-      return Exit::NoInput;
-    }
-    files.push_back(std::move(file));
+  OpenInputs inputs;
+  if (std::string why; !inputs.Open(request.Files, &why)) {
+    SayError(err, Importing, why + "; nothing was imported");
+    return Exit::NoInput;
   }
 
   const ImportOptions& options = request.Options;
@@ -183,38 +181,46 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
     AddressRecord header;
     std::vector<AddressRecord> book;
     HeldBook held;
+    BookProblem problem;
     if (options.DryRun) {
       std::string why;
-      if (!ReadAddressSnapshot(book, &why)) {
+      bool denied = false;
+      if (!ReadAddressSnapshot(book, &why, &denied)) {
         SayError(err, Importing, why);
-        return Exit::IoError;
+        return denied ? Exit::NoPermission : Exit::IoError;
       }
+      // Said now, as the import itself would.
+      if (!BookChangeable(&problem)) return RefuseBook(err, problem);
     } else {
       LockResult lock = LockAddressBook();
       int lockError = errno;
       if (lock == LockResult::Busy) {
         SayError(err, Importing,
-            "the address file is in use by another WrenLet (its Address Data menu is open); nothing was imported");
+                 "the address file is in use by another WrenLet (its Address Data menu is open); nothing was imported");
         return Exit::TempFail;
       }
       if (lock == LockResult::Unavailable) {
         SayError(err, Importing,
-            std::string("cannot make the lock file ") + LockFileName + " here: " + std::strerror(lockError) +
-                "; nothing was imported");
+                 std::string("cannot make the lock file ") + LockFileName + " here: " + std::strerror(lockError) +
+                     "; nothing was imported");
         return Exit::CantCreate;
       }
-      // No book yet is an empty one, which the save then makes.
-      ReadAddressFile(header, book);
+      // No book yet is an empty one, which the save then makes; a book that
+      // is there but cannot be changed stays as it is.
+      if (ReadAddressFile(header, book, &problem) == BookOpened::Failed) return RefuseBook(err, problem);
     }
 
-    ImportPlan plan = PlanImport(book, files, options);
-    for (const Message& m : plan.Messages) std::fprintf(err, "%s\n", FormatMessage(m, options.Strict).c_str());
-    if (plan.Refused) {
-      std::fprintf(err, "%s\n", plan.Summary.c_str());
-      return Exit::DataError;
+    // The files are read as the plan is made, each message said as it comes.
+    const ImportPlan plan = PlanImport(book, inputs.Files, options, [&](const Message& m) {
+      std::fprintf(err, "%s\n", FormatMessage(m, options.Strict).c_str());
+    });
+    if (!plan.ReadFailure.empty()) {
+      SayError(err, Importing, plan.ReadFailure + "; nothing was imported");
+      return Exit::NoInput;
     }
+    if (plan.Refused || options.DryRun) std::fprintf(err, "%s\n", plan.Summary.c_str());
+    if (plan.Refused) return Exit::DataError;
     if (options.DryRun) {
-      std::fprintf(err, "%s\n", plan.Summary.c_str());
       if (!WriteOut(out, WriteCsv(plan.Added, false))) {
         SayError(err, Importing, std::string("write error: ") + std::strerror(errno));
         return Exit::IoError;
@@ -222,9 +228,7 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
       return Exit::Ok;
     }
     // Nothing new is no reason to turn the book into its own backup.
-    if (!plan.Added.empty() || options.Replace) {
-      SaveAddresses(header, plan.Book);
-    }
+    if (plan.Changed) SaveAddresses(header, plan.Book);
     std::fprintf(err, "%s\n", plan.Summary.c_str());
     return Exit::Ok;
   } catch (const platform::ProgramExit& e) {

@@ -8,12 +8,13 @@
 
 namespace cli::Exit {
 
-inline constexpr int Ok = EX_OK;                  // 0: the job is done
+inline constexpr int Ok = EX_OK;                 // 0: the job is done
 inline constexpr int Usage = EX_USAGE;           // 64: a bad option, command or argument
 inline constexpr int DataError = EX_DATAERR;     // 65: the input is not what the command reads
 inline constexpr int NoInput = EX_NOINPUT;       // 66: an input (or the folder of -C) cannot be opened
 inline constexpr int CantCreate = EX_CANTCREAT;  // 73: an output cannot be made
 inline constexpr int IoError = EX_IOERR;         // 74: reading or writing failed part-way
 inline constexpr int TempFail = EX_TEMPFAIL;     // 75: another WrenLet has the book open; try again later
+inline constexpr int NoPermission = EX_NOPERM;   // 77: the book's mode or owner keep it from being read or changed
 
 }  // namespace cli::Exit

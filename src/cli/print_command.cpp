@@ -199,8 +199,7 @@ int TakeAddresses(const Invocation& call, const std::string* from, const std::ve
   std::vector<AddressRecord> book;
   const std::string holder = from ? "'" + *from + "'" : "the book";
   if (from) {
-    FromFile read = ReadAddressesFrom(*from);
-    for (const std::string& line : read.Said) SayError(call.Err, Who, line);
+    FromFile read = ReadAddressesFrom(*from, [&](const std::string& line) { SayError(call.Err, Who, line); });
     if (read.Code != 0) return read.Code;
     book = std::move(read.Addresses);
     if (book.empty()) {
@@ -214,6 +213,7 @@ int TakeAddresses(const Invocation& call, const std::string* from, const std::ve
         SayError(call.Err, Who, std::string("no address book here: no ") + addressbook::AddressFileName);
         return Exit::NoInput;
       case addressbook::BookRead::Failed: SayError(call.Err, Who, why); return Exit::IoError;
+      case addressbook::BookRead::Denied: SayError(call.Err, Who, why); return Exit::NoPermission;
       case addressbook::BookRead::Read: break;
     }
     if (book.empty()) {
@@ -243,8 +243,7 @@ void ListRun(const Invocation& call, const PrintRun& run) {
   if (run.FreeStyle()) {
     std::fprintf(call.Out, "text  %s\n", Joined(run.Text).c_str());
   } else {
-    if (run.Stock == print::LabelStock::Large)
-      std::fprintf(call.Out, "from  %s\n", Joined(ReturnLinesOf(run)).c_str());
+    if (run.Stock == print::LabelStock::Large) std::fprintf(call.Out, "from  %s\n", Joined(ReturnLinesOf(run)).c_str());
     for (const AddressRecord& to : run.Addresses)
       std::fprintf(call.Out, "to    %s\n", Joined(LinesOf(run, to)).c_str());
   }

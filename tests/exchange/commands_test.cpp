@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/exchange_jobs.h"
-#include "addressbook/exchange/exchange_writers.h"
 #include "addressbook/address_lock.h"
 #include "addressbook/address_snapshot.h"
+#include "addressbook/exchange/exchange_writers.h"
+#include "cli/exchange_jobs.h"
 #include "exchange/exchange_fixture.h"
 #include "headless/address_fixture.h"
 #include "platform/records.h"
@@ -186,7 +186,8 @@ TEST_F(ExchangeCommands, TheBooksLimitRefusesAndChangesNothingOrTakesWhatFits) {
   const Folder before = ReadFolder();
   Ran refused = Import({"three.csv"});
   EXPECT_EQ(refused.Code, 65);
-  EXPECT_NE(refused.Err.find("error: 3 new addresses do not fit: the book holds 199 of 201, so 2 more fit"),
+  EXPECT_NE(refused.Err.find("error: more new addresses than fit: the book holds 199 of 201, so 2 more fit, and line "
+                             "4 'C' of three.csv is one too many (--partial imports the first 2)"),
             std::string::npos)
       << refused.Err;
   EXPECT_NE(refused.Err.find("import refused: nothing was changed; the book holds 199 of 201"), std::string::npos)
@@ -197,12 +198,10 @@ TEST_F(ExchangeCommands, TheBooksLimitRefusesAndChangesNothingOrTakesWhatFits) {
   partial.Partial = true;
   Ran taken = Import({"three.csv"}, partial);
   EXPECT_EQ(taken.Code, 0) << taken.Err;
-  EXPECT_NE(taken.Err.find("1 address was left out, the first of them line 4 'C' of three.csv"), std::string::npos)
-      << taken.Err;
-  EXPECT_NE(taken.Err.find("imported 2, skipped 0 repeats, 0 cut, 0 transliterated, 1 left out; the book now "
-                           "holds 201 of 201"),
-            std::string::npos)
-      << taken.Err;
+  EXPECT_EQ(
+      taken.Err,
+      "the book is full: the files were read up to line 3 'B' of three.csv, and the rest is left out\n"
+      "imported 2, skipped 0 repeats, 0 cut, 0 transliterated, the rest left out; the book now holds 201 of 201\n");
   const std::string saved = m.ReadFile("ADDRESS.DAT");
   EXPECT_EQ(static_cast<std::uint8_t>(saved[1]), 201);
   EXPECT_EQ(saved.size(), AddressRecordSize * 202);

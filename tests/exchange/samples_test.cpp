@@ -122,7 +122,8 @@ TEST(ExchangeSamples, KhardsFolderOfCardsIsItsConcatenation) {
 // abook's CSV files are not RFC 4180 and have no header: its columns are
 // name, e-mail, phone, notes, nick (or 21 of them), which read in the book's
 // order would put an e-mail address into Street.  Nothing of them goes in,
-// and the messages say why.
+// and the message says why: the first row already shows it, and the
+// reading stops there.
 TEST(ExchangeSamples, AbooksBrokenCsvIsRefusedWithItsFaults) {
   struct Refusal {
     const char* File;
@@ -130,11 +131,9 @@ TEST(ExchangeSamples, AbooksBrokenCsvIsRefusedWithItsFaults) {
   };
   const Refusal refusals[] = {
       {"abook/export.csv",
-       {"abook/export.csv: line 6: error: a quote inside a quoted field is not doubled (field 1)",
-        "abook/export.csv: line 1: error: an e-mail address where Name,Street,City,State,Zip,Phone has none"}},
+       {"abook/export.csv: line 1: error: an e-mail address where Name,Street,City,State,Zip,Phone has none"}},
       {"abook/export.palmcsv",
-       {"abook/export.palmcsv: line 6: error: a quote inside a quoted field is not doubled (field 1)",
-        "abook/export.palmcsv: line 1: error: an e-mail address where Name,Street,City,State,Zip,Phone has none"}},
+       {"abook/export.palmcsv: line 1: error: an e-mail address where Name,Street,City,State,Zip,Phone has none"}},
   };
   for (const Refusal& r : refusals) {
     ImportPlan plan = ImportText(r.File, ReadData(r.File));

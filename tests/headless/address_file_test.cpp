@@ -150,9 +150,7 @@ TEST_F(AddressFile, TheBookHoldsAtMost201) {
   // Still full on every further "Y"; the save writes 202 records.
   Again();
   m.Key('A').Key('Y').Key('N').Key('Y');
-  ASSERT_EQ(m.Run([] {
-    AddAddresses();
-  }), Outcome::Returned);
+  ASSERT_EQ(m.Run([] { AddAddresses(); }), Outcome::Returned);
   EXPECT_EQ(AddressCount, 201);
   EXPECT_EQ(m.ReadFile("ADDRESS.DAT").size(), 202u * 137);
 }
@@ -195,11 +193,13 @@ TEST_F(AddressFile, ABookInLowerCaseIsFoundAndReplacedInUpperCase) {
   EXPECT_FALSE(m.FileExists("address.bak"));
 }
 
-TEST_F(AddressFile, SavingWithNoBookDropsTheOldBackup) {
+// A backup without its book may be the last copy of a book whose
+// ADDRESS.DAT was lost: the first save beside it leaves it as it is.
+TEST_F(AddressFile, SavingWithNoBookKeepsTheBackup) {
   m.WriteFile("ADDRESS.BAK", "old backup");
   m.Key('S').Key(key::Esc);
   ASSERT_EQ(Menu(), Outcome::Returned);
-  EXPECT_FALSE(m.FileExists("ADDRESS.BAK"));
+  EXPECT_EQ(m.ReadFile("ADDRESS.BAK"), "old backup");
   EXPECT_EQ(m.ReadFile("ADDRESS.DAT").size(), 137u);
 }
 
