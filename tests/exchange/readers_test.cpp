@@ -286,6 +286,45 @@ TEST(ExchangeMessages, ALongNumberIsSqueezedBeforeItIsCutAndNoCutEndsInABlank) {
   });
 }
 
+// Past the limit nothing more is read: with --partial the words said and
+// the summary are about the addresses imported and nothing else, so
+// --strict refuses only for those; without it the first address that does
+// not fit refuses the import.
+TEST(ExchangeMessages, PastTheLimitNothingMoreIsReadOrSaid) {
+  const std::vector<AddressRecord> book(addressbook::MaxAddresses - 2, Record("Someone"));
+  const std::string file =
+      "Name,Street\nAnn,1 A St\nBo,2 B St\n"
+      "A name far too long for the thirty characters,3 C St\n"
+      "\"Broken\"quote,4 D St\n";
+  ImportOptions partial;
+  partial.Partial = true;
+  for (bool strict : {false, true}) {
+    SCOPED_TRACE(strict ? "--partial --strict" : "--partial");
+    partial.Strict = strict;
+    ImportPlan plan = Import({{"t.csv", file}}, partial, book);
+    EXPECT_FALSE(plan.Refused);
+    EXPECT_EQ(Of(plan.Added),
+              (std::vector<Fields>{{"Ann", "1 A St", "", "", "", ""}, {"Bo", "2 B St", "", "", "", ""}}));
+    EXPECT_EQ(Printed(plan, strict),
+              "the book is full: the files were read up to line 3 'Bo' of t.csv, and the rest is left out\n");
+    EXPECT_EQ(
+        plan.Summary,
+        "imported 2, skipped 0 repeats, 0 cut, 0 transliterated, the rest left out; the book now holds 201 of 201");
+  }
+  // A file that ends with the last address that fits leaves nothing out.
+  ImportPlan whole = Import({{"t.csv", "Name\nAnn\nBo\n\n"}}, partial, book);
+  EXPECT_EQ(Printed(whole), "");
+  EXPECT_FALSE(whole.LeftOut);
+
+  ImportPlan refused = Import({{"t.csv", file}}, {}, book);
+  EXPECT_TRUE(refused.Refused);
+  EXPECT_EQ(Printed(refused),
+            "t.csv: line 4 'A name far too long for the thirty characters': Name cut to 30: \"A name far too long for "
+            "the th\"\n"
+            "error: more new addresses than fit: the book holds 199 of 201, so 2 more fit, and line 4 'A name far too "
+            "long for the thirty characters' of t.csv is one too many (--partial imports the first 2)\n");
+}
+
 // The countries of the user's own country go without a word.
 TEST(ExchangeMessages, AHomeCountryIsDroppedSilently) {
   ImportOptions options;

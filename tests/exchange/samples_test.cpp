@@ -2,10 +2,15 @@
 // into the six fields the way the mapping says, or is refused where it is
 // broken.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "exchange/exchange_fixture.h"
@@ -145,6 +150,60 @@ TEST(ExchangeSamples, AbooksBrokenCsvIsRefusedWithItsFaults) {
     ASSERT_EQ(errors.size(), r.Errors.size()) << Printed(plan);
     for (std::size_t n = 0; n < errors.size(); ++n)
       EXPECT_EQ(errors[n].substr(0, r.Errors[n].size()), r.Errors[n]) << Printed(plan);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The file sent through a socket in packets of `piece` bytes, each read on
+// its own: the reader's pieces end anywhere, inside a fold, a CR LF, a
+// UTF-8 or UTF-16 character, a quoted field.
+addressbook::ImportPlan ImportInPieces(const std::string& name, const std::string& bytes, std::size_t piece) {
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) throw std::runtime_error("socketpair");
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < bytes.size(); at += piece)
+      if (::write(pair[1], bytes.data() + at, std::min(piece, bytes.size() - at)) < 0) break;
+    ::close(pair[1]);
+  });
+  addressbook::ImportPlan plan = addressbook::PlanImport({}, {{name, {}, pair[0]}}, {});
+  writer.join();
+  ::close(pair[0]);
+  return plan;
+}
+
+// UTF-16 as spreadsheets save "Unicode text", with its byte order mark.
+std::string Utf16(const std::u16string& text) {
+  std::string out = "\xFF\xFE";
+  for (char16_t c : text) {
+    out += static_cast<char>(c & 0xFF);
+    out += static_cast<char>(c >> 8);
+  }
+  return out;
+}
+
+TEST(ExchangeSamples, AFileReadInPiecesOfAnySizeReadsAsTheWholeDocument) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(WRENLET_EXCHANGE_DATA))
+    if (e.is_regular_file() && e.path().extension() != ".md")
+      files.emplace_back(e.path().filename().string(),
+                         ReadData(std::filesystem::relative(e.path(), WRENLET_EXCHANGE_DATA)));
+  files.emplace_back("unicode.csv", Utf16(u"Name\tCity\r\nRen\u00E9e\tK\u00F6ln\r\n\u0141ukasz\tWarszawa\r\n"));
+  files.emplace_back("windows.csv", "Name,City\n\"Ann\nLee\",Bonn\n\x93M\xFCller\x94,K\xF6ln\n");
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    const addressbook::ImportPlan whole = addressbook::PlanImport({}, {{name, bytes}}, {});
+    if (name == "unicode.csv" || name == "windows.csv") {
+      EXPECT_EQ(whole.Added.size(), 2U) << Printed(whole);
+    }
+    for (std::size_t piece : {1, 2, 3, 7, 4096}) {
+      const addressbook::ImportPlan pieces = ImportInPieces(name, bytes, piece);
+      EXPECT_EQ(Of(pieces.Added), Of(whole.Added)) << "pieces of " << piece;
+      EXPECT_EQ(Printed(pieces), Printed(whole)) << "pieces of " << piece;
+      EXPECT_EQ(pieces.Summary, whole.Summary) << "pieces of " << piece;
+    }
   }
 }
 

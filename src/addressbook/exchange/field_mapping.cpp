@@ -1,5 +1,6 @@
 #include "addressbook/exchange/field_mapping.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "addressbook/exchange/contact_parts.h"
@@ -59,7 +60,9 @@ void Squeeze(std::string& number, std::size_t max, const char* name, const Place
 template <std::size_t Max>
 void Fill(platform::PString<Max>& field, const char* name, const std::string& utf8, const Place& at, MessageLog& log,
           MappedContact& m, bool number = false) {
-  cp437::Transliteration t = cp437::FromUnicodeText(OneLine(utf8));
+  // Printable ASCII, what most fields hold, is the code page's as it is.
+  const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+  cp437::Transliteration t = ascii ? cp437::Transliteration{utf8, {}, {}} : cp437::FromUnicodeText(OneLine(utf8));
   if (!t.Transliterated.empty()) {
     log.Warn(at, std::string(name) + " transliterated (" + Replacements(t.Transliterated) + "): " + Quoted(t.Text));
     m.Transliterated = true;
