@@ -34,11 +34,12 @@ constexpr std::string_view Help =
     "                          content otherwise)\n"
     "      --delimiter=CHAR    the CSV field separator: , ; or tab (found from the\n"
     "                          header line otherwise)\n"
-    "      --encoding=NAME     the CSV files' character set (UTF-8, else\n"
-    "                          Windows-1252 otherwise)\n"
+    "      --encoding=NAME     the CSV files' character set (UTF-8 otherwise,\n"
+    "                          Windows-1252 from the first row that is not)\n"
     "      --replace           the files replace the whole book\n"
     "      --partial           when not all fit in the 201 addresses, add the ones\n"
-    "                          that fit (otherwise nothing is added)\n"
+    "                          that fit and read no further (otherwise nothing\n"
+    "                          is added)\n"
     "      --strict            refuse the import on any warning\n"
     "  -n, --dry-run           say what would be added, cut, transliterated and\n"
     "                          skipped, list the addresses as CSV on standard\n"
@@ -48,10 +49,13 @@ constexpr std::string_view Help =
     "                          locale's country is one); may be repeated\n"
     "  -h, --help              show this help and exit\n"
     "\n"
-    "Exit status: 0 when imported, 65 when a file cannot be read as contacts or\n"
-    "the addresses do not fit (nothing is changed), 66 when a FILE cannot be\n"
-    "opened, 75 when another WrenLet has the book open, or the number of a\n"
-    "run-time error of the book's save.\n";
+    "Exit status: 0 when imported (an import that changes nothing saves\n"
+    "nothing), 65 when a file cannot be read as contacts, holds none, or the\n"
+    "addresses do not fit (nothing is changed), 66 when a FILE cannot be opened\n"
+    "or read, 77 when the book's mode or owner keep it from being changed and\n"
+    "74 when anything else does (a read-only file system, a folder of its name),\n"
+    "75 when another WrenLet has the book open, or the number of a run-time\n"
+    "error of the book's save.\n";
 
 int Run(const Invocation& call) {
   cli::ImportRequest request;
