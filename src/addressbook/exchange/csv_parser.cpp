@@ -39,8 +39,7 @@ bool CsvRecords::TooLong(std::size_t bytes, std::size_t fields) {
 
 bool CsvRecords::Field(std::string& field, std::size_t& bytes, bool& broken) {
   auto nul = [&] {
-    log_.Fail(Place{file_, "line " + std::to_string(line_), ""},
-              "a NUL byte: this is neither a CSV nor a vCard file; nothing of it is read");
+    log_.Fail(Place{file_, "line " + std::to_string(line_), ""}, NulByteFound);
     ended_ = true;
     return false;
   };

@@ -166,11 +166,6 @@ Contact RowReader::Read(const CsvRecord& record) const {
   return c;
 }
 
-// Whether a row fits the book's order when a file has no header line: an
-// e-mail address, or more fields than the book has, shows another
-// program's layout, and reading it in this order would put the wrong text
-// into the fields.  Nor does a control character fit a file of plain text
-// fields.
 void ControlCharacterAt(int line, const std::string& name, MessageLog& log) {
   log.Fail(Place{name, "line " + std::to_string(line), ""},
            "a control character, and no header line naming the columns: this is neither a CSV nor a vCard "
@@ -183,6 +178,11 @@ int LineOfControl(const CsvRecord& record) {
   return LineOfControl(joined, record.Line);
 }
 
+// Whether a row fits the book's order when a file has no header line: an
+// e-mail address, or more fields than the book has, shows another
+// program's layout, and reading it in this order would put the wrong text
+// into the fields.  Nor does a control character fit a file of plain text
+// fields.
 bool FitsTheBooksOrder(const CsvRecord& record, std::size_t width, const std::string& name, MessageLog& log) {
   if (int line = LineOfControl(record)) {
     ControlCharacterAt(line, name, log);
@@ -227,8 +227,9 @@ ReadEnd ReadCsv(std::string_view file, ByteReader& raw, const CsvOptions& option
     decoding = Decoding::Done;
   }
   ByteReader& in = decoded ? *decoded : raw;
-  auto ended = [&](ReadEnd end) {
-    if (decoder && !decoder->DecodeFailure().empty()) log.Fail(whole, decoder->DecodeFailure());
+  const auto undecodable = [&] { return decoder && !decoder->DecodeFailure().empty(); };
+  const auto ended = [&](ReadEnd end) {
+    if (undecodable()) log.Fail(whole, decoder->DecodeFailure());
     return end;
   };
   if (in.Ahead(3).substr(0, 3) == "\xEF\xBB\xBF") in.Take(3);
@@ -237,8 +238,7 @@ ReadEnd ReadCsv(std::string_view file, ByteReader& raw, const CsvOptions& option
   // is refused before any row of it is read.
   const std::string_view opening = in.Ahead(OpeningBytes);
   if (int line = LineOfNul(opening)) {
-    log.Fail(Place{name, "line " + std::to_string(line), ""},
-             "a NUL byte: this is neither a CSV nor a vCard file; nothing of it is read");
+    log.Fail(Place{name, "line " + std::to_string(line), ""}, NulByteFound);
     return ended(ReadEnd::Whole);
   }
   const char delimiter = options.Delimiter ? options.Delimiter : DetectDelimiter(opening);
@@ -267,7 +267,7 @@ ReadEnd ReadCsv(std::string_view file, ByteReader& raw, const CsvOptions& option
   CsvRecord first;
   const int errors = log.Count(Severity::Error);
   if (!records.Next(first)) {
-    if (log.Count(Severity::Error) == errors) log.Warn(whole, "no rows in the file");
+    if (log.Count(Severity::Error) == errors && !undecodable()) log.Warn(whole, "no rows in the file");
     return ended(ReadEnd::Whole);
   }
   if (!decode(first)) return ended(ReadEnd::Whole);

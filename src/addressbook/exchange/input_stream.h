@@ -21,6 +21,8 @@ inline constexpr std::size_t MaxRowFields = 4096;
 // How much of an input is looked at before its first contact: its format,
 // the CSV delimiter and whether it is text at all are found from this.
 inline constexpr std::size_t OpeningBytes = 64 * 1024;
+// What a NUL byte in an input says.
+inline constexpr const char* NulByteFound = "a NUL byte: this is neither a CSV nor a vCard file; nothing of it is read";
 
 class ByteSource {
  public:

@@ -184,13 +184,13 @@ ReadEnd ReadVCards(std::string_view file, ByteReader& in, MessageLog& log, const
   std::size_t cardBytes = 0;
   // A file that is not text is refused before any card of it is read.
   if (int nul = LineOfNul(in.Ahead(OpeningBytes))) {
-    log.Fail(lineAt(nul), "a NUL byte: this is neither a CSV nor a vCard file; nothing of it is read");
+    log.Fail(lineAt(nul), NulByteFound);
     return ReadEnd::Whole;
   }
   VCardUnfolder unfolder(in);
   for (VCardLine line; unfolder.Next(line);) {
     if (line.Nul) {
-      log.Fail(lineAt(line.Line), "a NUL byte: this is neither a CSV nor a vCard file; nothing of it is read");
+      log.Fail(lineAt(line.Line), NulByteFound);
       return ReadEnd::Whole;
     }
     if (IsBlank(line.Text)) continue;
