@@ -241,9 +241,10 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
 int RunExport(const ExportRequest& request, std::FILE* out, std::FILE* err) {
   std::vector<AddressRecord> book;
   std::string why;
-  if (!ReadAddressSnapshot(book, &why)) {
+  bool denied = false;
+  if (!ReadAddressSnapshot(book, &why, &denied)) {
     SayError(err, Exporting, why);
-    return Exit::IoError;
+    return denied ? Exit::NoPermission : Exit::IoError;
   }
   ExchangeFormat format = request.Format;
   if (format == ExchangeFormat::Detect)

@@ -324,6 +324,51 @@ TEST_F(ExchangeCommands, FaultsAreRefusedAndLeaveTheBookAsItWas) {
   }
 }
 
+// The export only reads the book: one it cannot read is said so, 77 when
+// its mode or owner forbid it, 74 otherwise, and never exported as empty.
+TEST_F(ExchangeCommands, AnExportOfABookThatCannotBeReadSaysWhy) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& book)> make;
+    int code;
+    std::string said;
+  } cases[] = {
+      {"a book nobody may read (mode 000)",
+       [](const fs::path& p) {
+         support::WriteFile(p, book::NumberedBook(2));
+         fs::permissions(p, fs::perms::none);
+       },
+       77, "wrenlet export: cannot open ADDRESS.DAT: Permission denied\n"},
+      {"a folder named ADDRESS.DAT", [](const fs::path& p) { fs::create_directory(p); }, 74,
+       "wrenlet export: cannot open ADDRESS.DAT: Is a directory\n"},
+      {"a FIFO named ADDRESS.DAT", [](const fs::path& p) { ::mkfifo(p.c_str(), 0666); }, 74,
+       "wrenlet export: cannot open ADDRESS.DAT: not a regular file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(m.Dir())) fs::remove_all(e.path());
+    fs::permissions(m.Dir(), fs::perms::all);
+    c.make(fs::path(m.Dir()) / "ADDRESS.DAT");
+    Captured out, err;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      // Root reads any file whatever its mode.
+      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(125);
+      const int code = RunExport({}, out.File(), err.File());
+      std::fflush(nullptr);
+      ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.code);
+    EXPECT_EQ(err.Text(), c.said);
+    EXPECT_EQ(out.Text(), "");
+  }
+}
+
 // Another program holds the book (its Address Data menu is open): the import
 // is refused and leaves every file as it was; a dry run, which writes
 // nothing, and the export still work.
