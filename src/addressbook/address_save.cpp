@@ -109,12 +109,12 @@ void RecoverAddressFiles() {
 
 void SaveAddresses() { SaveAddresses(AddressTable[0], {AddressTable + 1, AddressCount}); }
 
-void SaveAddresses(const AddressRecord& stored, std::span<const AddressRecord> addresses, SaveOptions options) {
+void SaveAddresses(const AddressRecord& header, std::span<const AddressRecord> addresses, SaveOptions options) {
   if (addresses.size() > MaxAddresses) throw std::invalid_argument("a book of more than 201 addresses");
   // A save cut short before this run is finished first, so that at most one
   // new book waits at any time.
   RecoverAddressFiles();
-  const AddressRecord header = HeaderFor(stored, addresses.size());
+  const AddressRecord written = HeaderFor(header, addresses.size());
   RecordFile f;
   std::string path = FindFileAnyCase(TempFileName);
   {
@@ -133,7 +133,7 @@ void SaveAddresses(const AddressRecord& stored, std::span<const AddressRecord> a
   const bool backUpOldBook = !options.KeepBackup && FileFound(AddressFileName);
   {
     TestedIo tested;
-    WriteRecord(f, &header);
+    WriteRecord(f, &written);
     for (const AddressRecord& r : addresses) WriteRecord(f, &r);
     FlushRecords(f);
     if (int error = TakeIoError()) GiveUp(f, path, error, "on");

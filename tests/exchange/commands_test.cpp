@@ -248,7 +248,9 @@ TEST_F(ExchangeCommands, FaultsAreRefusedAndLeaveTheBookAsItWas) {
     int code;
     std::string said;  // a line of standard error
   };
-  auto csv = [](std::string bytes) { return [bytes](const fs::path& d) { support::WriteFile(d / "in.csv", bytes); }; };
+  auto csv = [](const std::string& bytes) {
+    return [bytes](const fs::path& d) { support::WriteFile(d / "in.csv", bytes); };
+  };
   auto readOnly = [](const fs::path& d) {
     support::WriteFile(d / "in.csv", "Name\nZed\n");
     fs::permissions(d / "ADDRESS.DAT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);

@@ -20,7 +20,6 @@
 using namespace platform;
 using namespace addressbook;
 
-using headless::Outcome;
 using support::ForEachCase;
 
 namespace {

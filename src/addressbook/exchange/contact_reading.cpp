@@ -81,7 +81,7 @@ ReadContacts ReadContactsOf(const std::vector<ImportFile>& files, const ReadOpti
         return true;
       }
       ++contacts;
-      ReadContact contact{std::move(m), std::move(c.At)};
+      ReadContact contact{m, std::move(c.At)};
       return repeats.Repeats(contact, log) || take(std::move(contact));
     };
     read.End = format == ExchangeFormat::VCard

@@ -23,7 +23,7 @@ struct CsvOptions {
 // options or a UTF-16 byte order mark name its character set.  A file that
 // is not text (a NUL byte, a row longer than MaxLineBytes) ends the reading
 // with an error.
-ReadEnd ReadCsv(std::string_view file, ByteReader& in, const CsvOptions& options, MessageLog& log,
+ReadEnd ReadCsv(std::string_view file, ByteReader& raw, const CsvOptions& options, MessageLog& log,
                 const TakeContact& take);
 
 }  // namespace addressbook
