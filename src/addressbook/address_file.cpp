@@ -41,7 +41,7 @@ namespace {
 // FIFO or a device is never waited on: it is not a regular file.
 BookOpened OpenBookFile(const std::string& name, bool writing, int& fd, BookProblem* problem) {
   fd = ::open(name.c_str(), (writing ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  const int err = errno;
+  const int err = fd < 0 ? errno : 0;
   struct stat st {};
   std::string reason;
   if (fd < 0) {

@@ -19,11 +19,12 @@ enum class Opened { Yes, Missing, Failed };
 Opened ReadWhole(const std::string& name, std::string& bytes, std::string* why, bool* noPermission) {
   int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
+    const int err = errno;
     struct stat st {};
-    if (errno == ENOENT && ::lstat(name.c_str(), &st) != 0) return Opened::Missing;
-    *noPermission = errno == EACCES || errno == EPERM;
+    if (err == ENOENT && ::lstat(name.c_str(), &st) != 0) return Opened::Missing;
+    *noPermission = err == EACCES || err == EPERM;
     *why = "cannot open " + name + ": " +
-           (errno == ENOENT ? std::string("a link to a file that does not exist") : std::strerror(errno));
+           (err == ENOENT ? std::string("a link to a file that does not exist") : std::strerror(err));
     return Opened::Failed;
   }
   struct stat st {};
