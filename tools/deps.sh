@@ -8,7 +8,7 @@ clang libclang-rt-14-dev groff-base man-db
 libcairo2-dev fonts-dejavu-core glabels-data
 cups-filters cups-ipp-utils printer-driver-dymo ghostscript poppler-utils
 python3 python3-vobject
-libcurl4-openssl-dev libxml2-dev radicale xandikos openssl"
+libcurl4-openssl-dev libxml2-dev radicale xandikos openssl abook"
 # Extra packages a target asks for (make lint, make format).
 PACKAGES="$PACKAGES $*"
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "address_data/book_refusal.h"
 #include "addressbook/address_file.h"
 #include "cues/cues.h"
 #include "platform/console.h"
@@ -44,6 +45,7 @@ void ReadNewAddress() {
 }  // namespace
 
 void AddAddresses() {
+  if (RefuseChange()) return;
   do {
     ClearPage();
     if (AddressCount >= MaxAddresses) {

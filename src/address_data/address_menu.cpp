@@ -1,6 +1,7 @@
 #include "address_data/address_menu.h"
 
 #include "address_data/add_addresses.h"
+#include "address_data/book_refusal.h"
 #include "address_data/edit_address.h"
 #include "address_data/list_addresses.h"
 #include "address_data/view_address.h"
@@ -22,12 +23,17 @@ using namespace popup;
 
 namespace {
 
+// The menu's S: the table as it stands, unless the book is read-only.
+void SaveBook() {
+  if (!RefuseChange()) SaveAddresses();
+}
+
 constexpr MenuLine Lines[] = {
     {" A = Add Record ", 'A', AddAddresses},
     {" L = List Record ", 'L', ListAddresses},
     {" V = View Record ", 'V', ViewAddress},
     {" E = Edit Record ", 'E', EditAddress},
-    {" S = Save Record ", 'S', SaveAddresses},
+    {" S = Save Record ", 'S', SaveBook},
     {" P = Print 3 7/8 X 2 7/8 label using Record ", 'P', labels::PrintLargeFromRecords},
     {" R = pRint 3 1/2 X 15/16 label using Record ", 'R', labels::PrintSmallFromRecord},
     {" Q = Quit ", 'Q', QuitMenu},
@@ -66,6 +72,7 @@ void AddressDataMenu() {
   PlaceCursor(25, 4);
   PutText("Reading - ");
   LoadAddresses();
+  ShowReadOnlyBook();
   MenuChoice = 1;
   RunMenu(Lines, -1, 9);
 }

@@ -1,5 +1,9 @@
 #include "address_data/edit_address.h"
 
+#include <cstring>
+#include <vector>
+
+#include "address_data/book_refusal.h"
 #include "addressbook/address_file.h"
 #include "cues/cues.h"
 #include "platform/console.h"
@@ -16,10 +20,31 @@ using namespace popup;
 
 namespace {
 
-// Offers one field for change.  A change goes into the file, the whole
-// record, before the next field is offered.
+// The book as its file holds it: what the edit changes and saves.  The
+// table's addresses added and not saved are not in it, and stay in the
+// table unsaved.
+struct FileBook {
+  AddressRecord Header;
+  std::vector<AddressRecord> Addresses;
+  bool Saved = false;  // this edit has saved: ADDRESS.BAK holds the book from before it
+};
+
+// Record n as changed into the book and the table, and the book saved the
+// way every save is made.  The first save of the edit turns the book from
+// before it into the backup; the later ones keep that backup.
+void SaveChange(FileBook& book, long n, const AddressRecord& r) {
+  AddressRecord& kept = book.Addresses[static_cast<std::size_t>(n - 1)];
+  if (std::memcmp(&kept, &r, sizeof r) == 0) return;
+  kept = r;
+  AddressTable[n] = r;
+  SaveAddresses(book.Header, book.Addresses, {.Announce = false, .KeepBackup = book.Saved});
+  book.Saved = true;
+}
+
+// Offers one field for change.  A change is saved before the next field is
+// offered.
 template <std::size_t N>
-void EditField(RecordFile& f, long n, AddressRecord& r, PString<N>& field, const char* label, const char* question,
+void EditField(FileBook& book, long n, AddressRecord& r, PString<N>& field, const char* label, const char* question,
                const char* prompt) {
   NewLine();
   PutText(label);
@@ -32,26 +57,29 @@ void EditField(RecordFile& f, long n, AddressRecord& r, PString<N>& field, const
   PutText(prompt);
   ReadText(field);
   SkipLine();
-  SeekRecord(f, n);
-  WriteRecord(f, &r);
-  FlushRecords(f);
+  SaveChange(book, n, r);
 }
 
-void EditRecord(RecordFile& f, long n, AddressRecord& r) {
+void EditRecord(FileBook& book, long n) {
+  AddressRecord r = book.Addresses[static_cast<std::size_t>(n - 1)];
   ClearPage();
-  EditField(f, n, r, r.Name, "Name....", "Change it?   Y/N ", "New Name? ");
-  EditField(f, n, r, r.Street, "Street....", "Change it?   Y/N ", "New Street?  ");
-  EditField(f, n, r, r.City, "City....", "Change it?    Y/N  ", "New City  ");
-  EditField(f, n, r, r.State, "State....", "Change it?    Y/N ", "New State ");
-  EditField(f, n, r, r.Zip, "Zip Code....", "Change it?    Y/N  ", "New Zip Code  ");
-  EditField(f, n, r, r.Phone, "Phone....", "Change it?    Y/N  ", "New Phone Number   ");
+  EditField(book, n, r, r.Name, "Name....", "Change it?   Y/N ", "New Name? ");
+  EditField(book, n, r, r.Street, "Street....", "Change it?   Y/N ", "New Street?  ");
+  EditField(book, n, r, r.City, "City....", "Change it?    Y/N  ", "New City  ");
+  EditField(book, n, r, r.State, "State....", "Change it?    Y/N ", "New State ");
+  EditField(book, n, r, r.Zip, "Zip Code....", "Change it?    Y/N  ", "New Zip Code  ");
+  EditField(book, n, r, r.Phone, "Phone....", "Change it?    Y/N  ", "New Phone Number   ");
 }
 
 }  // namespace
 
 void EditAddress() {
-  RecordFile f;
-  bool open = OpenAddressFile(f);
+  if (RefuseChange()) return;
+  // The menu holds the book's lock: the file is the book as this program
+  // last loaded or saved it.  No book saved yet holds no record to edit.
+  FileBook book;
+  BookProblem problem;
+  ReadAddressFile(book.Header, book.Addresses, &problem);
   ClearPage();
   DrawFrame(32, 2, 47, 5);
   SetForeground(15);
@@ -62,34 +90,21 @@ void EditAddress() {
   PutNumber(AddressCount);
   PutText(" Addresses");
 
-  AddressRecord r;
   std::int16_t n;
   do {
     PopupItems[1] = "Enter Record Number to Edit - (0 to Quit)";
     AskText(20, 8);
     n = ResponseNumber();
-    if (n > AddressCount) {
-      CloseAddressFile(f);
+    // A number above the count, or one naming an address added and not
+    // saved, is refused; the table keeps every address it holds.
+    if (n > AddressCount || (n >= 1 && static_cast<std::size_t>(n) > book.Addresses.size())) {
       cues::ShowInvalidResponse();
       ClearPage();
-      LoadAddresses();
       return;
     }
-    if (n >= 1) {
-      // A record the file does not hold (never saved) is refused, and the
-      // table keeps its unsaved addresses: there was nothing to reload.
-      if (!open || !ReadAddressRecord(f, n, r)) {
-        CloseAddressFile(f);
-        cues::ShowInvalidResponse();
-        ClearPage();
-        return;
-      }
-      EditRecord(f, n, r);
-    }
+    if (n >= 1) EditRecord(book, n);
   } while (n != 0);
   ClearPage();
-  CloseAddressFile(f);
-  LoadAddresses();
   cues::ShowExiting();
 }
 

@@ -1,5 +1,11 @@
 #include "addressbook/address_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "addressbook/address_lock.h"
@@ -12,10 +18,12 @@ using namespace platform;
 
 AddressRecord AddressTable[MaxAddresses + 1];
 std::uint8_t AddressCount = 0;
+BookProblem ReadOnlyBook;
 
 void ResetState() {
   for (auto& slot : AddressTable) slot = AddressRecord{};
   AddressCount = 0;
+  ReadOnlyBook = {};
   UnlockAddressBook();
 }
 
@@ -26,6 +34,41 @@ std::uint8_t StoredAddressCount(const AddressRecord& header) {
 }
 
 namespace {
+
+// Opens name as the book is opened, for reading and writing or for reading
+// alone, into fd.  Only a name that leads nowhere at all is Missing: a link
+// to a file that does not exist may be a book on a disk not mounted.  A
+// FIFO or a device is never waited on: it is not a regular file.
+BookOpened OpenBookFile(const std::string& name, bool writing, int& fd, BookProblem* problem) {
+  fd = ::open(name.c_str(), (writing ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int err = fd < 0 ? errno : 0;
+  struct stat st {};
+  std::string reason;
+  if (fd < 0) {
+    if (err == ENOENT && ::lstat(name.c_str(), &st) != 0) return BookOpened::Missing;
+    reason = err == ENOENT ? "a link to a file that does not exist" : std::strerror(err);
+  } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    reason = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    ::close(fd);
+    fd = -1;
+  } else {
+    // Reads and writes of a regular file wait for the disk as ever.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return BookOpened::Yes;
+  }
+  *problem = {name, reason, err == EACCES || err == EPERM};
+  return BookOpened::Failed;
+}
+
+// ADDRESS.DAT in any case of its name, after RecoverAddressFiles, into f.
+BookOpened OpenBook(RecordFile& f, bool writing, BookProblem* problem) {
+  RecoverAddressFiles();
+  const std::string name = FindFileAnyCase(AddressFileName);
+  int fd = -1;
+  const BookOpened opened = OpenBookFile(name, writing, fd, problem);
+  if (opened == BookOpened::Yes) AdoptRecords(f, fd, AddressFileName, AddressRecordSize);
+  return opened;
+}
 
 // The header of an open book into header, then its count of records into
 // slots, announcing the count in between.
@@ -42,10 +85,20 @@ int ReadBook(RecordFile& f, AddressRecord& header, AddressRecord* slots, Announc
 }  // namespace
 
 void LoadAddresses() {
+  ReadOnlyBook = {};
   RecordFile f;
-  if (!OpenAddressFile(f)) {
+  BookProblem problem;
+  const BookOpened opened = OpenBook(f, true, &problem);
+  if (opened == BookOpened::Failed) {
+    // Nothing may change it, but what it holds can still be listed, viewed
+    // and printed when it can be read.
+    ReadOnlyBook = problem;
+    BookProblem ignored;
+    ReadOnlyBook.Readable = OpenBook(f, false, &ignored) == BookOpened::Yes;
+  }
+  if (opened == BookOpened::Missing || (opened == BookOpened::Failed && !ReadOnlyBook.Readable)) {
     // The slots keep what they held: only the count says what is in the book.
-    PutText("New File");
+    PutText(opened == BookOpened::Missing ? "New File" : "Cannot Read");
     NewLine();
     AddressCount = 0;
     return;
@@ -58,20 +111,26 @@ void LoadAddresses() {
   }));
 }
 
-bool ReadAddressFile(AddressRecord& header, std::vector<AddressRecord>& addresses) {
+BookOpened ReadAddressFile(AddressRecord& header, std::vector<AddressRecord>& addresses, BookProblem* problem) {
   RecordFile f;
-  if (!OpenAddressFile(f)) return false;
+  const BookOpened opened = OpenBook(f, true, problem);
+  if (opened != BookOpened::Yes) return opened;
   std::vector<AddressRecord> read(MaxAddresses);
   read.resize(static_cast<std::size_t>(ReadBook(f, header, read.data(), [](int) {})));
   addresses = std::move(read);
-  return true;
+  return opened;
+}
+
+bool BookChangeable(BookProblem* problem) {
+  int fd = -1;
+  const BookOpened opened = OpenBookFile(FindFileAnyCase(AddressFileName), true, fd, problem);
+  if (fd >= 0) ::close(fd);
+  return opened != BookOpened::Failed;
 }
 
 bool OpenAddressFile(RecordFile& f) {
-  RecoverAddressFiles();
-  TestedIo tested;
-  OpenRecords(f, AddressFileName, AddressRecordSize);
-  return TakeIoError() == 0;
+  BookProblem ignored;
+  return OpenBook(f, false, &ignored) == BookOpened::Yes;
 }
 
 bool ReadAddressRecord(RecordFile& f, long n, AddressRecord& r) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/pstring.h"
@@ -48,30 +49,69 @@ extern std::uint8_t AddressCount;
 // 201 (never written by this program) cut to the table's size.
 std::uint8_t StoredAddressCount(const AddressRecord& header);
 
-// Empties the table: every slot as a new record, the count 0; lets the
-// book's lock go when this program holds it.
+// Why ADDRESS.DAT cannot be opened as it is to be used: only a book that
+// does not exist at all starts a new one.  Anything else that keeps it from
+// opening (its mode or owner, a read-only file system, a folder or another
+// file that is not a regular file of that name, a link to nothing) is a
+// problem, and the book is left as it is.
+struct BookProblem {
+  std::string Name;           // the name found, "ADDRESS.DAT" or "address.dat"
+  std::string Reason;         // "Permission denied", "not a regular file"
+  bool NoPermission = false;  // the file's mode or owner: EACCES or EPERM
+  bool Readable = false;      // LoadAddresses: it could still be opened for reading
+
+  explicit operator bool() const { return !Reason.empty(); }
+};
+
+// Set by LoadAddresses when the book exists but cannot be opened for
+// reading and writing: the table then holds what could be read of it, and
+// the Address Data menu lets nothing change it for that visit.
+extern BookProblem ReadOnlyBook;
+
+// Empties the table: every slot as a new record, the count 0, the book not
+// read-only; lets the book's lock go when this program holds it.
 void ResetState();
 
 // Replaces the count and slots 0 to count with ADDRESS.DAT, writing
-// "New File" or "Reading N addresses." at the cursor.  A missing or
-// unopenable file is an empty book; a file shorter than its header says
-// stops the program with error 100.  Never fills a slot past 201.
+// "New File", "Reading N addresses." or "Cannot Read" at the cursor.  Only
+// a missing file is a new, empty book.  A book that cannot be opened for
+// reading and writing is read for reading alone when it can be (else it
+// is an empty book), and ReadOnlyBook says why.  A file shorter than its
+// header says stops the program with error 100.  Never fills a slot past
+// 201.
 void LoadAddresses();
 
+enum class BookOpened {
+  Yes,
+  Missing,  // no file of the name, in any case: a new book
+  Failed,   // it is there but cannot be opened as asked; the problem says why
+};
+
 // Reads ADDRESS.DAT as a change to it sees it (after RecoverAddressFiles),
-// without the table or the screen: the header as stored and the
-// addresses.  False, leaving both as they were, when the file cannot be
-// opened; a file shorter than its header says stops the program with
+// opened for reading and writing, without the table or the screen: the
+// header as stored and the addresses.  Missing and Failed leave both as
+// they were.  A file shorter than its header says stops the program with
 // error 100.
-bool ReadAddressFile(AddressRecord& header, std::vector<AddressRecord>& addresses);
+BookOpened ReadAddressFile(AddressRecord& header, std::vector<AddressRecord>& addresses, BookProblem* problem);
+
+// Whether ADDRESS.DAT could be opened for reading and writing, without
+// touching any file (no recovery runs): true for a book that is missing.
+bool BookChangeable(BookProblem* problem);
+
+struct SaveOptions {
+  bool Announce = true;     // "Writing N address(es)." at the cursor
+  bool KeepBackup = false;  // ADDRESS.BAK stays as it is, instead of becoming the book replaced
+};
 
 // Writes `header` (its count set from addresses) and `addresses` as the new
-// ADDRESS.DAT, keeping the previous one as ADDRESS.BAK, with "Writing N
-// address(es)." at the cursor.  The new book is on disk before the old one
-// is touched.  A save that fails stops the program; killed or failing at
-// any step, it leaves both files as they were or both as it makes them,
-// once RecoverAddressFiles has run.  At most MaxAddresses addresses.
-void SaveAddresses(const AddressRecord& header, std::span<const AddressRecord> addresses);
+// ADDRESS.DAT, keeping the previous one as ADDRESS.BAK (unless the options
+// keep the backup as it is).  Without an ADDRESS.DAT there is no book to
+// keep, and an ADDRESS.BAK stays as it is.  The new book is on disk before
+// the old one is touched.  A save that fails stops the program; killed or
+// failing at any step, it leaves both files as they were or both as it
+// makes them, once RecoverAddressFiles has run.  At most MaxAddresses
+// addresses.
+void SaveAddresses(const AddressRecord& header, std::span<const AddressRecord> addresses, SaveOptions options = {});
 // The Address Data menu's save: slot 0 and slots 1 to the count.
 void SaveAddresses();
 
@@ -82,7 +122,7 @@ void RecoverAddressFiles();
 
 // ---- single records by number --------------------------------------------
 
-// Opens ADDRESS.DAT (any case of the name) for reading and writing, after
+// Opens ADDRESS.DAT (any case of the name) for reading, after
 // RecoverAddressFiles; false, with f left closed, when it cannot be opened.
 bool OpenAddressFile(platform::RecordFile& f);
 // Reads record n into r; false when the file does not hold it whole (the

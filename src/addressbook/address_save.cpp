@@ -5,17 +5,19 @@
 //   1. The whole new book is written as ADDRESS.TMP, forced to the disk and
 //      closed.  The old files are not touched yet; a stray ADDRESS.TMP is a
 //      save that never got anywhere, and goes.
-//   2. ADDRESS.TMP is renamed to ADDRESS.NEW, or to ADDRESS.1ST when there
-//      is no book to keep as the backup.  This is the point of no return:
-//      from here on the save is finished, by itself or by the next open.
+//   2. ADDRESS.TMP is renamed to ADDRESS.NEW, or to ADDRESS.1ST when no
+//      book is to become the backup (there is none yet, or the save keeps
+//      the backup as it is).  This is the point of no return: from here on
+//      the save is finished, by itself or by the next open.
 //   3. For ADDRESS.NEW: ADDRESS.DAT becomes ADDRESS.BAK, replacing the old
 //      backup in one step, and ADDRESS.NEW becomes ADDRESS.DAT.  For
-//      ADDRESS.1ST: the old backup is erased, and ADDRESS.1ST becomes
-//      ADDRESS.DAT.
-// The two names of step 2 are what makes step 3 resumable.  A folder
-// holding ADDRESS.BAK and the new book but no ADDRESS.DAT is either a save
-// that had already turned the book into the backup (which stays) or the
-// first save beside a stale backup (which goes); only the name tells.
+//      ADDRESS.1ST: ADDRESS.1ST becomes ADDRESS.DAT, and ADDRESS.BAK stays
+//      as it is.
+// The two names of step 2 are what makes step 3 resumable: a folder holding
+// the new book and an ADDRESS.DAT is either a save that is still to turn the
+// book into the backup or one that is to replace it without a backup; only
+// the name tells.  An ADDRESS.BAK without an ADDRESS.DAT is never erased:
+// it may be the last copy of a book whose main file was lost.
 #include <stdexcept>
 #include <string>
 
@@ -62,7 +64,7 @@ AddressRecord HeaderFor(const AddressRecord& stored, std::size_t count) {
 
 // Step 3 for ADDRESS.NEW, from its start: run again after any cut, it comes
 // to the same end.  Returns the error of a failed step, 0 when done.
-int InstallKeepingBackup() {
+int InstallBackingUp() {
   TestedIo tested;
   if (FileFound(AddressFileName)) {
     // A backup under another case would stay beside the new one.
@@ -81,10 +83,8 @@ int InstallKeepingBackup() {
 }
 
 // Step 3 for ADDRESS.1ST.
-int InstallWithoutBackup() {
+int InstallLeavingBackup() {
   TestedIo tested;
-  if (FileFound(BackupFileName)) EraseFile(BackupFileName);
-  TakeIoError();
   ReplaceFile(FirstFileName, FindFileAnyCase(AddressFileName));
   SyncFolder();
   return TakeIoError();
@@ -100,16 +100,16 @@ void RecoverAddressFiles() {
   }
   int error = 0;
   if (FileFound(NewFileName)) {
-    error = InstallKeepingBackup();
+    error = InstallBackingUp();
   } else if (FileFound(FirstFileName)) {
-    error = InstallWithoutBackup();
+    error = InstallLeavingBackup();
   }
   if (error) StopCommitted(error);
 }
 
 void SaveAddresses() { SaveAddresses(AddressTable[0], {AddressTable + 1, AddressCount}); }
 
-void SaveAddresses(const AddressRecord& header, std::span<const AddressRecord> addresses) {
+void SaveAddresses(const AddressRecord& header, std::span<const AddressRecord> addresses, SaveOptions options) {
   if (addresses.size() > MaxAddresses) throw std::invalid_argument("a book of more than 201 addresses");
   // A save cut short before this run is finished first, so that at most one
   // new book waits at any time.
@@ -123,12 +123,14 @@ void SaveAddresses(const AddressRecord& header, std::span<const AddressRecord> a
     if (int error = TakeIoError()) GiveUp(f, path, error, "of");
   }
 
-  PutText("Writing ");
-  PutNumber(static_cast<long>(addresses.size()));
-  PutText(" address(es).");
-  NewLine();
+  if (options.Announce) {
+    PutText("Writing ");
+    PutNumber(static_cast<long>(addresses.size()));
+    PutText(" address(es).");
+    NewLine();
+  }
 
-  const bool keepBackup = FileFound(AddressFileName);
+  const bool backUpOldBook = !options.KeepBackup && FileFound(AddressFileName);
   {
     TestedIo tested;
     WriteRecord(f, &written);
@@ -137,12 +139,12 @@ void SaveAddresses(const AddressRecord& header, std::span<const AddressRecord> a
     if (int error = TakeIoError()) GiveUp(f, path, error, "on");
     CloseRecords(f);
     if (int error = TakeIoError()) GiveUp(f, path, error, "on");
-    ReplaceFile(path, keepBackup ? NewFileName : FirstFileName);
+    ReplaceFile(path, backUpOldBook ? NewFileName : FirstFileName);
     if (int error = TakeIoError()) GiveUp(f, path, error, "on");
     SyncFolder();
     if (int error = TakeIoError()) StopCommitted(error);
   }
-  int error = keepBackup ? InstallKeepingBackup() : InstallWithoutBackup();
+  int error = backUpOldBook ? InstallBackingUp() : InstallLeavingBackup();
   if (error) StopCommitted(error);
 }
 

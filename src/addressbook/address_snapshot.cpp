@@ -1,6 +1,7 @@
 #include "addressbook/address_snapshot.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,13 +15,25 @@ namespace {
 
 enum class Opened { Yes, Missing, Failed };
 
-Opened ReadWhole(const std::string& name, std::string& bytes, std::string* why) {
-  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+// A FIFO or a device of the name is not waited on: it is no book.
+Opened ReadWhole(const std::string& name, std::string& bytes, std::string* why, bool* noPermission) {
+  int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT) return Opened::Missing;
-    *why = "cannot open " + name + ": " + std::strerror(errno);
+    const int err = errno;
+    struct stat st {};
+    if (err == ENOENT && ::lstat(name.c_str(), &st) != 0) return Opened::Missing;
+    *noPermission = err == EACCES || err == EPERM;
+    *why = "cannot open " + name + ": " +
+           (err == ENOENT ? std::string("a link to a file that does not exist") : std::strerror(err));
     return Opened::Failed;
   }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *why = "cannot open " + name + ": " + (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+    close(fd);
+    return Opened::Failed;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   bytes.clear();
   char buf[65536];
   for (;;) {
@@ -40,7 +53,10 @@ Opened ReadWhole(const std::string& name, std::string& bytes, std::string* why) 
 
 }  // namespace
 
-bool ReadAddressSnapshot(std::vector<AddressRecord>& book, std::string* why) {
+bool ReadAddressSnapshot(std::vector<AddressRecord>& book, std::string* why, bool* noPermission) {
+  bool denied = false;
+  if (!noPermission) noPermission = &denied;
+  *noPermission = false;
   book.clear();
   std::string bytes, name;
   bool found = false;
@@ -49,7 +65,7 @@ bool ReadAddressSnapshot(std::vector<AddressRecord>& book, std::string* why) {
   for (int round = 0; round < 2 && !found; ++round) {
     for (const std::string& candidate :
          {std::string("ADDRESS.NEW"), std::string("ADDRESS.1ST"), platform::FindFileAnyCase(AddressFileName)}) {
-      Opened r = ReadWhole(candidate, bytes, why);
+      Opened r = ReadWhole(candidate, bytes, why, noPermission);
       if (r == Opened::Failed) return false;
       if (r == Opened::Yes) {
         name = candidate;

@@ -6,7 +6,8 @@
 namespace addressbook {
 
 BookRead ReadBook(std::vector<addressbook::AddressRecord>& addresses, std::string* why) {
-  if (!addressbook::ReadAddressSnapshot(addresses, why)) return BookRead::Failed;
+  bool denied = false;
+  if (!addressbook::ReadAddressSnapshot(addresses, why, &denied)) return denied ? BookRead::Denied : BookRead::Failed;
   if (!addresses.empty()) return BookRead::Read;
   // The snapshot reads no book as an empty one; a batch tells them apart.
   for (const char* name : {addressbook::AddressFileName, "ADDRESS.NEW", "ADDRESS.1ST"})

@@ -14,6 +14,7 @@ enum class BookRead {
   Read,     // addresses holds the book (it may be empty)
   Missing,  // there is no book here
   Failed,   // the book cannot be read; why says how
+  Denied,   // its mode or owner keep it from being read; why says so
 };
 
 // The addresses in the book's order (record n is addresses[n - 1]).

@@ -136,9 +136,16 @@ std::vector<std::string> LocaleCountryNames() {
   return {code};
 }
 
+// "cannot change ADDRESS.DAT: Permission denied; nothing was imported", and
+// 77 for its mode or owner, 74 for anything else.
+int RefuseBook(std::FILE* err, const BookProblem& problem) {
+  SayError(err, Importing, "cannot change " + problem.Name + ": " + problem.Reason + "; nothing was imported");
+  return problem.NoPermission ? Exit::NoPermission : Exit::IoError;
+}
+
 int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
-  std::vector<ImportFile> files;
-  if (const int code = ReadSources(request.Files, request.Server, Importing, "nothing was imported", files, err);
+  SourceDocuments inputs;
+  if (const int code = ReadSources(request.Files, request.Server, Importing, "nothing was imported", inputs, err);
       code != Exit::Ok)
     return code;
 
@@ -147,12 +154,16 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
     AddressRecord header;
     std::vector<AddressRecord> book;
     HeldBook held;
+    BookProblem problem;
     if (options.DryRun) {
       std::string why;
-      if (!ReadAddressSnapshot(book, &why)) {
+      bool denied = false;
+      if (!ReadAddressSnapshot(book, &why, &denied)) {
         SayError(err, Importing, why);
-        return Exit::IoError;
+        return denied ? Exit::NoPermission : Exit::IoError;
       }
+      // Said now, as the import itself would.
+      if (!BookChangeable(&problem)) return RefuseBook(err, problem);
     } else {
       LockResult lock = LockAddressBook();
       int lockError = errno;
@@ -167,18 +178,22 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
                      "; nothing was imported");
         return Exit::CantCreate;
       }
-      // No book yet is an empty one, which the save then makes.
-      ReadAddressFile(header, book);
+      // No book yet is an empty one, which the save then makes; a book that
+      // is there but cannot be changed stays as it is.
+      if (ReadAddressFile(header, book, &problem) == BookOpened::Failed) return RefuseBook(err, problem);
     }
 
-    ImportPlan plan = PlanImport(book, files, options);
-    for (const Message& m : plan.Messages) std::fprintf(err, "%s\n", FormatMessage(m, options.Strict).c_str());
-    if (plan.Refused) {
-      std::fprintf(err, "%s\n", plan.Summary.c_str());
-      return Exit::DataError;
+    // The files are read as the plan is made, each message said as it comes.
+    const ImportPlan plan = PlanImport(book, inputs.Files, options, [&](const Message& m) {
+      std::fprintf(err, "%s\n", FormatMessage(m, options.Strict).c_str());
+    });
+    if (!plan.ReadFailure.empty()) {
+      SayError(err, Importing, plan.ReadFailure + "; nothing was imported");
+      return Exit::NoInput;
     }
+    if (plan.Refused || options.DryRun) std::fprintf(err, "%s\n", plan.Summary.c_str());
+    if (plan.Refused) return Exit::DataError;
     if (options.DryRun) {
-      std::fprintf(err, "%s\n", plan.Summary.c_str());
       if (!WriteOut(out, WriteCsv(plan.Added, false))) {
         SayError(err, Importing, std::string("write error: ") + std::strerror(errno));
         return Exit::IoError;
@@ -186,9 +201,7 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
       return Exit::Ok;
     }
     // Nothing new is no reason to turn the book into its own backup.
-    if (!plan.Added.empty() || options.Replace) {
-      SaveAddresses(header, plan.Book);
-    }
+    if (plan.Changed) SaveAddresses(header, plan.Book);
     std::fprintf(err, "%s\n", plan.Summary.c_str());
     return Exit::Ok;
   } catch (const platform::ProgramExit& e) {
@@ -201,9 +214,10 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
 int RunExport(const ExportRequest& request, std::FILE* out, std::FILE* err) {
   std::vector<AddressRecord> book;
   std::string why;
-  if (!ReadAddressSnapshot(book, &why)) {
+  bool denied = false;
+  if (!ReadAddressSnapshot(book, &why, &denied)) {
     SayError(err, Exporting, why);
-    return Exit::IoError;
+    return denied ? Exit::NoPermission : Exit::IoError;
   }
   ExchangeFormat format = request.Format;
   if (format == ExchangeFormat::Detect)

@@ -16,6 +16,8 @@ inline constexpr int Unavailable = EX_UNAVAILABLE;  // 69: a server cannot be re
 inline constexpr int CantCreate = EX_CANTCREAT;     // 73: an output cannot be made
 inline constexpr int IoError = EX_IOERR;            // 74: reading or writing failed part-way
 inline constexpr int TempFail = EX_TEMPFAIL;        // 75: another WrenLet has the book open; try again later
-inline constexpr int NoPermission = EX_NOPERM;      // 77: a server refused the credentials
+// 77: the book's mode or owner keep it from being read or changed; a server
+// refused the credentials
+inline constexpr int NoPermission = EX_NOPERM;
 
 }  // namespace cli::Exit

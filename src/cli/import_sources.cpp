@@ -21,36 +21,6 @@ using namespace addressbook;
 
 namespace {
 
-// The whole of fd; false with errno set when a read fails.
-bool ReadAll(int fd, std::string& bytes) {
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-}
-
-bool ReadInput(const std::string& name, std::string& bytes, std::string* why) {
-  if (name == "-") {
-    if (ReadAll(STDIN_FILENO, bytes)) return true;
-    *why = std::string("cannot read standard input: ") + std::strerror(errno);
-    return false;
-  }
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *why = "cannot open '" + name + "': " + std::strerror(errno);
-    return false;
-  }
-  const bool ok = ReadAll(fd, bytes);
-  const int error = errno;
-  ::close(fd);
-  if (!ok) *why = "cannot read '" + name + "': " + std::strerror(error);
-  return ok;
-}
-
 bool IsFolder(const std::string& name) {
   struct stat st {};
   return name != "-" && ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -103,8 +73,14 @@ std::string SourceProblem(const std::string& operand) {
   return ParseSourceUrl(operand, url, &why) ? std::string() : why;
 }
 
+SourceDocuments::~SourceDocuments() {
+  for (const ImportFile& f : Files)
+    if (f.Fd > STDIN_FILENO) ::close(f.Fd);
+}
+
 int ReadSources(const std::vector<std::string>& sources, const ServerOptions& server, std::string_view who,
-                std::string_view nothing, std::vector<ImportFile>& files, std::FILE* err) {
+                std::string_view nothing, SourceDocuments& documents, std::FILE* err) {
+  std::vector<ImportFile>& files = documents.Files;
   const auto fail = [&](const std::string& why, int code) {
     SayError(err, who, why + (nothing.empty() ? "" : "; " + std::string(nothing)));
     return code;
@@ -114,13 +90,14 @@ int ReadSources(const std::vector<std::string>& sources, const ServerOptions& se
     if (IsUrlSource(name)) {
       CardDavResult result;
       if (const int code = ReadServer(name, server, false, who, nothing, result, err); code != Exit::Ok) return code;
-      for (CardDavCard& card : result.Cards) files.push_back({std::move(card.Url), std::move(card.Text)});
+      for (CardDavCard& card : result.Cards) files.push_back({std::move(card.Url), std::move(card.Text), -1});
     } else if (IsFolder(name)) {
       if (!ReadVdir(name, files, &why)) return fail(why, Exit::NoInput);
     } else {
-      ImportFile file{name, {}};
-      if (!ReadInput(name, file.Bytes, &why)) return fail(why, Exit::NoInput);
-      files.push_back(std::move(file));
+      // Read as it comes, by the reader.
+      const int fd = name == "-" ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) return fail("cannot open '" + name + "': " + std::strerror(errno), Exit::NoInput);
+      files.push_back({name, {}, fd});
     }
   }
   return Exit::Ok;

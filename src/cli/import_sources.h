@@ -26,7 +26,20 @@ struct ServerOptions {
 // when there is none.
 std::string SourceProblem(const std::string& operand);
 
-// Reads every source into `files`, in order.  While a server is read, the
+// The documents of the sources, in order: a file or standard input open for
+// reading as a stream, a card of a folder or a server whole; the files
+// opened here are closed again however the reading ends.
+class SourceDocuments {
+ public:
+  SourceDocuments() = default;
+  SourceDocuments(const SourceDocuments&) = delete;
+  SourceDocuments& operator=(const SourceDocuments&) = delete;
+  ~SourceDocuments();
+
+  std::vector<addressbook::ImportFile> Files;
+};
+
+// Opens or reads every source into `documents`, in order.  While a server is read, the
 // count of its cards shows on a terminal's standard error and Ctrl-C or
 // SIGTERM stop it.  The exit code: 0, or after saying why on err as `who`
 // with `nothing` ("nothing was imported") after it: 66 for a file, folder,
@@ -35,7 +48,7 @@ std::string SourceProblem(const std::string& operand);
 // 77 for credentials refused, 64 for a server of several books and none
 // chosen, 128 + the signal when stopped.
 int ReadSources(const std::vector<std::string>& sources, const ServerOptions& server, std::string_view who,
-                std::string_view nothing, std::vector<addressbook::ImportFile>& files, std::FILE* err);
+                std::string_view nothing, SourceDocuments& documents, std::FILE* err);
 
 // `wrenlet import --list URL`: the server's address books on out, one a
 // line as "NAME<TAB>URL"; the exit code as for ReadSources.

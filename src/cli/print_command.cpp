@@ -185,6 +185,7 @@ int TakeAddresses(const Invocation& call, const std::string* from, const ServerO
         SayError(call.Err, Who, std::string("no address book here: no ") + addressbook::AddressFileName);
         return Exit::NoInput;
       case addressbook::BookRead::Failed: SayError(call.Err, Who, why); return Exit::IoError;
+      case addressbook::BookRead::Denied: SayError(call.Err, Who, why); return Exit::NoPermission;
       case addressbook::BookRead::Read: break;
     }
     if (book.empty()) {

@@ -15,20 +15,29 @@ constexpr char Who[] = "wrenlet print";
 
 int ReadAddressesFrom(const std::string& source, const ServerOptions& server, std::FILE* err,
                       std::vector<addressbook::AddressRecord>& addresses) {
-  std::vector<addressbook::ImportFile> files;
-  if (const int code = ReadSources({source}, server, Who, "nothing was printed", files, err); code != Exit::Ok)
+  SourceDocuments documents;
+  if (const int code = ReadSources({source}, server, Who, "nothing was printed", documents, err); code != Exit::Ok)
     return code;
   addressbook::ReadOptions options;
   options.HomeCountry = LocaleCountryNames();
-  addressbook::MessageLog log;
+  addressbook::MessageLog log(
+      [&](const addressbook::Message& m) { SayError(err, Who, addressbook::FormatMessage(m, false)); });
   addressbook::RepeatFilter repeats;
-  addressbook::ReadContacts read = addressbook::ReadContactsOf(files, options, repeats, log);
-  for (const addressbook::Message& m : log.All()) SayError(err, Who, addressbook::FormatMessage(m, false));
+  const addressbook::ReadContacts read =
+      addressbook::ReadContactsOf(documents.Files, options, repeats, log, [&](addressbook::ReadContact&& c) {
+        addresses.push_back(c.Mapped.Record);
+        return true;
+      });
+  if (!read.ReadFailure.empty()) {
+    SayError(err, Who, "cannot read '" + read.FailedFile + "': " + read.ReadFailure + "; nothing was printed");
+    addresses.clear();
+    return Exit::NoInput;
+  }
   if (log.Count(addressbook::Severity::Error) > 0) {
     SayError(err, Who, "'" + source + "' cannot be read as addresses: nothing was printed");
+    addresses.clear();
     return Exit::DataError;
   }
-  for (addressbook::ReadContact& c : read.Contacts) addresses.push_back(c.Mapped.Record);
   return Exit::Ok;
 }
 

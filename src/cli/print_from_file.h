@@ -2,7 +2,8 @@
 // CardDAV address book instead of the book: read as `wrenlet import` reads
 // them (the same mapping, cuts, transliterations and skipped repeats, and
 // the same words about them), but not merged into any book: no limit, and
-// nothing written anywhere.
+// nothing written anywhere.  Files are read as a stream: only the addresses
+// are kept.
 #pragma once
 
 #include <cstdio>

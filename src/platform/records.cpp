@@ -92,14 +92,18 @@ void OpenWith(RecordFile& f, std::string_view name, std::size_t recordSize, int 
     Fail(DosErrorFromErrno(injected ? injected : errno, false), "of", name);
     return;
   }
+  AdoptRecords(f, fd, name, recordSize);
+}
+
+}  // namespace
+
+void AdoptRecords(RecordFile& f, int fd, std::string_view name, std::size_t recordSize) {
   if (f.Fd >= 0) ::close(f.Fd);
   f.Fd = fd;
   f.Name = std::string(name);
   f.RecordSize = recordSize;
   f.Position = 0;
 }
-
-}  // namespace
 
 void OpenRecords(RecordFile& f, std::string_view name, std::size_t recordSize) {
   OpenWith(f, name, recordSize, O_RDWR);

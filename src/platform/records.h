@@ -26,6 +26,8 @@ struct RecordFile {
 };
 
 void OpenRecords(RecordFile& f, std::string_view name, std::size_t recordSize);
+// Takes fd, a file its caller opened, as f's file of records, at record 0.
+void AdoptRecords(RecordFile& f, int fd, std::string_view name, std::size_t recordSize);
 void CreateRecords(RecordFile& f, std::string_view name, std::size_t recordSize);
 void SeekRecord(RecordFile& f, long n);
 void ReadRecord(RecordFile& f, void* record);

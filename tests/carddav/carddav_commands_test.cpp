@@ -144,7 +144,7 @@ TEST_F(FromServers, EveryFaultSaysWhyAndChangesNothing) {
     const char* Said;
   };
   const Case cases[] = {
-      {"over the 201 addresses", friends, "", 65, "7 new addresses do not fit"},
+      {"over the 201 addresses", friends, "", 65, "more new addresses than fit: the book holds 199 of 201"},
       {"a wrong password", friends, NetrcFor("wrong"), 77, "refused the user name and password"},
       {"no password and no terminal", "--user ann " + friends, "machine elsewhere login x password y\n", 77,
        "no terminal to ask the password of ann on: put it in ~/.netrc"},

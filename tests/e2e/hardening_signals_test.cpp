@@ -1,8 +1,9 @@
 // SIGHUP and SIGTERM while the program waits in each kind of wait it has:
 // a menu, a text entry box and the console's line input, the latter also
-// with ADDRESS.DAT open for an edit.  Each ends with the terminal given back,
-// exit code 128 + the signal, no message, and the address book exactly as
-// the user last left it, with no other file beside it.
+// in the middle of an edit.  Each ends with the terminal given back, exit
+// code 128 + the signal, no message, and the address book exactly as the
+// user last left it, with no other file beside it but the backup an edit's
+// save made.
 #include <sys/resource.h>
 
 #include <csignal>
@@ -39,6 +40,7 @@ struct Wait {
   const char* what;
   std::function<void(e2e::Session&)> reach;
   std::function<std::string()> bookAfter;
+  bool backup = false;  // an edit was saved: ADDRESS.BAK is the book from before it
 };
 
 void Menu(e2e::Session& s) { ASSERT_TRUE(WaitBar(s, 1)) << s.Screen(); }
@@ -110,7 +112,7 @@ const Wait Waits[] = {
        ASSERT_TRUE(WaitText(s, "Street....1 Arrow Street")) << s.Screen();
        Type(s, "no way");
      },
-     BookWithZed},
+     BookWithZed, true},
 };
 
 TEST(HardeningSignals, HangupAndTerminateInEveryKindOfWaitLeaveTerminalAndBookWhole) {
@@ -130,7 +132,12 @@ TEST(HardeningSignals, HangupAndTerminateInEveryKindOfWaitLeaveTerminalAndBookWh
       ExpectRestored(*s);
       EXPECT_EQ(AfterRestore(*s), "");
       EXPECT_EQ(ReadFile(fs::path(s->Dir()) / "ADDRESS.DAT"), w.bookAfter());
-      EXPECT_EQ(Listing(s->Dir()), std::vector<std::string>{"ADDRESS.DAT"});
+      if (w.backup) {
+        EXPECT_EQ(ReadFile(fs::path(s->Dir()) / "ADDRESS.BAK"), AddressBook(Book));
+        EXPECT_EQ(Listing(s->Dir()), (std::vector<std::string>{"ADDRESS.BAK", "ADDRESS.DAT"}));
+      } else {
+        EXPECT_EQ(Listing(s->Dir()), std::vector<std::string>{"ADDRESS.DAT"});
+      }
     }
   });
 }

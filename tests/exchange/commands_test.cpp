@@ -3,6 +3,7 @@
 // step of the import's save.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "exchange/exchange_fixture.h"
 #include "headless/address_fixture.h"
 #include "platform/records.h"
+#include "support/files.h"
 
 using namespace exchange_test;
 using namespace addressbook;
@@ -186,7 +189,8 @@ TEST_F(ExchangeCommands, TheBooksLimitRefusesAndChangesNothingOrTakesWhatFits) {
   const Folder before = ReadFolder();
   Ran refused = Import({"three.csv"});
   EXPECT_EQ(refused.Code, 65);
-  EXPECT_NE(refused.Err.find("error: 3 new addresses do not fit: the book holds 199 of 201, so 2 more fit"),
+  EXPECT_NE(refused.Err.find("error: more new addresses than fit: the book holds 199 of 201, so 2 more fit, and line "
+                             "4 'C' of three.csv is one too many (--partial imports the first 2)"),
             std::string::npos)
       << refused.Err;
   EXPECT_NE(refused.Err.find("import refused: nothing was changed; the book holds 199 of 201"), std::string::npos)
@@ -197,12 +201,10 @@ TEST_F(ExchangeCommands, TheBooksLimitRefusesAndChangesNothingOrTakesWhatFits) {
   partial.Partial = true;
   Ran taken = Import({"three.csv"}, partial);
   EXPECT_EQ(taken.Code, 0) << taken.Err;
-  EXPECT_NE(taken.Err.find("1 address was left out, the first of them line 4 'C' of three.csv"), std::string::npos)
-      << taken.Err;
-  EXPECT_NE(taken.Err.find("imported 2, skipped 0 repeats, 0 cut, 0 transliterated, 1 left out; the book now "
-                           "holds 201 of 201"),
-            std::string::npos)
-      << taken.Err;
+  EXPECT_EQ(
+      taken.Err,
+      "the book is full: the files were read up to line 3 'B' of three.csv, and the rest is left out\n"
+      "imported 2, skipped 0 repeats, 0 cut, 0 transliterated, the rest left out; the book now holds 201 of 201\n");
   const std::string saved = m.ReadFile("ADDRESS.DAT");
   EXPECT_EQ(static_cast<std::uint8_t>(saved[1]), 201);
   EXPECT_EQ(saved.size(), AddressRecordSize * 202);
@@ -212,6 +214,161 @@ TEST_F(ExchangeCommands, TheBooksLimitRefusesAndChangesNothingOrTakesWhatFits) {
               std::memcpy(static_cast<void*>(&r), saved.data() + AddressRecordSize * 201, AddressRecordSize);
               return r;
             }()})[0]);
+}
+
+// The folder as the faults leave it: each file's kind, and the bytes of the
+// regular ones (a FIFO is never opened here).
+Folder Kinds(const std::string& dir) {
+  Folder folder;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name == LockFileName) continue;
+    const auto status = std::filesystem::symlink_status(e.path());
+    folder[name] = std::filesystem::is_regular_file(status) ? support::ReadFile(e.path())
+                   : std::filesystem::is_directory(status)  ? "<folder>"
+                   : std::filesystem::is_symlink(status)    ? "<link>"
+                                                            : "<other>";
+  }
+  return folder;
+}
+
+// Each way an import lost the book or said it had done what it had not:
+// now the clear refusal, and the book and its backup as they were.
+TEST_F(ExchangeCommands, FaultsAreRefusedAndLeaveTheBookAsItWas) {
+  namespace fs = std::filesystem;
+  struct Fault {
+    const char* what;
+    std::function<void(const fs::path& dir)> make;  // the fault, beside a book of 3 and its backup
+    std::string file;                               // imported
+    bool replace = false, dryRun = false;
+    // Root opens any file whatever its mode: the import runs as an
+    // ordinary user for these (it is one already when the tests are not
+    // run as root).
+    bool asUser = false;
+    int code;
+    std::string said;  // a line of standard error
+  };
+  auto csv = [](const std::string& bytes) {
+    return [bytes](const fs::path& d) { support::WriteFile(d / "in.csv", bytes); };
+  };
+  auto readOnly = [](const fs::path& d) {
+    support::WriteFile(d / "in.csv", "Name\nZed\n");
+    fs::permissions(d / "ADDRESS.DAT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  };
+  auto instead = [](const std::function<void(const fs::path&)>& make) {
+    return [make](const fs::path& d) {
+      support::WriteFile(d / "in.csv", "Name\nZed\n");
+      fs::remove(d / "ADDRESS.DAT");
+      make(d / "ADDRESS.DAT");
+    };
+  };
+  const std::string longLine(3 << 20, 'a');
+  const Fault faults[] = {
+      {"a book of mode 444", readOnly, "in.csv", false, false, true, 77,
+       "wrenlet import: cannot change ADDRESS.DAT: Permission denied; nothing was imported"},
+      {"a dry run on a book of mode 444", readOnly, "in.csv", false, true, true, 77,
+       "wrenlet import: cannot change ADDRESS.DAT: Permission denied; nothing was imported"},
+      {"a folder named ADDRESS.DAT", instead([](const fs::path& p) { fs::create_directory(p); }), "in.csv", false,
+       false, false, 74, "wrenlet import: cannot change ADDRESS.DAT: Is a directory; nothing was imported"},
+      {"a FIFO named ADDRESS.DAT", instead([](const fs::path& p) { ::mkfifo(p.c_str(), 0666); }), "in.csv", false,
+       false, false, 74, "wrenlet import: cannot change ADDRESS.DAT: not a regular file; nothing was imported"},
+      {"a link to a book on a disk not mounted",
+       instead([](const fs::path& p) { fs::create_symlink("/nonexistent/usb/ADDRESS.DAT", p); }), "in.csv", false,
+       false, false, 74,
+       "wrenlet import: cannot change ADDRESS.DAT: a link to a file that does not exist; nothing was imported"},
+      {"an empty file, --replace", csv(""), "in.csv", true, false, false, 65, "in.csv: error: no contacts in the file"},
+      {"a header line only, --replace", csv("Name,Street\n"), "in.csv", true, false, false, 65,
+       "in.csv: error: no contacts in the file"},
+      {"a vCard file of empty cards, --replace", csv("BEGIN:VCARD\nVERSION:3.0\nEND:VCARD\n"), "in.csv", true, false,
+       false, 65, "in.csv: error: no contacts in the file"},
+      {"nothing but repeats of the book", csv("Name,Street,Zip\nN1,S1,Z1\n"), "in.csv", false, false, false, 0,
+       "imported 0, skipped 1 repeat, 0 cut, 0 transliterated; the book now holds 3 of 201"},
+      {"the book itself, --replace",
+       csv("Name,Street,City,State,Zip,Phone\nN1,S1,C1,ST,Z1,P1\nN2,S2,C2,ST,Z2,P2\n"
+           "N3,S3,C3,ST,Z3,P3\n"),
+       "in.csv", true, false, false, 0,
+       "imported 3, skipped 0 repeats, 0 cut, 0 transliterated; the book now holds 3 of 201"},
+      {"endless zeros", [](const fs::path&) {}, "/dev/zero", false, false, false, 65,
+       "/dev/zero: line 1: error: a NUL byte: this is neither a CSV nor a vCard file; nothing of it is read"},
+      {"a picture", csv(std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)), "in.csv", false, false, false, 65,
+       "in.csv: line 3: error: a NUL byte: this is neither a CSV nor a vCard file; nothing of it is read"},
+      {"a row longer than 1 MiB", csv("Name\n" + longLine + "\n"), "in.csv", false, false, false, 65,
+       "in.csv: line 2: error: a row longer than 1 MiB: this is no address list; nothing more of it is read"},
+      {"a vCard name longer than 1 MiB", csv("BEGIN:VCARD\nFN:" + longLine + "\nEND:VCARD\n"), "in.csv", false, false,
+       false, 65,
+       "in.csv: line 2: error: a line longer than 1 MiB: this is not a vCard file; nothing more of it is read"},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.what);
+    for (const auto& e : fs::directory_iterator(m.Dir())) fs::remove_all(e.path());
+    fs::permissions(m.Dir(), fs::perms::all);
+    NumberedBooks(3);
+    f.make(m.Dir());
+    const Folder before = Kinds(m.Dir());
+    ImportOptions options;
+    options.Replace = f.replace;
+    options.DryRun = f.dryRun;
+    Captured out, err;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (f.asUser && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(125);
+      const int code = RunImport({{f.file}, options, {}}, out.File(), err.File());
+      std::fflush(nullptr);
+      ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), f.code) << err.Text();
+    EXPECT_NE(err.Text().find(f.said + "\n"), std::string::npos) << err.Text();
+    EXPECT_EQ(Kinds(m.Dir()), before);
+  }
+}
+
+// The export only reads the book: one it cannot read is said so, 77 when
+// its mode or owner forbid it, 74 otherwise, and never exported as empty.
+TEST_F(ExchangeCommands, AnExportOfABookThatCannotBeReadSaysWhy) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& book)> make;
+    int code;
+    std::string said;
+  } cases[] = {
+      {"a book nobody may read (mode 000)",
+       [](const fs::path& p) {
+         support::WriteFile(p, book::NumberedBook(2));
+         fs::permissions(p, fs::perms::none);
+       },
+       77, "wrenlet export: cannot open ADDRESS.DAT: Permission denied\n"},
+      {"a folder named ADDRESS.DAT", [](const fs::path& p) { fs::create_directory(p); }, 74,
+       "wrenlet export: cannot open ADDRESS.DAT: Is a directory\n"},
+      {"a FIFO named ADDRESS.DAT", [](const fs::path& p) { ::mkfifo(p.c_str(), 0666); }, 74,
+       "wrenlet export: cannot open ADDRESS.DAT: not a regular file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(m.Dir())) fs::remove_all(e.path());
+    fs::permissions(m.Dir(), fs::perms::all);
+    c.make(fs::path(m.Dir()) / "ADDRESS.DAT");
+    Captured out, err;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      // Root reads any file whatever its mode.
+      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(125);
+      const int code = RunExport({}, out.File(), err.File());
+      std::fflush(nullptr);
+      ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.code);
+    EXPECT_EQ(err.Text(), c.said);
+    EXPECT_EQ(out.Text(), "");
+  }
 }
 
 // Another program holds the book (its Address Data menu is open): the import

@@ -221,7 +221,7 @@ TEST(ExchangeMessages, CutsTransliterationsRepeatsAndTheSummary) {
   const std::string file =
       "BEGIN:VCARD\nFN:Ann\nEND:VCARD\n"
       "BEGIN:VCARD\nFN:  ANN \nEND:VCARD\n"
-      "BEGIN:VCARD\nFN:Acme GmbH\nTEL:+49 30 5550100 123\nEND:VCARD\n"
+      "BEGIN:VCARD\nFN:Acme GmbH\nTEL:+49 30 5550100 12345\nEND:VCARD\n"
       "BEGIN:VCARD\nFN:Łódź Office\nADR:;;1 A St;;;;Polska\nEND:VCARD\n"
       "BEGIN:VCARD\nFN:Old Friend\nADR:;;9 Z St;;;77;\nEND:VCARD\n";
   ImportOptions options;
@@ -229,7 +229,7 @@ TEST(ExchangeMessages, CutsTransliterationsRepeatsAndTheSummary) {
   ImportPlan plan = Import({{"contacts.vcf", file}}, options, {Record("old friend", "9  Z St", "Elsewhere", "", "77")});
   EXPECT_EQ(Printed(plan),
             "contacts.vcf: card 2 'ANN': repeat of card 1 of contacts.vcf, skipped\n"
-            "contacts.vcf: card 3 'Acme GmbH': Phone cut to 15: \"+49 30 5550100 \"\n"
+            "contacts.vcf: card 3 'Acme GmbH': Phone cut to 15: \"+49305550100123\"\n"
             "contacts.vcf: card 4 'Łódź Office': Name transliterated (Ł→L, ź→z): \"Lódz Office\"\n"
             "contacts.vcf: card 4 'Łódź Office': country \"Polska\" dropped: the book has no field for it\n"
             "contacts.vcf: card 5 'Old Friend': repeat of address 1 in the book, skipped\n");
@@ -242,6 +242,87 @@ TEST(ExchangeMessages, CutsTransliterationsRepeatsAndTheSummary) {
   EXPECT_NE(Printed(strict, true).find("contacts.vcf: card 3 'Acme GmbH': error: Phone cut to 15:"), std::string::npos)
       << Printed(strict, true);
   EXPECT_EQ(strict.Summary, "import refused: nothing was changed; the book holds 0 of 201");
+}
+
+// A number too long for its 15 characters loses its blanks, dots and
+// dashes before anything is cut, which is only told; a cut of any field
+// never leaves a blank at its end.
+TEST(ExchangeMessages, ALongNumberIsSqueezedBeforeItIsCutAndNoCutEndsInABlank) {
+  struct Case {
+    const char* what;
+    std::string Csv;  // one row under Name,Street,Phone
+    Fields Kept;
+    std::string Said;  // every message
+  };
+  const Case cases[] = {
+      {"a number that fits as written", "Ann,,217-555-0100", {"Ann", "", "", "", "", "217-555-0100"}, ""},
+      {"a number that fits without its blanks",
+       "Ann,,+49 221 5550 1377",
+       {"Ann", "", "", "", "", "+4922155501377"},
+       "t.csv: line 2 'Ann': Phone written without its blanks, dots and dashes to fit 15: \"+4922155501377\"\n"},
+      {"dots and dashes too",
+       "Ann,,+1.217.555-0100 77",
+       {"Ann", "", "", "", "", "+1217555010077"},
+       "t.csv: line 2 'Ann': Phone written without its blanks, dots and dashes to fit 15: \"+1217555010077\"\n"},
+      {"a number that does not fit even so",
+       "Ann,,+1 (217) 555-0100 ext. 1234",
+       {"Ann", "", "", "", "", "+1(217)5550100e"},
+       "t.csv: line 2 'Ann': Phone cut to 15: \"+1(217)5550100e\"\n"},
+      {"a name cut at a blank",
+       "Abcdefghijklmnopqrstuvwxyzabc Smith,,",
+       {"Abcdefghijklmnopqrstuvwxyzabc", "", "", "", "", ""},
+       "t.csv: line 2 'Abcdefghijklmnopqrstuvwxyzabc Smith': Name cut to 30: \"Abcdefghijklmnopqrstuvwxyzabc\"\n"},
+      {"a street cut among blanks",
+       "Bo,12 Long Road                  Flat 9,",
+       {"Bo", "12 Long Road", "", "", "", ""},
+       "t.csv: line 2 'Bo': Street cut to 30: \"12 Long Road\"\n"},
+  };
+  support::ForEachCase(cases, [](const Case& c) {
+    ImportPlan plan = ImportText("t.csv", "Name,Street,Phone\n" + c.Csv + "\n");
+    ASSERT_EQ(plan.Added.size(), 1U) << Printed(plan);
+    EXPECT_EQ(Of(plan.Added[0]), c.Kept);
+    EXPECT_EQ(Printed(plan), c.Said);
+    EXPECT_EQ(plan.Cut, c.Said.find(" cut to ") != std::string::npos ? 1 : 0);
+  });
+}
+
+// Past the limit nothing more is read: with --partial the words said and
+// the summary are about the addresses imported and nothing else, so
+// --strict refuses only for those; without it the first address that does
+// not fit refuses the import.
+TEST(ExchangeMessages, PastTheLimitNothingMoreIsReadOrSaid) {
+  const std::vector<AddressRecord> book(addressbook::MaxAddresses - 2, Record("Someone"));
+  const std::string file =
+      "Name,Street\nAnn,1 A St\nBo,2 B St\n"
+      "A name far too long for the thirty characters,3 C St\n"
+      "\"Broken\"quote,4 D St\n";
+  ImportOptions partial;
+  partial.Partial = true;
+  for (bool strict : {false, true}) {
+    SCOPED_TRACE(strict ? "--partial --strict" : "--partial");
+    partial.Strict = strict;
+    ImportPlan plan = Import({{"t.csv", file}}, partial, book);
+    EXPECT_FALSE(plan.Refused);
+    EXPECT_EQ(Of(plan.Added),
+              (std::vector<Fields>{{"Ann", "1 A St", "", "", "", ""}, {"Bo", "2 B St", "", "", "", ""}}));
+    EXPECT_EQ(Printed(plan, strict),
+              "the book is full: the files were read up to line 3 'Bo' of t.csv, and the rest is left out\n");
+    EXPECT_EQ(
+        plan.Summary,
+        "imported 2, skipped 0 repeats, 0 cut, 0 transliterated, the rest left out; the book now holds 201 of 201");
+  }
+  // A file that ends with the last address that fits leaves nothing out.
+  ImportPlan whole = Import({{"t.csv", "Name\nAnn\nBo\n\n"}}, partial, book);
+  EXPECT_EQ(Printed(whole), "");
+  EXPECT_FALSE(whole.LeftOut);
+
+  ImportPlan refused = Import({{"t.csv", file}}, {}, book);
+  EXPECT_TRUE(refused.Refused);
+  EXPECT_EQ(Printed(refused),
+            "t.csv: line 4 'A name far too long for the thirty characters': Name cut to 30: \"A name far too long for "
+            "the th\"\n"
+            "error: more new addresses than fit: the book holds 199 of 201, so 2 more fit, and line 4 'A name far too "
+            "long for the thirty characters' of t.csv is one too many (--partial imports the first 2)\n");
 }
 
 // The countries of the user's own country go without a word.

@@ -1,15 +1,17 @@
 // A save killed or failing at each of its file steps, the open after it
-// killed too, and an edit killed between two fields: whatever the cut, the
-// next open finds ADDRESS.DAT and ADDRESS.BAK whole, as they were or as the
-// save makes them.
+// killed too, and an edit killed at each file step of its saves and between
+// two fields: whatever the cut, the next open finds ADDRESS.DAT and
+// ADDRESS.BAK whole, as they were or as a save makes them.
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -61,7 +63,7 @@ const SaveCase SaveCases[] = {
      {{"ADDRESS.DAT", Old}, {"ADDRESS.BAK", Older}},
      {{"ADDRESS.DAT", New}, {"ADDRESS.BAK", Old}}},
     {"a book with no backup", {{"ADDRESS.DAT", Old}}, {{"ADDRESS.DAT", New}, {"ADDRESS.BAK", Old}}},
-    {"no book beside a stale backup", {{"ADDRESS.BAK", Older}}, {{"ADDRESS.DAT", New}}},
+    {"no book beside a backup, which stays", {{"ADDRESS.BAK", Older}}, {{"ADDRESS.DAT", New}, {"ADDRESS.BAK", Older}}},
     {"an empty folder", {}, {{"ADDRESS.DAT", New}}},
     {"a book and its backup in lower case",
      {{"address.dat", Old}, {"address.bak", Older}},
@@ -104,14 +106,17 @@ class AddressCrash : public AddressBook {
     AddressCount = 3;
   }
 
-  // Runs body to its end in this process and lists its file steps.
-  std::vector<std::string> StepsOf(void (*body)()) {
+  // Runs body to its end in this process, after the keys script types,
+  // and lists its file steps.
+  std::vector<std::string> StepsOf(
+      void (*body)(), const std::function<void()>& script = [] {}) {
     std::vector<std::string> steps;
     platform::SetFileStepHook([&](std::string_view op, std::string_view name) {
       steps.push_back(std::string(op) + " " + std::string(name));
       return 0;
     });
     Again();
+    script();
     auto r = m.Run(body);
     platform::SetFileStepHook(nullptr);
     EXPECT_EQ(r, Outcome::Returned) << r.Message;
@@ -122,8 +127,10 @@ class AddressCrash : public AddressBook {
   // number `at` (from 0) the way a killed program does: at once, with no
   // destructor run and nothing closed.  Returns Killed or the outcome of a
   // body that got past its last step.
-  int RunKilledAt(void (*body)(), std::size_t at) {
+  int RunKilledAt(
+      void (*body)(), std::size_t at, const std::function<void()>& script = [] {}) {
     Again();
+    script();
     std::fflush(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -217,7 +224,7 @@ TEST_F(AddressCrash, ASaveFailingAtAnyStepStopsAndLeavesTheOldFilesOrTheNewOnes)
       const Folder stopped = ReadFolder();
       const Folder opened = Reopen();
 
-      if (steps[k] == "replace ADDRESS.DAT" || steps[k] == "erase ADDRESS.BAK") {
+      if (steps[k] == "replace ADDRESS.DAT") {
         EXPECT_EQ(r, Outcome::Returned) << at << ": " << r.Message;
         Folder want = s.after;
         want.erase("ADDRESS.BAK");
@@ -314,8 +321,108 @@ TEST_F(AddressCrash, AnEditKilledBetweenTwoFieldsKeepsEveryFieldAnsweredBefore) 
     std::string want = EditBook;
     want.replace(2 * 137, 137, rec);
     EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), want);
-    EXPECT_FALSE(m.FileExists("ADDRESS.BAK"));
+    // The first change saved made the book from before the edit the backup.
+    EXPECT_EQ(m.FileExists("ADDRESS.BAK"), !c.kept.empty());
+    if (!c.kept.empty()) {
+      EXPECT_EQ(m.ReadFile("ADDRESS.BAK"), EditBook);
+    }
   });
+}
+
+void EditMenu() { address_data::AddressDataMenu(); }
+
+// The folder without the lock file a killed menu leaves behind.
+Folder Books(Folder folder) {
+  folder.erase("ADDRESS.LCK");
+  return folder;
+}
+
+// Record 2's name and city changed in one edit, then the edit and the menu
+// left: two saves, the first making the backup, the second keeping it.
+class EditCrash : public AddressCrash {
+ protected:
+  void Script() {
+    m.Key('E');
+    Answer("2");
+    for (const char* line : {"y", "Al", "n", "y", "Nome", "n", "n", "n"}) m.Type(line).Key(key::Enter);
+    Answer("0");
+    m.Key(' ').Key(key::Esc);
+  }
+  static std::string Edited(std::initializer_list<std::pair<book::FieldAt, std::string>> values) {
+    std::string rec = book::Slice(EditBook, 2);
+    for (const auto& [field, value] : values) book::Put(rec, field, value);
+    std::string file = EditBook;
+    file.replace(2 * 137, 137, rec);
+    return file;
+  }
+  const Folder before{{"ADDRESS.DAT", EditBook}, {"ADDRESS.BAK", Older}};
+  // What the open after a cut may find, in the order the edit makes them.
+  const std::vector<Folder> states{
+      before,
+      {{"ADDRESS.DAT", Edited({{book::Name, "Al"}})}, {"ADDRESS.BAK", EditBook}},
+      {{"ADDRESS.DAT", Edited({{book::Name, "Al"}, {book::City, "Nome"}})}, {"ADDRESS.BAK", EditBook}},
+  };
+  int StateOf(const Folder& folder) const {
+    for (std::size_t n = 0; n < states.size(); ++n)
+      if (states[n] == folder) return static_cast<int>(n);
+    return -1;
+  }
+};
+
+TEST_F(EditCrash, AnEditKilledAtAnyStepOfItsSavesLeavesABookItMade) {
+  auto script = [&] { Script(); };
+  SetFolder(before);
+  const std::vector<std::string> steps = StepsOf(EditMenu, script);
+  ASSERT_EQ(Books(ReadFolder()), states.back()) << "the edit run to its end";
+
+  int reached = 0;  // a later cut never finds an earlier book
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    const std::string at = "killed before " + steps[k];
+    SetFolder(before);
+    ASSERT_EQ(RunKilledAt(EditMenu, k, script), Killed) << at;
+    const Folder cut = ReadFolder();
+    const Folder opened = Books(Reopen());
+    const int state = StateOf(opened);
+    EXPECT_GE(state, reached) << at << ": " << Show(cut) << " opened as " << Show(opened);
+    reached = std::max(reached, state);
+
+    // The open after the cut, killed at each of its steps too.
+    SetFolder(cut);
+    const std::vector<std::string> recovery = StepsOf(Load);
+    for (std::size_t j = 0; j < recovery.size(); ++j) {
+      SetFolder(cut);
+      ASSERT_EQ(RunKilledAt(Load, j), Killed) << at;
+      EXPECT_EQ(Books(Reopen()), opened) << at << ", then the open killed before " << recovery[j];
+    }
+  }
+  EXPECT_EQ(reached, 2);
+}
+
+// A step of the edit's saves failing with a disk error stops the program
+// with it, and the open after finds a book the edit made; only a backup that
+// cannot be made lets the edit go on, without it.
+TEST_F(EditCrash, AnEditFailingAtAnyStepOfItsSavesStopsWithABookItMade) {
+  SetFolder(before);
+  const std::vector<std::string> steps = StepsOf(EditMenu, [&] { Script(); });
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    const std::string at = steps[k] + " failing";
+    SetFolder(before);
+    Again();
+    Script();
+    std::size_t step = 0;
+    platform::SetFileStepHook([&](std::string_view, std::string_view) { return step++ == k ? EIO : 0; });
+    auto r = m.Run(EditMenu);
+    platform::SetFileStepHook(nullptr);
+    const Folder opened = Books(Reopen());
+    if (r == Outcome::Returned) {
+      EXPECT_EQ(steps[k], "replace ADDRESS.DAT") << at;
+      EXPECT_EQ(opened, (Folder{{"ADDRESS.DAT", states.back().at("ADDRESS.DAT")}, {"ADDRESS.BAK", Older}})) << at;
+      continue;
+    }
+    EXPECT_EQ(r, Outcome::Stopped) << at;
+    EXPECT_EQ(r.Message.rfind("Runtime error 101: disk write error ", 0), 0u) << at << ": " << r.Message;
+    EXPECT_GE(StateOf(opened), 0) << at << ": " << Show(opened);
+  }
 }
 
 }  // namespace

@@ -193,11 +193,13 @@ TEST_F(AddressFile, ABookInLowerCaseIsFoundAndReplacedInUpperCase) {
   EXPECT_FALSE(m.FileExists("address.bak"));
 }
 
-TEST_F(AddressFile, SavingWithNoBookDropsTheOldBackup) {
+// A backup without its book may be the last copy of a book whose
+// ADDRESS.DAT was lost: the first save beside it leaves it as it is.
+TEST_F(AddressFile, SavingWithNoBookKeepsTheBackup) {
   m.WriteFile("ADDRESS.BAK", "old backup");
   m.Key('S').Key(key::Esc);
   ASSERT_EQ(Menu(), Outcome::Returned);
-  EXPECT_FALSE(m.FileExists("ADDRESS.BAK"));
+  EXPECT_EQ(m.ReadFile("ADDRESS.BAK"), "old backup");
   EXPECT_EQ(m.ReadFile("ADDRESS.DAT").size(), 137u);
 }
 

@@ -78,12 +78,12 @@ TEST_F(AddressViewEdit, RefusedNumbersShowTheInvalidNotice) {
     const char* what;
     bool saved;          // a book of two on disk
     const char* number;  // typed
-    int countAfterEdit;  // the edit reloads only after a number above the count
+    int count;           // the table's count after: the unsaved address stays
   } cases[] = {
-      {"above the count", true, "4", 2},
+      {"above the count", true, "4", 3},
       {"added, not saved", true, "3", 3},
       {"no file, added", false, "1", 1},
-      {"no file, above the count", false, "2", 0},
+      {"no file, above the count", false, "2", 1},
   };
   ForEachCase(cases, [&](const auto& c) {
     for (char op : {'V', 'E'}) {
@@ -115,7 +115,7 @@ TEST_F(AddressViewEdit, RefusedNumbersShowTheInvalidNotice) {
       script(true);
       ASSERT_EQ(Menu(), Outcome::InputExhausted);
       EXPECT_TRUE(ScreenHas(" A = Add Record "));
-      EXPECT_EQ(AddressCount, op == 'V' ? (c.saved ? 3 : 1) : c.countAfterEdit);
+      EXPECT_EQ(AddressCount, c.count);
       EXPECT_EQ(m.FileExists("ADDRESS.DAT"), c.saved);
       if (c.saved) {
         EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), saved);
@@ -124,7 +124,9 @@ TEST_F(AddressViewEdit, RefusedNumbersShowTheInvalidNotice) {
   });
 }
 
-TEST_F(AddressViewEdit, EditChangesFieldsInPlaceKeepingWhatLiesBehindThem) {
+// Each change is saved as every save is: the book from before the edit is
+// the backup, and stays the backup for the rest of the edit.
+TEST_F(AddressViewEdit, EditSavesEachChangeKeepingWhatLiesBehindTheFields) {
   WriteBook();
   m.Key('E');
   ASSERT_EQ(Menu(), Outcome::InputExhausted);
@@ -135,6 +137,7 @@ TEST_F(AddressViewEdit, EditChangesFieldsInPlaceKeepingWhatLiesBehindThem) {
   EXPECT_TRUE(ScreenHas("Enter Record Number to Edit - (0 to Quit)"));
 
   // Each change is in the file before the next field is offered.
+  m.WriteFile("ADDRESS.BAK", "an older backup");
   Again();
   m.Key('E');
   Answer("2");
@@ -149,6 +152,8 @@ TEST_F(AddressViewEdit, EditChangesFieldsInPlaceKeepingWhatLiesBehindThem) {
   std::string rec = book::Slice(want, 2);
   book::Put(rec, book::Name, "Al");
   EXPECT_EQ(book::Slice(m.ReadFile("ADDRESS.DAT"), 2), rec);
+  EXPECT_EQ(m.ReadFile("ADDRESS.BAK"), file);
+  const std::string afterFirstEdit = m.ReadFile("ADDRESS.DAT");
 
   // The rest of the record; then 0 ends the edit.
   Again();
@@ -167,10 +172,12 @@ TEST_F(AddressViewEdit, EditChangesFieldsInPlaceKeepingWhatLiesBehindThem) {
   book::Put(rec, book::Phone, "");
   want.replace(2 * 137, 137, rec);
   EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), want);
+  EXPECT_EQ(m.ReadFile("ADDRESS.BAK"), afterFirstEdit);  // the second edit's own backup
   EXPECT_EQ(rec[0], 'R');
   EXPECT_EQ(rec.substr(book::Name.Offset + 3, 13), "bby Long-Name");
-  // The reload writes its status at the top left of the cleared page.
-  EXPECT_EQ(RowText(1), "Reading 5 addresses.");
+  // Nothing is reloaded: the page is cleared for the exit notice.
+  EXPECT_EQ(RowText(1), "");
+  EXPECT_FALSE(ScreenHas("Writing"));
   EXPECT_TRUE(ScreenHas("     Your Response = '0'  "));
 
   // The end of the edit brought the table in line: the list, in the same
@@ -199,17 +206,34 @@ TEST_F(AddressViewEdit, AnEmptyChangeAnswerKeepsTheFieldAndTakesOneMoreLine) {
   EXPECT_EQ(book::Slice(m.ReadFile("ADDRESS.DAT"), 2), rec);
 }
 
-TEST_F(AddressViewEdit, EditEndedAtOnceReloadsAndDropsUnsavedAddresses) {
+// Addresses added and not saved stay in the book through an edit, as
+// unsaved as they were: the edit saves the book as its file holds it.
+TEST_F(AddressViewEdit, EditKeepsTheAddressesAddedAndNotSaved) {
   WriteBook();
   m.Key('A');
   TypeAddress({"Unsaved", "", "", "", "", ""});
   m.Key('N').Key('N').Key('E');
   Answer("x");  // not a number: 0
   ASSERT_EQ(Menu(), Outcome::InputExhausted);
-  EXPECT_EQ(AddressCount, 5);
-  EXPECT_EQ(RowText(1), "Reading 5 addresses.");
+  EXPECT_EQ(AddressCount, 6);
   EXPECT_TRUE(ScreenHas("     Your Response = 'x'  "));
   EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), file);
+  EXPECT_FALSE(m.FileExists("ADDRESS.BAK"));
+
+  Again();
+  m.Key('A');
+  TypeAddress({"Unsaved", "", "", "", "", ""});
+  m.Key('N').Key('N').Key('E');
+  Answer("2");
+  m.Type("y").Key(key::Enter).Type("Al").Key(key::Enter);
+  for (int i = 0; i < 5; ++i) m.Type("n").Key(key::Enter);
+  Answer("0");
+  m.Key(' ').Key('L');
+  ASSERT_EQ(Menu(), Outcome::InputExhausted);
+  EXPECT_EQ(RowText(2), "2 : Al/7 Main St/Dover/Delaware/19901/302-555-0199");
+  EXPECT_EQ(RowText(6), "6 : Unsaved/////");
+  EXPECT_EQ(static_cast<std::uint8_t>(m.ReadFile("ADDRESS.DAT")[1]), 5);
+  EXPECT_EQ(m.ReadFile("ADDRESS.BAK"), file);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "addressbook/exchange/contact_reading.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -54,31 +55,48 @@ std::string RepeatKey(const AddressRecord& r) {
 
 }  // namespace
 
-ExchangeFormat DetectFormat(const std::string& bytes) {
-  std::string_view s = bytes;
+ExchangeFormat DetectFormat(std::string_view opening) {
+  std::string_view s = opening;
   if (s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
   s = TrimBlanks(s);
   return StartsWithNoCase(s, "BEGIN:VCARD") ? ExchangeFormat::VCard : ExchangeFormat::Csv;
 }
 
 ReadContacts ReadContactsOf(const std::vector<ImportFile>& files, const ReadOptions& options, RepeatFilter& repeats,
-                            MessageLog& log) {
+                            MessageLog& log, const TakeReadContact& take) {
   ReadContacts read;
-  for (const ImportFile& file : files) {
-    const ExchangeFormat format = options.Format == ExchangeFormat::Detect ? DetectFormat(file.Bytes) : options.Format;
-    const std::vector<Contact> contacts =
-        format == ExchangeFormat::VCard ? ReadVCards(file.Name, file.Bytes, log)
-                                        : ReadCsv(file.Name, file.Bytes, {options.Delimiter, options.Encoding}, log);
-    for (const Contact& c : contacts) {
-      const MappedContact m = MapContact(c, options.HomeCountry, log);
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const ImportFile& file = files[k];
+    const std::unique_ptr<ByteSource> source = file.Fd >= 0 ? FileSource(file.Fd) : DocumentSource(file.Bytes);
+    ByteReader in(*source);
+    const ExchangeFormat format =
+        options.Format == ExchangeFormat::Detect ? DetectFormat(in.Ahead(OpeningBytes)) : options.Format;
+    const int errors = log.Count(Severity::Error);
+    int contacts = 0;
+    const TakeContact mapped = [&](Contact&& c) {
+      MappedContact m = MapContact(c, options.HomeCountry, log);
       if (m.Empty) {
         ++read.Empty;
         log.Note(c.At, "nothing for the book's six fields, skipped");
-        continue;
+        return true;
       }
-      ReadContact contact{m, c.At};
-      if (!repeats.Repeats(contact, log)) read.Contacts.push_back(std::move(contact));
+      ++contacts;
+      ReadContact contact{m, std::move(c.At)};
+      return repeats.Repeats(contact, log) || take(std::move(contact));
+    };
+    read.End = format == ExchangeFormat::VCard
+                   ? ReadVCards(file.Name, in, log, mapped)
+                   : ReadCsv(file.Name, in, {options.Delimiter, options.Encoding}, log, mapped);
+    if (std::string why = in.ReadFailure(); !why.empty()) {
+      read.FailedFile = file.Name;
+      read.ReadFailure = why;
+      return read;
     }
+    if (read.End != ReadEnd::Whole) {
+      if (k + 1 < files.size()) read.End = ReadEnd::Cut;
+      return read;
+    }
+    if (contacts == 0 && log.Count(Severity::Error) == errors) read.WithoutContacts.push_back(file.Name);
   }
   return read;
 }

@@ -1,5 +1,7 @@
 #include "addressbook/exchange/csv_parser.h"
 
+#include <string>
+
 namespace addressbook {
 
 char DetectDelimiter(std::string_view text) {
@@ -18,71 +20,103 @@ char DetectDelimiter(std::string_view text) {
   return ',';
 }
 
-std::vector<CsvRecord> ParseCsv(std::string_view text, char delimiter, const std::string& file, MessageLog& log) {
-  std::vector<CsvRecord> records;
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  int line = 1;
-  auto endOfLine = [&] {
-    if (i < n && text[i] == '\r') ++i;
-    if (i < n && text[i] == '\n') ++i;
-    ++line;
+void CsvRecords::EndOfLine() {
+  if (in_.Peek() == '\r') in_.Take(1);
+  if (in_.Peek() == '\n') in_.Take(1);
+  ++line_;
+}
+
+bool CsvRecords::TooLong(std::size_t bytes, std::size_t fields) {
+  if (bytes <= MaxLineBytes && fields <= MaxRowFields) return false;
+  log_.Fail(Place{file_, "line " + std::to_string(line_), ""},
+            bytes > MaxLineBytes ? "a row longer than " + std::to_string(MaxLineBytes >> 20) +
+                                       " MiB: this is no address list; nothing more of it is read"
+                                 : "more than " + std::to_string(MaxRowFields) +
+                                       " fields in a row: this is no address list; nothing more of it is read");
+  ended_ = true;
+  return true;
+}
+
+bool CsvRecords::Field(std::string& field, std::size_t& bytes, bool& broken) {
+  auto nul = [&] {
+    log_.Fail(Place{file_, "line " + std::to_string(line_), ""}, NulByteFound);
+    ended_ = true;
+    return false;
   };
-  while (i < n) {
-    CsvRecord record;
-    record.Line = line;
+  if (in_.Peek() != '"') {
+    // Up to the delimiter or the line's end, a piece at a time.
+    for (std::string_view hand; !(hand = in_.InHand()).empty();) {
+      std::size_t n = 0;
+      while (n < hand.size() && hand[n] != delimiter_ && hand[n] != '\r' && hand[n] != '\n' && hand[n] != '\0') ++n;
+      field.append(hand.substr(0, n));
+      in_.Take(n);
+      bytes += n;
+      if (TooLong(bytes, 0)) return false;
+      if (n < hand.size()) {
+        if (hand[n] == '\0') return nul();
+        break;
+      }
+    }
+    return true;
+  }
+  const int opened = line_;
+  in_.Take(1);
+  for (;;) {
+    const int c = in_.Get();
+    if (c < 0) {
+      log_.Fail(Place{file_, "line " + std::to_string(opened), ""},
+                "a quoted field that never ends (its closing quote is missing)");
+      ended_ = true;
+      return false;
+    }
+    if (c == 0) return nul();
+    if (c == '"') {
+      if (in_.Peek() != '"') break;
+      in_.Take(1);
+    }
+    if (c == '\n') ++line_;
+    field += static_cast<char>(c);
+    if (TooLong(++bytes, 0)) return false;
+  }
+  while (in_.Peek() == ' ' && delimiter_ != ' ') in_.Take(1);  // blanks after the closing quote
+  const int next = in_.Peek();
+  if (next >= 0 && next != delimiter_ && next != '\r' && next != '\n') {
+    broken = true;
+    return true;
+  }
+  return true;
+}
+
+bool CsvRecords::Next(CsvRecord& record) {
+  while (!ended_ && in_.Peek() >= 0) {
+    record.Fields.clear();
+    record.Line = line_;
     bool broken = false;
+    std::size_t bytes = 0;
     for (;;) {
       std::string field;
-      if (i < n && text[i] == '"') {
-        const int opened = line;
-        ++i;
-        bool closed = false;
-        while (i < n) {
-          char c = text[i];
-          if (c == '"') {
-            if (i + 1 < n && text[i + 1] == '"') {
-              field += '"';
-              i += 2;
-              continue;
-            }
-            ++i;
-            closed = true;
-            break;
-          }
-          if (c == '\n') ++line;
-          field += c;
-          ++i;
-        }
-        if (!closed) {
-          log.Fail(Place{file, "line " + std::to_string(opened), ""},
-                   "a quoted field that never ends (its closing quote is missing)");
-          return records;
-        }
-        while (i < n && text[i] == ' ' && delimiter != ' ') ++i;  // blanks after the closing quote
-        if (i < n && text[i] != delimiter && text[i] != '\r' && text[i] != '\n') {
-          log.Fail(
-              Place{file, "line " + std::to_string(line), ""},
-              "a quote inside a quoted field is not doubled (field " + std::to_string(record.Fields.size() + 1) + ")");
-          broken = true;
-          while (i < n && text[i] != '\n') ++i;  // the rest of this line goes with it
-        }
-      } else {
-        while (i < n && text[i] != delimiter && text[i] != '\r' && text[i] != '\n') field += text[i++];
+      if (!Field(field, bytes, broken)) return false;
+      if (broken) {
+        log_.Fail(
+            Place{file_, "line " + std::to_string(line_), ""},
+            "a quote inside a quoted field is not doubled (field " + std::to_string(record.Fields.size() + 1) + ")");
+        // The rest of this line goes with it.
+        for (int c = in_.Peek(); c >= 0 && c != '\n'; c = in_.Peek()) in_.Take(1);
       }
       record.Fields.push_back(std::move(field));
-      if (!broken && i < n && text[i] == delimiter) {
-        ++i;
+      if (TooLong(bytes, record.Fields.size())) return false;
+      if (!broken && in_.Peek() == delimiter_) {
+        in_.Take(1);
         continue;
       }
-      endOfLine();
+      EndOfLine();
       break;
     }
     if (broken) continue;
     if (record.Fields.size() == 1 && record.Fields[0].empty()) continue;  // an empty line
-    records.push_back(std::move(record));
+    return true;
   }
-  return records;
+  return false;
 }
 
 }  // namespace addressbook

@@ -1,7 +1,9 @@
 #include "addressbook/exchange/csv_reader.h"
 
 #include <map>
+#include <memory>
 #include <tuple>
+#include <vector>
 
 #include "addressbook/exchange/contact_parts.h"
 #include "addressbook/exchange/csv_columns.h"
@@ -14,39 +16,21 @@ namespace addressbook {
 using platform::IsValidUtf8;
 namespace {
 
-// The whole file as UTF-8 text, without a byte order mark.
-bool DecodeFile(std::string_view bytes, const CsvOptions& options, const Place& whole, MessageLog& log,
-                std::string& text) {
-  std::string why;
-  if (!options.Encoding.empty()) {
-    if (!ConvertToUtf8(bytes, options.Encoding, text, &why)) {
-      log.Fail(whole, why);
-      return false;
-    }
-  } else if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
-    // What spreadsheets save as "Unicode text".
-    if (!ConvertToUtf8(bytes, "UTF-16", text, &why)) {
-      log.Fail(whole, why);
-      return false;
-    }
-  } else if (IsValidUtf8(bytes)) {
-    text = std::string(bytes);
-  } else {
-    text = Windows1252ToUtf8(bytes);
-    log.Note(whole, "not UTF-8: read as Windows-1252 (--encoding names another)");
-  }
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.erase(0, 3);
-  return true;
-}
+// How the rows' bytes become UTF-8.
+enum class Decoding {
+  Done,         // a decoder made them UTF-8 already
+  MustBeUtf8,   // --encoding UTF-8: bytes that are not are an error
+  Windows1252,  // --encoding of the Windows-1252 family
+  Utf8Until,    // UTF-8 while the rows are, Windows-1252 from the first that is not
+};
 
-// The line of the first control character other than a tab or a line end
-// (only NUL when nulOnly), 0 when there is none.
-int LineOfControl(std::string_view text, bool nulOnly) {
-  int line = 1;
+// The line of the first control character other than a tab or a line end,
+// counted from line, 0 when there is none.
+int LineOfControl(std::string_view text, int line) {
   for (char c : text) {
-    if (c == '\n') ++line;
     const auto b = static_cast<unsigned char>(c);
-    if (b == 0 || (!nulOnly && (b < 0x20 || b == 0x7F) && c != '\t' && c != '\r' && c != '\n')) return line;
+    if ((b < 0x20 || b == 0x7F) && c != '\t' && c != '\r' && c != '\n') return line;
+    if (c == '\n') ++line;
   }
   return 0;
 }
@@ -182,78 +166,143 @@ Contact RowReader::Read(const CsvRecord& record) const {
   return c;
 }
 
+void ControlCharacterAt(int line, const std::string& name, MessageLog& log) {
+  log.Fail(Place{name, "line " + std::to_string(line), ""},
+           "a control character, and no header line naming the columns: this is neither a CSV nor a vCard "
+           "file; nothing of it is read");
+}
+
+int LineOfControl(const CsvRecord& record) {
+  std::string joined;
+  for (const std::string& f : record.Fields) joined += f + ',';
+  return LineOfControl(joined, record.Line);
+}
+
+// Whether a row fits the book's order when a file has no header line: an
+// e-mail address, or more fields than the book has, shows another
+// program's layout, and reading it in this order would put the wrong text
+// into the fields.  Nor does a control character fit a file of plain text
+// fields.
+bool FitsTheBooksOrder(const CsvRecord& record, std::size_t width, const std::string& name, MessageLog& log) {
+  if (int line = LineOfControl(record)) {
+    ControlCharacterAt(line, name, log);
+    return false;
+  }
+  bool mail = false;
+  for (const std::string& f : record.Fields) mail = mail || LooksLikeEmail(f);
+  bool extra = false;
+  for (std::size_t k = width; k < record.Fields.size(); ++k) extra = extra || !IsBlank(record.Fields[k]);
+  if (mail || extra) {
+    log.Fail(Place{name, "line " + std::to_string(record.Line), ""},
+             std::string(mail ? "an e-mail address" : std::to_string(record.Fields.size()) + " fields") +
+                 " where Name,Street,City,State,Zip,Phone has none: the file is not in the book's order and "
+                 "has no header line naming its columns; nothing of it is read");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-std::vector<Contact> ReadCsv(std::string_view file, std::string_view bytes, const CsvOptions& options,
-                             MessageLog& log) {
+ReadEnd ReadCsv(std::string_view file, ByteReader& raw, const CsvOptions& options, MessageLog& log,
+                const TakeContact& take) {
   const std::string name(file);
   const Place whole{name, "", ""};
-  std::vector<Contact> contacts;
-  std::string text;
-  if (!DecodeFile(bytes, options, whole, log, text)) return contacts;
-  // No program writes NUL into a CSV file: this one is something else.
-  if (int line = LineOfControl(text, true)) {
-    log.Fail(Place{name, "line " + std::to_string(line), ""},
-             "a NUL byte: this is neither a CSV nor a vCard file; nothing of it is read");
-    return contacts;
+  Decoding decoding = Decoding::Utf8Until;
+  std::string charset;
+  if (!options.Encoding.empty()) {
+    switch (KindOfCharset(options.Encoding)) {
+      case CharsetKind::Utf8: decoding = Decoding::MustBeUtf8; break;
+      case CharsetKind::Windows1252: decoding = Decoding::Windows1252; break;
+      case CharsetKind::Other: charset = options.Encoding; break;
+    }
+  } else if (const std::string_view start = raw.Ahead(2).substr(0, 2); start == "\xFF\xFE" || start == "\xFE\xFF") {
+    charset = "UTF-16";  // what spreadsheets save as "Unicode text"
   }
-  char delimiter = options.Delimiter ? options.Delimiter : DetectDelimiter(text);
-  std::vector<CsvRecord> records = ParseCsv(text, delimiter, name, log);
-  if (records.empty()) {
-    log.Warn(whole, "no rows in the file");
-    return contacts;
+  std::unique_ptr<Utf8Decoder> decoder;
+  std::unique_ptr<ByteReader> decoded;
+  if (!charset.empty()) {
+    decoder = std::make_unique<Utf8Decoder>(raw, charset);
+    decoded = std::make_unique<ByteReader>(*decoder);
+    decoding = Decoding::Done;
   }
+  ByteReader& in = decoded ? *decoded : raw;
+  const auto undecodable = [&] { return decoder && !decoder->DecodeFailure().empty(); };
+  const auto ended = [&](ReadEnd end) {
+    if (undecodable()) log.Fail(whole, decoder->DecodeFailure());
+    return end;
+  };
+  if (in.Ahead(3).substr(0, 3) == "\xEF\xBB\xBF") in.Take(3);
+
+  // No program writes NUL into a CSV file: this one is something else, and
+  // is refused before any row of it is read.
+  const std::string_view opening = in.Ahead(OpeningBytes);
+  if (int line = LineOfNul(opening)) {
+    log.Fail(Place{name, "line " + std::to_string(line), ""}, NulByteFound);
+    return ended(ReadEnd::Whole);
+  }
+  const char delimiter = options.Delimiter ? options.Delimiter : DetectDelimiter(opening);
+  CsvRecords records(in, delimiter, name, log);
+
+  bool windows1252 = decoding == Decoding::Windows1252;
+  // The fields of a row as UTF-8; false at bytes that cannot be.
+  auto decode = [&](CsvRecord& record) {
+    if (decoding == Decoding::Done) return true;
+    bool valid = true;
+    for (const std::string& f : record.Fields) valid = valid && IsValidUtf8(f);
+    if (!valid && decoding == Decoding::MustBeUtf8) {
+      log.Fail(Place{name, "line " + std::to_string(record.Line), ""}, "bytes that are not UTF-8");
+      return false;
+    }
+    if (!valid && !windows1252) {
+      windows1252 = true;
+      log.Note(Place{name, "line " + std::to_string(record.Line), ""},
+               "not UTF-8: read as Windows-1252 from here on (--encoding names another)");
+    }
+    if (windows1252)
+      for (std::string& f : record.Fields) f = Windows1252ToUtf8(f);
+    return true;
+  };
+
+  CsvRecord first;
+  const int errors = log.Count(Severity::Error);
+  if (!records.Next(first)) {
+    if (log.Count(Severity::Error) == errors && !undecodable()) log.Warn(whole, "no rows in the file");
+    return ended(ReadEnd::Whole);
+  }
+  if (!decode(first)) return ended(ReadEnd::Whole);
 
   std::vector<ColumnRole> roles;
   bool header = false;
-  for (const std::string& h : records[0].Fields) {
+  for (const std::string& h : first.Fields) {
     roles.push_back(RecognizeColumn(h));
     header = header || roles.back().Kind != ColumnKind::Unknown;
   }
-  std::size_t firstData = 1;
   std::size_t width = roles.size();
   if (!header) {
     // No known name: the book's own order, from the first row on.
-    log.Warn(Place{name, "line " + std::to_string(records[0].Line), ""},
+    log.Warn(Place{name, "line " + std::to_string(first.Line), ""},
              "no known column name in the first row; read as Name,Street,City,State,Zip,Phone");
     constexpr ColumnKind Order[] = {ColumnKind::FullName, ColumnKind::Street, ColumnKind::City,
                                     ColumnKind::State,    ColumnKind::Zip,    ColumnKind::Phone};
     roles.clear();
     for (ColumnKind k : Order) roles.push_back(ColumnRole{k, PlainGroup, PhoneKind::Preferred, false});
-    firstData = 0;
     width = roles.size();
-  }
-
-  if (!header) {
-    // Nor does any other control character fit a file of plain text fields.
-    if (int line = LineOfControl(text, false)) {
-      log.Fail(Place{name, "line " + std::to_string(line), ""},
-               "a control character, and no header line naming the columns: this is neither a CSV nor a vCard "
-               "file; nothing of it is read");
-      return contacts;
-    }
-    // A file without a header line is only read in the book's order when
-    // every row fits it: an e-mail address, or more fields than the book
-    // has, shows another program's layout, and reading it in this order
-    // would put the wrong text into the fields.
-    for (const CsvRecord& record : records) {
-      bool mail = false;
-      for (const std::string& f : record.Fields) mail = mail || LooksLikeEmail(f);
-      bool extra = false;
-      for (std::size_t k = width; k < record.Fields.size(); ++k) extra = extra || !IsBlank(record.Fields[k]);
-      if (mail || extra) {
-        log.Fail(Place{name, "line " + std::to_string(record.Line), ""},
-                 std::string(mail ? "an e-mail address" : std::to_string(record.Fields.size()) + " fields") +
-                     " where Name,Street,City,State,Zip,Phone has none: the file is not in the book's order and "
-                     "has no header line naming its columns; nothing of it is read");
-        return contacts;
-      }
+    // A file that is not text is refused before any row of it is taken:
+    // the opening of what follows the first row is looked at too.
+    int line = LineOfControl(first);
+    if (line == 0) line = LineOfControl(in.Ahead(OpeningBytes), records.Line());
+    if (line != 0) {
+      ControlCharacterAt(line, name, log);
+      return ended(ReadEnd::Whole);
     }
   }
 
   RowReader reader(roles, name);
-  for (std::size_t r = firstData; r < records.size(); ++r) {
-    const CsvRecord& record = records[r];
+  CsvRecord record = header ? CsvRecord{} : std::move(first);
+  for (bool have = !header; have || records.Next(record); have = false) {
+    if (!have && !decode(record)) return ended(ReadEnd::Whole);
+    if (!header && !FitsTheBooksOrder(record, width, name, log)) return ended(ReadEnd::Whole);
     const Place at{name, "line " + std::to_string(record.Line), ""};
     bool blank = true;
     for (const std::string& f : record.Fields) blank = blank && IsBlank(f);
@@ -262,14 +311,13 @@ std::vector<Contact> ReadCsv(std::string_view file, std::string_view bytes, cons
       bool extra = false;
       for (std::size_t k = width; k < record.Fields.size(); ++k) extra = extra || !IsBlank(record.Fields[k]);
       if (extra) {
-        log.Fail(at, std::to_string(record.Fields.size()) + " fields where the " +
-                         (header ? "header names " : "book's order has ") + std::to_string(width));
+        log.Fail(at, std::to_string(record.Fields.size()) + " fields where the header names " + std::to_string(width));
         continue;
       }
     }
-    contacts.push_back(reader.Read(record));
+    if (!take(reader.Read(record))) return ended(StopReading(in));
   }
-  return contacts;
+  return ended(ReadEnd::Whole);
 }
 
 }  // namespace addressbook

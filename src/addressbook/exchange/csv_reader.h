@@ -5,9 +5,9 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "addressbook/exchange/contact.h"
+#include "addressbook/exchange/input_stream.h"
 #include "addressbook/exchange/messages.h"
 
 namespace addressbook {
@@ -17,6 +17,13 @@ struct CsvOptions {
   std::string Encoding;  // empty: UTF-8, else Windows-1252
 };
 
-std::vector<Contact> ReadCsv(std::string_view file, std::string_view bytes, const CsvOptions& options, MessageLog& log);
+// Reads the rows of one input as it goes (file names it in messages),
+// holding one row at a time, and hands each contact to take.  The input is
+// UTF-8 until a row that is not, and Windows-1252 from there on, unless the
+// options or a UTF-16 byte order mark name its character set.  A file that
+// is not text (a NUL byte, a row longer than MaxLineBytes) ends the reading
+// with an error.
+ReadEnd ReadCsv(std::string_view file, ByteReader& raw, const CsvOptions& options, MessageLog& log,
+                const TakeContact& take);
 
 }  // namespace addressbook

@@ -1,5 +1,6 @@
 #include "addressbook/exchange/field_mapping.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "addressbook/exchange/contact_parts.h"
@@ -43,10 +44,25 @@ std::string Characters(const std::u32string& chars) {
   return out;
 }
 
+// A number too long for its field loses what only spaces it out; what then
+// fits is only told, what still does not is cut below.
+void Squeeze(std::string& number, std::size_t max, const char* name, const Place& at, MessageLog& log) {
+  std::string digits;
+  for (char c : number)
+    if (c != ' ' && c != '.' && c != '-') digits += c;
+  if (digits.size() == number.size()) return;
+  number = digits;
+  if (number.size() <= max)
+    log.Note(at, std::string(name) + " written without its blanks, dots and dashes to fit " + std::to_string(max) +
+                     ": " + Quoted(number));
+}
+
 template <std::size_t Max>
 void Fill(platform::PString<Max>& field, const char* name, const std::string& utf8, const Place& at, MessageLog& log,
-          MappedContact& m) {
-  cp437::Transliteration t = cp437::FromUnicodeText(OneLine(utf8));
+          MappedContact& m, bool number = false) {
+  // Printable ASCII, what most fields hold, is the code page's as it is.
+  const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+  cp437::Transliteration t = ascii ? cp437::Transliteration{utf8, {}, {}} : cp437::FromUnicodeText(OneLine(utf8));
   if (!t.Transliterated.empty()) {
     log.Warn(at, std::string(name) + " transliterated (" + Replacements(t.Transliterated) + "): " + Quoted(t.Text));
     m.Transliterated = true;
@@ -56,8 +72,11 @@ void Fill(platform::PString<Max>& field, const char* name, const std::string& ut
                      "): " + Quoted(t.Text));
     m.Transliterated = true;
   }
+  if (number && t.Text.size() > Max) Squeeze(t.Text, Max, name, at, log);
   if (t.Text.size() > Max) {
+    // A cut never ends the field in a blank.
     t.Text.resize(Max);
+    while (!t.Text.empty() && (t.Text.back() == ' ' || t.Text.back() == '\xFF')) t.Text.pop_back();
     log.Warn(at, std::string(name) + " cut to " + std::to_string(Max) + ": " + Quoted(t.Text));
     m.Cut = true;
   }
@@ -81,7 +100,7 @@ MappedContact MapContact(const Contact& c, const std::vector<std::string>& homeC
   Fill(r.City, "City", c.City, c.At, log, m);
   Fill(r.State, "State", c.State, c.At, log, m);
   Fill(r.Zip, "Zip", c.Zip, c.At, log, m);
-  Fill(r.Phone, "Phone", c.Phone, c.At, log, m);
+  Fill(r.Phone, "Phone", c.Phone, c.At, log, m, true);
   // Blanks alone are nothing to address a label to.
   m.Empty =
       IsBlank(r.Name) && IsBlank(r.Street) && IsBlank(r.City) && IsBlank(r.State) && IsBlank(r.Zip) && IsBlank(r.Phone);

@@ -1,6 +1,6 @@
 #include "addressbook/exchange/messages.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "addressbook/exchange/text_codec.h"
 
@@ -16,16 +16,10 @@ std::string Place::Text() const {
 void MessageLog::Add(Severity level, const Place& at, std::string_view text) {
   // Names and values come from the files: a control character in one must
   // not reach the terminal the messages are read on.
-  messages_.push_back({level, PrintableText(at.Text()), PrintableText(text)});
-}
-
-int MessageLog::Count(Severity level) const {
-  return static_cast<int>(
-      std::count_if(messages_.begin(), messages_.end(), [level](const Message& m) { return m.Level == level; }));
-}
-
-void MessageLog::Append(const MessageLog& other) {
-  messages_.insert(messages_.end(), other.messages_.begin(), other.messages_.end());
+  Message m{level, PrintableText(at.Text()), PrintableText(text)};
+  ++counts_[static_cast<std::size_t>(level)];
+  if (sink_) sink_(m);
+  else messages_.push_back(std::move(m));
 }
 
 std::string FormatMessage(const Message& m, bool strict) {

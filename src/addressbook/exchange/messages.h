@@ -2,8 +2,11 @@
 // naming the file, the line or card, and the contact.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace addressbook {
@@ -32,19 +35,28 @@ struct Place {
   std::string Text() const;
 };
 
+// Where each message goes as it is made, instead of being kept: an import
+// of a long file says what it has to say without holding it all.
+using MessageSink = std::function<void(const Message&)>;
+
 class MessageLog {
  public:
+  MessageLog() = default;
+  explicit MessageLog(MessageSink sink) : sink_(std::move(sink)) {}
+
   void Add(Severity level, const Place& at, std::string_view text);
   void Note(const Place& at, std::string_view text) { Add(Severity::Note, at, text); }
   void Warn(const Place& at, std::string_view text) { Add(Severity::Warning, at, text); }
   void Fail(const Place& at, std::string_view text) { Add(Severity::Error, at, text); }
 
+  // The messages kept: all of them, or none when they went to a sink.
   const std::vector<Message>& All() const { return messages_; }
-  int Count(Severity level) const;
-  void Append(const MessageLog& other);
+  int Count(Severity level) const { return counts_[static_cast<std::size_t>(level)]; }
 
  private:
+  MessageSink sink_;
   std::vector<Message> messages_;
+  std::array<int, 3> counts_{};
 };
 
 // The line as printed on standard error, "At: Text"; an error says so after

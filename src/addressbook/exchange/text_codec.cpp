@@ -78,24 +78,33 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
   return EncodeUtf8(text);
 }
 
-bool ConvertToUtf8(std::string_view bytes, std::string_view charset, std::string& out, std::string* why) {
-  std::string name = NormalCharset(charset);
-  if (name == "utf8") {
-    if (!IsValidUtf8(bytes)) {
-      *why = "bytes that are not UTF-8";
-      return false;
-    }
-    out = std::string(bytes);
-    return true;
-  }
+CharsetKind KindOfCharset(std::string_view charset) {
+  const std::string name = NormalCharset(charset);
+  if (name == "utf8") return CharsetKind::Utf8;
   if (name == "windows1252" || name == "cp1252" || name == "iso88591" || name == "latin1" || name == "usascii" ||
-      name == "ascii") {
-    out = Windows1252ToUtf8(bytes);
-    return true;
-  }
+      name == "ascii")
+    return CharsetKind::Windows1252;
+  return CharsetKind::Other;
+}
+
+std::string IconvName(std::string_view charset) {
   // The name Outlook gives Korean text is not one iconv knows.
-  if (name == "ksc56011987") return ThroughIconv(bytes, "CP949", out, why);
-  return ThroughIconv(bytes, std::string(charset), out, why);
+  return NormalCharset(charset) == "ksc56011987" ? "CP949" : std::string(charset);
+}
+
+bool ConvertToUtf8(std::string_view bytes, std::string_view charset, std::string& out, std::string* why) {
+  switch (KindOfCharset(charset)) {
+    case CharsetKind::Utf8:
+      if (!IsValidUtf8(bytes)) {
+        *why = "bytes that are not UTF-8";
+        return false;
+      }
+      out = std::string(bytes);
+      return true;
+    case CharsetKind::Windows1252: out = Windows1252ToUtf8(bytes); return true;
+    case CharsetKind::Other: break;
+  }
+  return ThroughIconv(bytes, IconvName(charset), out, why);
 }
 
 std::string Cp437ToUtf8(std::string_view bytes) {

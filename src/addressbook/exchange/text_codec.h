@@ -9,6 +9,15 @@ namespace addressbook {
 
 std::string Windows1252ToUtf8(std::string_view bytes);
 
+enum class CharsetKind {
+  Utf8,
+  Windows1252,  // with Latin-1 and ASCII, which it contains
+  Other,        // through iconv
+};
+CharsetKind KindOfCharset(std::string_view charset);
+// The name iconv knows a set by (Outlook's "ks_c_5601-1987" is CP949).
+std::string IconvName(std::string_view charset);
+
 // Converts text in the named character set to UTF-8: UTF-8 and
 // Windows-1252 (with Latin-1 and ASCII, which Windows-1252 contains) here,
 // every other set through iconv (Outlook's "ks_c_5601-1987" is CP949).

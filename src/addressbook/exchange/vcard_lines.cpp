@@ -141,29 +141,79 @@ bool VCardProperty::HasType(std::string_view type) const {
   return std::find(Types.begin(), Types.end(), type) != Types.end();
 }
 
-std::vector<VCardLine> UnfoldVCard(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  std::vector<VCardLine> out;
-  bool softBreak = false;
-  int number = 0;
-  for (std::size_t pos = 0; pos < bytes.size();) {
-    std::size_t end = bytes.find('\n', pos);
-    std::string_view raw = bytes.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-    pos = end == std::string_view::npos ? bytes.size() : end + 1;
-    ++number;
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-    if (softBreak) {
-      out.back().Text.pop_back();  // the '=' of the soft line break
-      out.back().Text.append(raw);
-    } else if (!out.empty() && !out.back().Text.empty() && !raw.empty() && (raw[0] == ' ' || raw[0] == '\t')) {
-      out.back().Text.append(raw.substr(1));
-    } else {
-      out.push_back({std::string(raw), number});
-    }
-    const std::string& text = out.back().Text;
-    softBreak = !text.empty() && text.back() == '=' && QuotedPrintable(text);
+VCardUnfolder::VCardUnfolder(ByteReader& in) : in_(in) {
+  if (in_.Ahead(3).substr(0, 3) == "\xEF\xBB\xBF") in_.Take(3);
+}
+
+bool VCardUnfolder::AppendPhysical(VCardLine& line) {
+  if (in_.InHand().empty()) return false;
+  ++number_;
+  const std::size_t start = line.Text.size();
+  bool cut = false;
+  for (std::string_view hand; !(hand = in_.InHand()).empty();) {
+    const std::size_t end = hand.find('\n');
+    const std::string_view part = hand.substr(0, end);
+    if (!part.empty()) last_ = part.back();
+    line.Nul = line.Nul || part.find('\0') != std::string_view::npos;
+    const std::size_t room = MaxLineBytes - std::min(MaxLineBytes, line.Text.size());
+    if (part.size() > room) cut = line.TooLong = true;
+    line.Text.append(part.substr(0, room));
+    in_.Take(end == std::string_view::npos ? part.size() : end + 1);
+    if (end != std::string_view::npos) break;
   }
+  if (last_ == '\r' && !cut && line.Text.size() > start) {
+    line.Text.pop_back();
+    last_ = line.Text.size() > start ? line.Text.back() : 0;
+  }
+  return true;
+}
+
+bool VCardUnfolder::Next(VCardLine& line) {
+  line = VCardLine{};
+  last_ = 0;
+  if (!AppendPhysical(line)) return false;
+  line.Line = number_;
+  for (;;) {
+    if (last_ == '=' && QuotedPrintable(line.Text)) {
+      // A soft line break: the '=' goes, the next line follows on.
+      if (in_.InHand().empty()) break;
+      if (!line.TooLong) line.Text.pop_back();
+      last_ = line.Text.empty() ? 0 : line.Text.back();
+      AppendPhysical(line);
+      continue;
+    }
+    const int next = in_.Peek();
+    if ((next == ' ' || next == '\t') && !line.Text.empty()) {
+      in_.Take(1);
+      AppendPhysical(line);
+      continue;
+    }
+    return true;
+  }
+  return true;
+}
+
+std::vector<VCardLine> UnfoldVCard(std::string_view bytes) {
+  const std::unique_ptr<ByteSource> source = DocumentSource(bytes);
+  ByteReader in(*source);
+  VCardUnfolder unfolder(in);
+  std::vector<VCardLine> out;
+  for (VCardLine line; unfolder.Next(line);) out.push_back(std::move(line));
   return out;
+}
+
+std::string PropertyNameOf(std::string_view line) {
+  const std::size_t colon = ValueColon(line);
+  if (colon == std::string_view::npos) return {};
+  std::string_view name = line.substr(0, colon);
+  bool quoted = false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '"') quoted = !quoted;
+    else if (name[i] == ';' && !quoted) name = name.substr(0, i);
+  }
+  name = TrimBlanks(name);
+  if (std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
+  return AsciiUpper(name);
 }
 
 bool ParseVCardProperty(const VCardLine& line, VCardProperty& p) {
@@ -171,10 +221,8 @@ bool ParseVCardProperty(const VCardLine& line, VCardProperty& p) {
   std::size_t colon = ValueColon(text);
   if (colon == std::string_view::npos) return false;
   std::vector<std::string_view> head = SplitOutsideQuotes(text.substr(0, colon), ';');
-  std::string_view name = TrimBlanks(head[0]);
-  if (std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
   p = VCardProperty{};
-  p.Name = AsciiUpper(name);
+  p.Name = PropertyNameOf(text);
   for (std::size_t i = 1; i < head.size(); ++i) TakeParameter(p, head[i]);
   p.Value = std::string(text.substr(colon + 1));
   p.Line = line.Line;

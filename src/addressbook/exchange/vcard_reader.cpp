@@ -167,19 +167,42 @@ bool CardReader::Read(Contact& c) {
   return !broken_;
 }
 
+// The properties a contact is made of; the others are not kept.
+bool Used(std::string_view name) {
+  return name == "FN" || name == "N" || name == "ORG" || name == "ADR" || name == "TEL";
+}
+
 }  // namespace
 
-std::vector<Contact> ReadVCards(std::string_view file, std::string_view bytes, MessageLog& log) {
-  std::vector<Contact> contacts;
+ReadEnd ReadVCards(std::string_view file, ByteReader& in, MessageLog& log, const TakeContact& take) {
   const Place whole{std::string(file), "", ""};
   auto lineAt = [&](int line) { return Place{std::string(file), "line " + std::to_string(line), ""}; };
+  auto cardAt = [&](int number) { return Place{std::string(file), "card " + std::to_string(number), ""}; };
   Card card;
   bool inCard = false, brokenCard = false;
   int nested = 0, cards = 0, cardLine = 0;
-  for (const VCardLine& line : UnfoldVCard(bytes)) {
+  std::size_t cardBytes = 0;
+  // A file that is not text is refused before any card of it is read.
+  if (int nul = LineOfNul(in.Ahead(OpeningBytes))) {
+    log.Fail(lineAt(nul), NulByteFound);
+    return ReadEnd::Whole;
+  }
+  VCardUnfolder unfolder(in);
+  for (VCardLine line; unfolder.Next(line);) {
+    if (line.Nul) {
+      log.Fail(lineAt(line.Line), NulByteFound);
+      return ReadEnd::Whole;
+    }
     if (IsBlank(line.Text)) continue;
+    const std::string name = PropertyNameOf(line.Text);
+    const bool kept = inCard && nested == 0 && Used(name);
+    if (line.TooLong && (kept || name.empty() || name == "BEGIN" || name == "END" || !inCard)) {
+      log.Fail(lineAt(line.Line), "a line longer than " + std::to_string(MaxLineBytes >> 20) +
+                                      " MiB: this is not a vCard file; nothing more of it is read");
+      return ReadEnd::Whole;
+    }
     VCardProperty p;
-    bool parsed = ParseVCardProperty(line, p);
+    const bool parsed = (kept || name == "BEGIN" || name == "END") && ParseVCardProperty(line, p);
     std::string value = parsed ? AsciiUpper(TrimBlanks(p.Value)) : "";
     if (parsed && p.Name == "BEGIN" && value == "VCARD") {
       if (inCard) {
@@ -189,6 +212,7 @@ std::vector<Contact> ReadVCards(std::string_view file, std::string_view bytes, M
       inCard = true;
       brokenCard = false;
       card = Card{++cards, {}};
+      cardBytes = 0;
       cardLine = line.Line;
       continue;
     }
@@ -201,7 +225,7 @@ std::vector<Contact> ReadVCards(std::string_view file, std::string_view bytes, M
         inCard = false;
         Contact c;
         CardReader reader(file, card, log);
-        if (reader.Read(c) && !brokenCard) contacts.push_back(std::move(c));
+        if (reader.Read(c) && !brokenCard && !take(std::move(c))) return StopReading(in);
       }
       continue;
     }
@@ -210,19 +234,26 @@ std::vector<Contact> ReadVCards(std::string_view file, std::string_view bytes, M
       continue;
     }
     if (nested > 0) continue;
-    if (!parsed) {
-      log.Fail(Place{std::string(file), "card " + std::to_string(card.Number), ""},
+    if (name.empty()) {
+      log.Fail(cardAt(card.Number),
                "line " + std::to_string(line.Line) + ": not a property (no ':'): \"" + ShownText(line.Text) + "\"");
       brokenCard = true;
       continue;
     }
+    if (!kept || brokenCard) continue;
+    cardBytes += line.Text.size();
+    if (cardBytes > MaxLineBytes) {
+      log.Fail(cardAt(card.Number), "more than " + std::to_string(MaxLineBytes >> 20) +
+                                        " MiB of names, addresses and numbers; the card is left out");
+      brokenCard = true;
+      card.Properties.clear();
+      continue;
+    }
     card.Properties.push_back(std::move(p));
   }
-  if (inCard)
-    log.Fail(Place{std::string(file), "card " + std::to_string(card.Number), ""},
-             "begins on line " + std::to_string(cardLine) + " and has no END:VCARD");
+  if (inCard) log.Fail(cardAt(card.Number), "begins on line " + std::to_string(cardLine) + " and has no END:VCARD");
   if (cards == 0) log.Fail(whole, "no vCard in the file (no BEGIN:VCARD line)");
-  return contacts;
+  return ReadEnd::Whole;
 }
 
 }  // namespace addressbook
