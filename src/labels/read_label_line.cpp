@@ -1,5 +1,7 @@
 #include "labels/read_label_line.h"
 
+#include <algorithm>
+
 #include "labels/label_lines.h"
 #include "platform/console.h"
 
@@ -7,10 +9,8 @@ namespace labels {
 
 using namespace platform;
 
-void ReadLabelLine(int k) {
-  ReadText(LabelLines[k], 60);
-  // Drops whatever was typed past the 60th character, so it never spills
-  // into the next line's read.
+void ReadLabelLine(int k, int width) {
+  ReadText(LabelLines[k], static_cast<std::size_t>(std::min(width, 60)));
   SkipLine();
 }
 
