@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "addressbook/exchange/text_codec.h"
 #include "cli/exchange_jobs.h"
 
 namespace cli {
@@ -26,16 +27,16 @@ constexpr std::string_view Help =
     "the addresses already there.  Characters the book cannot hold are written\n"
     "as the nearest it has, or as '?'; a field too long is cut.  Each of these,\n"
     "and each repeat of an address already there (skipped), is one line on\n"
-    "standard error, then a summary.  While another WrenLet has the book open\n"
-    "in its Address Data menu, nothing is imported.\n"
+    "standard error, then a summary.  While another WrenLet holds the book (its\n"
+    "Address Data menu, or an import), nothing is imported.\n"
     "\n"
     "Options:\n"
     "      --format=FORMAT     read the files as csv or vcard (found from the\n"
     "                          content otherwise)\n"
-    "      --delimiter=CHAR    the CSV field separator: , ; or tab (found from the\n"
-    "                          header line otherwise)\n"
-    "      --encoding=NAME     the CSV files' character set (UTF-8, else\n"
-    "                          Windows-1252 otherwise)\n"
+    "      --delimiter=CHAR    the CSV field separator, one character (, ; | :) or\n"
+    "                          tab (found from the header line otherwise)\n"
+    "      --encoding=NAME     the CSV files' character set, any iconv knows (UTF-8,\n"
+    "                          else Windows-1252 otherwise)\n"
     "      --replace           the files replace the whole book\n"
     "      --partial           when not all fit in the 201 addresses, add the ones\n"
     "                          that fit (otherwise nothing is added)\n"
@@ -50,7 +51,7 @@ constexpr std::string_view Help =
     "\n"
     "Exit status: 0 when imported, 65 when a file cannot be read as contacts or\n"
     "the addresses do not fit (nothing is changed), 66 when a FILE cannot be\n"
-    "opened, 75 when another WrenLet has the book open, or the number of a\n"
+    "opened, 75 when another WrenLet holds the book, or the number of a\n"
     "run-time error of the book's save.\n";
 
 int Run(const Invocation& call) {
@@ -63,11 +64,19 @@ int Run(const Invocation& call) {
     else return call.UsageError("invalid format '" + *format + "' (csv or vcard)");
   }
   if (const std::string* delimiter = call.Args.Last(Delimiter)) {
-    if (*delimiter == "," || *delimiter == ";") o.Delimiter = (*delimiter)[0];
-    else if (*delimiter == "tab" || *delimiter == "\t") o.Delimiter = '\t';
-    else return call.UsageError("invalid delimiter '" + *delimiter + "' (, ; or tab)");
+    // Any one character that cannot be part of a field's text or its
+    // quoting: | and : files are as common as ; ones.
+    const std::string& d = *delimiter;
+    const auto c = d.size() == 1 ? static_cast<unsigned char>(d[0]) : 0;
+    if (d == "tab") o.Delimiter = '\t';
+    else if (c == '\t' || (c > ' ' && c < 0x7F && c != '"')) o.Delimiter = d[0];
+    else return call.UsageError("invalid delimiter '" + d + "' (one character other than \" or a blank, or tab)");
   }
-  if (const std::string* encoding = call.Args.Last(Encoding)) o.Encoding = *encoding;
+  if (const std::string* encoding = call.Args.Last(Encoding)) {
+    if (!addressbook::IsKnownCharset(*encoding))
+      return call.UsageError("unknown character set '" + *encoding + "' (for example UTF-8, Windows-1252, ISO-8859-2)");
+    o.Encoding = *encoding;
+  }
   o.Replace = call.Args.Has(Replace);
   o.Partial = call.Args.Has(Partial);
   o.Strict = call.Args.Has(Strict);

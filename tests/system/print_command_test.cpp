@@ -302,12 +302,28 @@ TEST_F(PrintThroughCups, AskedForPagesTheOutputIsTheirPdf) {
     ASSERT_EQ(p.Wait(), 0) << p.Err();
     EXPECT_FALSE(ReadFile(work_.Path() / "raw.pdf").starts_with("%PDF-"));
   }
-  // A sheet that is not there is the printer's error before any page, and
-  // leaves no file.
-  Program p(work_.Path(), {"print", "small", "--sheet", "No Such 1", "-o", "none.pdf"}, cups_.Socket());
-  EXPECT_EQ(p.Wait(), 160);
-  EXPECT_NE(p.Err().find("no sheet template is named No Such 1"), std::string::npos) << p.Err();
-  EXPECT_FALSE(fs::exists(work_.Path() / "none.pdf"));
+  // A sheet that is not there, or a start past its cells, is a usage error
+  // before anything prints, and the file there before stays as it was.
+  struct Refused {
+    std::vector<std::string> Args;
+    const char* Said;
+  };
+  for (const Refused& r :
+       {Refused{{"--sheet", "No Such 1"}, "no sheet template is named No Such 1"},
+        Refused{{"--start=31"}, "cell 31 is not on a sheet of Avery 5160 (1 to 30)"},
+        Refused{{"--sheet=Avery 5164", "--start", "7"}, "cell 7 is not on a sheet of Avery 5164 (1 to 6)"}}) {
+    SCOPED_TRACE(r.Said);
+    support::WriteFile(work_.Path() / "kept.pdf", "%PDF-1.5 an earlier run's labels");
+    std::vector<std::string> args = {"print", "small", "-o", "kept.pdf"};
+    args.insert(args.end(), r.Args.begin(), r.Args.end());
+    Program p(work_.Path(), args, cups_.Socket());
+    EXPECT_EQ(p.Wait(), 64);
+    EXPECT_EQ(p.Err(), std::string("wrenlet print: ") + r.Said +
+                           " ('wrenlet print --list-sheets' lists the sheets)\nTry 'wrenlet print --help'.\n");
+    EXPECT_EQ(ReadFile(work_.Path() / "kept.pdf"), "%PDF-1.5 an earlier run's labels");
+  }
+  for (const auto& e : fs::directory_iterator(work_.Path()))
+    EXPECT_FALSE(e.path().filename().string().starts_with("kept.pdf.")) << "a temporary file is left: " << e.path();
 }
 
 }  // namespace
