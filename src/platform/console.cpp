@@ -88,6 +88,7 @@ void Wipe() {
 void ReadLine(std::size_t limit) {
   TextInputScope typing;
   std::string line;
+  bool rung = false;  // for the keys of a paste past the edge
   for (;;) {
     std::uint8_t k = GetKey();
     if (k == key::Extended) {
@@ -99,8 +100,9 @@ void ReadLine(std::size_t limit) {
       if (line.size() < limit) {
         line.push_back(static_cast<char>(k));
         Emit(k);
-      } else if (!KeyWaiting()) {
-        Emit(ctl::Bell);
+      } else {
+        if (!rung) Emit(ctl::Bell);
+        rung = KeyWaiting();
       }
     } else if (k == key::Backspace || k == key::CtrlS) {
       if (!line.empty()) {
