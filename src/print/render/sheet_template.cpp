@@ -75,24 +75,21 @@ std::string Inches(double points) {
 
 std::string Size(double width, double height) { return Inches(width) + " x " + Inches(height) + " in"; }
 
-// Why a template's sizes make no sheet, or empty when they do.
+// Why a template's sizes make no sheet, or empty when they do.  A size that
+// is no number (a length of 1e999in) fails the upper bounds.
 std::string AbsurdSizes(const SheetTemplate& s) {
-  const auto finite = [](double v) { return std::isfinite(v); };
-  if (!finite(s.PaperWidth) || !finite(s.PaperHeight) || s.PaperWidth <= 0 || s.PaperHeight <= 0)
-    return "its page size is zero or less";
-  if (s.PaperWidth > MaxPage || s.PaperHeight > MaxPage)
+  if (s.PaperWidth <= 0 || s.PaperHeight <= 0) return "its page size is zero or less";
+  if (!(s.PaperWidth <= MaxPage && s.PaperHeight <= MaxPage))
     return "its page (" + Size(s.PaperWidth, s.PaperHeight) + ") is larger than a PDF page can be (" +
            Size(MaxPage, MaxPage) + ")";
-  if (!finite(s.CellWidth) || !finite(s.CellHeight) || s.CellWidth <= 0 || s.CellHeight <= 0)
-    return "its label size is zero or less";
-  if (s.CellWidth > s.PaperWidth || s.CellHeight > s.PaperHeight)
+  if (s.CellWidth <= 0 || s.CellHeight <= 0) return "its label size is zero or less";
+  if (!(s.CellWidth <= s.PaperWidth && s.CellHeight <= s.PaperHeight))
     return "its labels (" + Size(s.CellWidth, s.CellHeight) + ") are larger than its page (" +
            Size(s.PaperWidth, s.PaperHeight) + ")";
-  if (!finite(s.Round) || s.Round < 0 || !finite(s.MarkupMargin) || s.MarkupMargin < 0)
-    return "its corners or its margin are less than zero";
+  if (!(s.Round >= 0 && s.Round < MaxPage && s.MarkupMargin >= 0 && s.MarkupMargin < MaxPage))
+    return "its corner radius or its text margin is out of range";
   for (const SheetCell& c : s.Cells)
-    if (!finite(c.X) || !finite(c.Y) || std::fabs(c.X) > MaxPage || std::fabs(c.Y) > MaxPage)
-      return "its labels lie far off the page";
+    if (!(std::fabs(c.X) <= MaxPage && std::fabs(c.Y) <= MaxPage)) return "its labels lie far off the page";
   return {};
 }
 
