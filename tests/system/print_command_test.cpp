@@ -1,7 +1,7 @@
 // `wrenlet print`, the built program, through a private cupsd: a whole book
 // many times over as one job with every byte, a destination named with
-// --printer, one that is not there, and Ctrl-C or SIGTERM in the middle of
-// a long run leaving whole labels only and saying how many.
+// --printer, one that is not there, and Ctrl-C, SIGTERM or SIGHUP in the
+// middle of a long run leaving whole labels only and saying how many.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -219,6 +219,11 @@ TEST_F(PrintThroughCups, APrinterThatIsNotThereStopsWithError160) {
     EXPECT_NE(p.Err().find(c.Reason), std::string::npos) << p.Err();
     EXPECT_FALSE(fs::exists(work_.Path() / "LPT1.PRN"));
   }
+  // A name with an escape sequence in it is shown, not obeyed.
+  Program p(work_.Path(), {"print", "small", "--printer=evil\x1b[2J"}, cups_.Socket());
+  EXPECT_EQ(p.Wait(), 160);
+  EXPECT_EQ(p.Err().rfind("Runtime error 160: device write fault on printer evil\xEF\xBF\xBD[2J (", 0), 0u) << p.Err();
+  EXPECT_EQ(p.Err().find('\x1b'), std::string::npos);
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(sink.Jobs().empty());
 }
@@ -239,7 +244,7 @@ TEST_F(PrintThroughCups, AStoppedRunSendsTheWholeLabelsItCounts) {
     int Code;
     const char* By;
   };
-  for (const Case& c : {Case{SIGINT, 130, "Ctrl-C"}, Case{SIGTERM, 143, "SIGTERM"}}) {
+  for (const Case& c : {Case{SIGINT, 130, "Ctrl-C"}, Case{SIGTERM, 143, "SIGTERM"}, Case{SIGHUP, 129, "SIGHUP"}}) {
     SCOPED_TRACE(c.By);
     const std::size_t before = sink.Jobs().size();
     const std::set<fs::path> spooled = Spooled();
@@ -280,6 +285,8 @@ TEST_F(PrintThroughCups, AskedForPagesTheOutputIsTheirPdf) {
   const Case cases[] = {
       {"sheets of a template", {"-r", "1-3", "--sheet", "Avery 5160"}, {}, "sheets", 1},
       {"from a later cell", {"-r", "1-3", "--sheet=Avery 5160", "--start=29", "--outline"}, {}, "sheets", 2},
+      {"a start cell alone asks for sheets", {"-r", "1-3", "--start=29"}, {}, "sheets", 2},
+      {"outlines alone ask for sheets", {"-r", "1-3", "--outline"}, {}, "sheets", 1},
       {"a file named as a PDF", {"-r", "1-3"}, {}, "label pages", 3},
       {"label pages", {"-r", "1-3"}, {{"WRENLET_JOB", "labels"}}, "label pages", 3},
       {"label pages, copies", {"-r", "2", "-c", "4"}, {{"WRENLET_JOB", "labels"}}, "label pages", 4},
