@@ -80,7 +80,7 @@ constexpr std::string_view Help =
     "                      template NAME (\"Avery 5160\") instead of the default\n"
     "      --start=N       begin on the Nth cell of the first sheet\n"
     "      --outline       draw every cell's edge, for a test print on plain paper\n"
-    "                      (with --start, it puts a PDF file's labels on sheets)\n"
+    "                      (--start and --outline put a PDF file on sheets)\n"
     "      --list-sheets   list the names of the sheet templates installed\n"
     "  -h, --help          show this help and exit\n"
     "\n"

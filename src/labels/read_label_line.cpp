@@ -1,7 +1,5 @@
 #include "labels/read_label_line.h"
 
-#include <algorithm>
-
 #include "labels/label_lines.h"
 #include "platform/console.h"
 
@@ -10,7 +8,8 @@ namespace labels {
 using namespace platform;
 
 void ReadLabelLine(int k, int width) {
-  ReadText(LabelLines[k], static_cast<std::size_t>(std::min(width, 60)));
+  ReadText(LabelLines[k], static_cast<std::size_t>(width));
+  // The line end goes with the line, so nothing of it reaches the next read.
   SkipLine();
 }
 
