@@ -35,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (char c : s)
         if (static_cast<std::uint8_t>(c) < key::Space) std::abort();
       // The editor took no more than the field: its line ends right there.
-      if (ReadChar() != ctl::CarriageReturn || ReadChar() != ctl::LineFeed) std::abort();
+      const std::uint8_t end = ReadChar();
+      const std::uint8_t feed = ReadChar();
+      if (end != ctl::CarriageReturn || feed != ctl::LineFeed) std::abort();
     }
   });
   return 0;

@@ -35,7 +35,7 @@ bool EndOfLinks(std::string path, std::string& end) {
     const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
     if (n < 0) return false;
     std::string next(to.data(), static_cast<std::size_t>(n));
-    if (!next.starts_with('/') && path.find('/') != std::string::npos) next = FolderOf(path) + "/" + next;
+    if (!next.starts_with('/') && path.find('/') != std::string::npos) next.insert(0, FolderOf(path) + '/');
     path = next;
   }
   errno = ELOOP;
