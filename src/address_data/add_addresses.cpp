@@ -1,6 +1,7 @@
 #include "address_data/add_addresses.h"
 
 #include <string>
+#include <string_view>
 
 #include "address_data/book_refusal.h"
 #include "addressbook/address_file.h"
@@ -18,13 +19,15 @@ using namespace popup;
 
 namespace {
 
-// Reads the rest of the typed line into a field, cut to its size; what the
-// field held behind the new length stays in the record.
+// Reads a field typed at column 10, up to the bracket its label draws:
+// typing stops there, so the field keeps what the screen shows (one less
+// than the record holds for a name, a street, a city, a state and a phone
+// number).  What the field held behind the new length stays in the record.
 template <std::size_t N>
-void ReadField(const char* label, PString<N>& field) {
+void ReadField(std::string_view label, PString<N>& field) {
   PutText(label);
   PlaceCursor(10, WindowRow());
-  ReadText(field);
+  ReadText(field, label.find(']') - 9);
   SkipLine();
 }
 

@@ -43,7 +43,7 @@ int RunCommand(const Command& command, std::span<const std::string> words, std::
     stop = end->Message;
   }
   code = FinishOutput(out, err, code);
-  if (!stop.empty()) std::fprintf(err, "%s\n", stop.c_str());
+  if (!stop.empty()) std::fprintf(err, "%s\n", Printable(stop).c_str());
   return code;
 }
 

@@ -1,7 +1,6 @@
 #include "cli/exchange_jobs.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,8 +15,10 @@
 #include "addressbook/exchange/text_codec.h"
 #include "cli/exit_codes.h"
 #include "cli/import_sources.h"
+#include "cli/stop_signals.h"
 #include "cli/usage.h"
 #include "platform/runtime.h"
+#include "print/output_file.h"
 
 namespace cli {
 
@@ -43,38 +44,6 @@ bool WriteOut(std::FILE* out, const std::string& text) {
 
 bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && EqualsNoCase(s.substr(s.size() - suffix.size()), suffix);
-}
-
-// Writes path whole or not at all; false with why set.
-bool WriteFileWhole(const std::string& path, const std::string& text, std::string* why) {
-  std::string temp = path + ".XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    *why = "cannot create a file beside '" + path + "': " + std::strerror(errno);
-    return false;
-  }
-  // mkstemp makes the file for its owner only; the export is an ordinary file.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    else done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  int err = errno;
-  ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    *why = "cannot write '" + path + "': " + std::strerror(err);
-  }
-  return ok;
 }
 
 struct Country {
@@ -169,7 +138,7 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
       int lockError = errno;
       if (lock == LockResult::Busy) {
         SayError(err, Importing,
-                 "the address file is in use by another WrenLet (its Address Data menu is open); nothing was imported");
+                 "the address book is held by another WrenLet; nothing was imported (try again when it has let it go)");
         return Exit::TempFail;
       }
       if (lock == LockResult::Unavailable) {
@@ -206,7 +175,7 @@ int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
     return Exit::Ok;
   } catch (const platform::ProgramExit& e) {
     // The book's own read or save stopped with its run-time error.
-    if (!e.Message.empty()) std::fprintf(err, "%s\n", e.Message.c_str());
+    if (!e.Message.empty()) std::fprintf(err, "%s\n", Printable(e.Message).c_str());
     return e.Code;
   }
 }
@@ -231,9 +200,24 @@ int RunExport(const ExportRequest& request, std::FILE* out, std::FILE* err) {
     }
     return Exit::Ok;
   }
-  if (!WriteFileWhole(request.File, text, &why)) {
-    SayError(err, Exporting, why);
+  print::OutputFile file;
+  if (!file.Open(request.File, &why)) {
+    SayError(err, Exporting, "cannot make '" + request.File + "': " + why);
     return Exit::CantCreate;
+  }
+  // A stop signal while the file is written leaves the one before.
+  const StopSignals signals;
+  try {
+    file.Write(text);
+    if (const int signal = signals.Caught()) {
+      file.Discard();
+      SayError(err, Exporting, "stopped by " + StopName(signal) + ": '" + request.File + "' was not changed");
+      return 128 + signal;
+    }
+    file.Commit();
+  } catch (const print::OutputFailed& e) {
+    SayError(err, Exporting, "cannot write '" + request.File + "': " + e.Reason);
+    return Exit::IoError;
   }
   return Exit::Ok;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "addressbook/carddav_source.h"
+#include "addressbook/exchange/text_codec.h"
 #include "cli/exchange_jobs.h"
 #include "cli/import_sources.h"
 
@@ -39,16 +40,17 @@ constexpr std::string_view Help =
     "Characters the book cannot hold are written as the nearest it has, or as\n"
     "'?'; a field too long is cut.  Each of these, and each repeat of an address\n"
     "already there (skipped), is one line on standard error, then a summary.\n"
-    "While another WrenLet has the book open in its Address Data menu, nothing is\n"
-    "imported.\n"
+    "While another WrenLet holds the book (its Address Data menu, or an import),\n"
+    "nothing is imported.\n"
     "\n"
     "Options:\n"
     "      --format=FORMAT     read the files as csv or vcard (found from the\n"
     "                          content otherwise)\n"
-    "      --delimiter=CHAR    the CSV field separator: , ; or tab (found from the\n"
-    "                          header line otherwise)\n"
-    "      --encoding=NAME     the CSV files' character set (UTF-8 otherwise,\n"
-    "                          Windows-1252 from the first row that is not)\n"
+    "      --delimiter=CHAR    the CSV field separator, one character (, ; | :) or\n"
+    "                          tab (found from the header line otherwise)\n"
+    "      --encoding=NAME     the CSV files' character set, any iconv knows (UTF-8\n"
+    "                          otherwise, Windows-1252 from the first row that is\n"
+    "                          not)\n"
     "      --replace           the sources replace the whole book\n"
     "      --partial           when not all fit in the 201 addresses, add the ones\n"
     "                          that fit and read no further (otherwise nothing\n"
@@ -87,8 +89,8 @@ constexpr std::string_view Help =
     "when a source is not there or cannot be read; 69 when a server cannot be\n"
     "reached or does not answer in time, or its certificate is not trusted; 74\n"
     "when anything but its mode or owner keeps the book from being changed (a\n"
-    "read-only file system, a folder of its name); 75 when another WrenLet has\n"
-    "the book open; 77 when the book's mode or owner keep it from being changed,\n"
+    "read-only file system, a folder of its name); 75 when another WrenLet\n"
+    "holds the book; 77 when the book's mode or owner keep it from being changed,\n"
     "or the server refuses the user name and password; 130 or 143 when stopped\n"
     "by Ctrl-C or SIGTERM; or the number of a run-time error of the book's save.\n";
 
@@ -102,11 +104,19 @@ int Run(const Invocation& call) {
     else return call.UsageError("invalid format '" + *format + "' (csv or vcard)");
   }
   if (const std::string* delimiter = call.Args.Last(Delimiter)) {
-    if (*delimiter == "," || *delimiter == ";") o.Delimiter = (*delimiter)[0];
-    else if (*delimiter == "tab" || *delimiter == "\t") o.Delimiter = '\t';
-    else return call.UsageError("invalid delimiter '" + *delimiter + "' (, ; or tab)");
+    // Any one character that cannot be part of a field's text or its
+    // quoting: | and : files are as common as ; ones.
+    const std::string& d = *delimiter;
+    const auto c = d.size() == 1 ? static_cast<unsigned char>(d[0]) : 0;
+    if (d == "tab") o.Delimiter = '\t';
+    else if (c == '\t' || (c > ' ' && c < 0x7F && c != '"')) o.Delimiter = d[0];
+    else return call.UsageError("invalid delimiter '" + d + "' (one character other than \" or a blank, or tab)");
   }
-  if (const std::string* encoding = call.Args.Last(Encoding)) o.Encoding = *encoding;
+  if (const std::string* encoding = call.Args.Last(Encoding)) {
+    if (!addressbook::IsKnownCharset(*encoding))
+      return call.UsageError("unknown character set '" + *encoding + "' (for example UTF-8, Windows-1252, ISO-8859-2)");
+    o.Encoding = *encoding;
+  }
   o.Replace = call.Args.Has(Replace);
   o.Partial = call.Args.Has(Partial);
   o.Strict = call.Args.Has(Strict);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/usage.h"
 #include "platform/devices.h"
 #include "platform/plugins.h"
 #include "platform/runtime.h"
@@ -41,6 +42,13 @@ class SoundAfterFirstFrame final : public platform::Display {
   platform::PluginSpeaker& speaker_;
   bool loading_ = false;
 };
+
+// Each line of `lines` on standard error after `prefix`, as the terminal
+// may show it: queue and file names come from the user.
+void SayLines(const std::string& lines, const char* prefix) {
+  for (std::size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1)
+    std::fprintf(stderr, "%s%s\n", prefix, Printable(lines.substr(at, end - at)).c_str());
+}
 
 }  // namespace
 
@@ -83,16 +91,13 @@ int RunMenus() {
   // job is ended), not over a run-time error, whose line explains the code.
   if (int stop = terminal.UnansweredStop(); stop && message.empty() && (code == 0 || stop != platform::BreakExitCode))
     code = stop;
-  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  if (!message.empty()) std::fprintf(stderr, "%s\n", Printable(message).c_str());
   else if (code == platform::BreakExitCode) std::fputs("^C\n", stderr);
   // Where the labels went, once, after a way out the user chose; after a
   // stop, its one line is the last word.
-  if (code == 0 || code == platform::BreakExitCode)
-    std::fputs(print::DescribePrinting(printer->PrintedJobs()).c_str(), stderr);
+  if (code == 0 || code == platform::BreakExitCode) SayLines(print::DescribePrinting(printer->PrintedJobs()), "");
   // Labels cut to fit a sheet's cells: said once the screen is gone.
-  const std::string remarks = printer->Remarks();
-  for (std::size_t at = 0, end; (end = remarks.find('\n', at)) != std::string::npos; at = end + 1)
-    std::fprintf(stderr, "wrenlet: %s\n", remarks.substr(at, end - at).c_str());
+  SayLines(printer->Remarks(), "wrenlet: ");
   return code;
 }
 

@@ -1,8 +1,10 @@
 #include "cli/print_command.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +24,7 @@
 #include "print/destination.h"
 #include "print/output_file.h"
 #include "print/printer.h"
+#include "print/sheet_catalog.h"
 
 namespace cli {
 namespace {
@@ -42,8 +45,9 @@ constexpr OptionSpec From{'\0', "from", true};
 constexpr OptionSpec Book{'\0', "book", true};
 constexpr OptionSpec User{'\0', "user", true};
 constexpr OptionSpec CaCert{'\0', "cacert", true};
-constexpr OptionSpec Options[] = {Records, Return, Text,    Copies, DryRun, Output, Printer,
-                                  Sheet,   Start,  Outline, From,   Book,   User,   CaCert};
+constexpr OptionSpec ListSheetsOption{'\0', "list-sheets"};
+constexpr OptionSpec Options[] = {Records, Return,  Text, Copies, DryRun, Output, Printer,         Sheet,
+                                  Start,   Outline, From, Book,   User,   CaCert, ListSheetsOption};
 
 constexpr char Who[] = "wrenlet print";
 constexpr int MaxCopies = 32767;
@@ -52,13 +56,16 @@ constexpr std::string_view Help =
     "Usage: wrenlet print small [OPTION]...\n"
     "  or:  wrenlet print large --return=N [OPTION]...\n"
     "  or:  wrenlet print small|large --text [OPTION]... LINE...\n"
+    "  or:  wrenlet print --list-sheets\n"
     "Print a label for each address of the book, or for those of --records, with\n"
     "the layouts the Labels menus print: the small label's \"To\" address, or the\n"
-    "large label with record N as the return address.  With --text, print one\n"
-    "free-style label of the LINEs instead.  All labels go out as one job.\n"
+    "large label with record N as the return address (and a label of its own\n"
+    "only when --records names it).  With --text, print one free-style label of\n"
+    "the LINEs instead.  All labels go out as one job.\n"
     "\n"
     "Options:\n"
-    "  -r, --records=LIST  the records to print, as 1-20,35,40- (default: all)\n"
+    "  -r, --records=LIST  the records to print, as 1-20,35,40- (default: all but\n"
+    "                      the return address)\n"
     "      --from=SOURCE   the addresses of a vCard or CSV file ('-': standard\n"
     "                      input), a vdir folder or a CardDAV URL, read as\n"
     "                      'wrenlet import' reads it, instead of the book;\n"
@@ -72,27 +79,33 @@ constexpr std::string_view Help =
     "  -c, --copies=N      print each label N times, 1 to 32767 (default 1)\n"
     "  -n, --dry-run       list what would print and the number of labels; print\n"
     "                      nothing\n"
-    "  -o, --output=FILE   write the printed bytes to FILE ('-': standard output);\n"
-    "                      the PDF instead when FILE ends in .pdf, or with a\n"
-    "                      sheet option or WRENLET_JOB\n"
+    "  -o, --output=FILE   write the printed bytes to FILE ('-': standard output),\n"
+    "                      put in its place once whole; the PDF instead when FILE\n"
+    "                      ends in .pdf, or with a sheet option or WRENLET_JOB\n"
     "  -P, --printer=NAME  print to the CUPS destination NAME\n"
     "      --sheet=NAME    on a printer that takes sheets, labels on the sheet\n"
     "                      template NAME (\"Avery 5160\") instead of the default\n"
     "      --start=N       begin on the Nth cell of the first sheet\n"
     "      --outline       draw every cell's edge, for a test print on plain paper\n"
+    "                      (--start and --outline put a PDF file on sheets)\n"
+    "      --list-sheets   list the names of the sheet templates installed\n"
     "  -h, --help          show this help and exit\n"
     "\n"
     "Without -o or -P the labels go where the menus print them: the default CUPS\n"
     "destination, or else LPT1.PRN in the working folder.  While printing to a\n"
-    "terminal's standard error the count so far is shown; Ctrl-C stops after the\n"
-    "label being printed, and the job keeps every label printed until then.\n"
+    "terminal's standard error the count so far is shown; Ctrl-C, SIGTERM or\n"
+    "SIGHUP stop after the label being printed, and the job, FILE too, keeps\n"
+    "every label printed until then.  A FILE that cannot be written whole is\n"
+    "left as it was.\n"
     "\n"
-    "Exit status: 0 when every label is printed; 64 for a bad argument; 65 for an\n"
-    "empty book or source, a record not in it or a source refused as the import\n"
+    "Exit status: 0 when every label is printed; 64 for a bad argument, a sheet\n"
+    "that is not installed or a start cell that is not on it; 65 for an empty\n"
+    "book or source, a record not in it or a source refused as the import\n"
     "refuses it; 66 when there is no book or the --from source is not there; 69\n"
     "when its server cannot be reached; 73 when FILE cannot be made; 74 when the\n"
     "book cannot be read or FILE written; 77 when the server refuses the user;\n"
-    "130 or 143 when stopped by Ctrl-C or SIGTERM; 160 when the printer fails.\n"
+    "129, 130 or 143 when stopped by SIGHUP, Ctrl-C or SIGTERM; 160 when the\n"
+    "printer fails.\n"
     "\n"
     "Examples:\n"
     "  wrenlet print small                 a small label for every address\n"
@@ -169,7 +182,7 @@ bool TakeText(const Invocation& call, PrintRun& run) {
 // The selected addresses of the book into the run; the exit code after
 // saying why when there are none to print, else 0.
 int TakeAddresses(const Invocation& call, const std::string* from, const ServerOptions& server,
-                  const std::vector<addressbook::RecordRange>& ranges, int returnRecord, PrintRun& run) {
+                  const std::vector<addressbook::RecordRange>* named, int returnRecord, PrintRun& run) {
   std::vector<AddressRecord> book;
   const std::string holder = from ? "'" + *from + "'" : "the book";
   if (from) {
@@ -196,7 +209,8 @@ int TakeAddresses(const Invocation& call, const std::string* from, const ServerO
   const int count = static_cast<int>(book.size());
   std::vector<int> records;
   std::string problem;
-  if (!addressbook::SelectRecords(ranges, count, records, &problem, holder)) {
+  const std::vector<addressbook::RecordRange> every = {{1, 0}};
+  if (!addressbook::SelectRecords(named ? *named : every, count, records, &problem, holder)) {
     SayError(call.Err, Who, problem);
     return Exit::DataError;
   }
@@ -206,7 +220,17 @@ int TakeAddresses(const Invocation& call, const std::string* from, const ServerO
                  " holds records 1 to " + std::to_string(count));
     return Exit::DataError;
   }
-  if (returnRecord > 0) run.ReturnAddress = book[static_cast<std::size_t>(returnRecord - 1)];
+  if (returnRecord > 0) {
+    run.ReturnAddress = book[static_cast<std::size_t>(returnRecord - 1)];
+    // The sender gets no label to itself unless it is asked for.
+    if (!named) std::erase(records, returnRecord);
+    if (records.empty()) {
+      SayError(call.Err, Who,
+               "record " + std::to_string(returnRecord) + " is the return address and " + holder +
+                   " holds no other: --records=" + std::to_string(returnRecord) + " prints its label");
+      return Exit::DataError;
+    }
+  }
   for (const int n : records) run.Addresses.push_back(book[static_cast<std::size_t>(n - 1)]);
   return 0;
 }
@@ -236,7 +260,9 @@ std::string Where(const print::Printer& printer) {
 }
 
 // Prints the run on `printer`; the exit code.  A raw output file is named
-// as the user named it, a printer by where its job went.
+// as the user named it, a printer by where its job went.  A stop signal
+// ends the job after the label being printed: what was printed is kept, in
+// an output file too.
 int PrintOn(const Invocation& call, print::Printer& printer, const std::string& output, const PrintRun& run) {
   Installed installed(printer);
   ProgressLine progress(call.Err, "printing");
@@ -260,11 +286,11 @@ int PrintOn(const Invocation& call, print::Printer& printer, const std::string& 
   progress.Clear();
   if (const int signal = signals.Caught()) {
     SayError(call.Err, Who,
-             std::string("stopped by ") + (signal == SIGINT ? "Ctrl-C" : "SIGTERM") + " after " +
-                 Counted(printed, "label", "labels") + " of " + std::to_string(run.Labels()) + ", sent to " + where());
+             "stopped by " + StopName(signal) + " after " + Counted(printed, "label", "labels") + " of " +
+                 std::to_string(run.Labels()) + ", sent to " + where());
     return 128 + signal;
   }
-  std::fprintf(call.Err, "printed %s to %s\n", Amount(run).c_str(), where().c_str());
+  std::fprintf(call.Err, "printed %s to %s\n", Amount(run).c_str(), Printable(where()).c_str());
   // Labels cut to fit a sheet's cells, as the menus say it at their end.
   const std::string remarks = printer.Remarks();
   for (std::size_t at = 0, end; (end = remarks.find('\n', at)) != std::string::npos; at = end + 1)
@@ -272,8 +298,48 @@ int PrintOn(const Invocation& call, print::Printer& printer, const std::string& 
   return 0;
 }
 
+// The installed sheet templates, one line each: name, paper, labels.
+int ListSheetTemplates(const Invocation& call) {
+  print::SheetFindings found;
+  if (!print::ListSheets(&found)) {
+    SayError(call.Err, Who, "cannot read the sheet templates: " + found.Why);
+    return Exit::IoError;
+  }
+  for (const std::string& line : found.Skipped) SayError(call.Err, Who, line);
+  // Most names fit the column; a longer one pushes its line on.
+  for (const print::SheetSummary& s : found.Sheets) {
+    char size[64];
+    std::snprintf(size, sizeof size, "%.4g x %.4g in", s.CellWidth / 72, s.CellHeight / 72);
+    std::fprintf(call.Out, "%-16s %-9s %3d labels of %-15s %s\n", Printable(s.Name).c_str(),
+                 Printable(s.PaperId).c_str(), s.Cells, size, Printable(s.Description).c_str());
+  }
+  return 0;
+}
+
+// What a printer that lays out pages is told, checked before anything is
+// read or printed: the sheet named is installed and the start cell on it.
+// For a PDF file the whole layout is known here; a queue's own paper
+// chooses its default sheet only when it is asked, so without a sheet named
+// its start cell is checked then.  0, or the exit code after saying why.
+int CheckLayout(const Invocation& call, const print::Destination& destination, print::LabelStock stock) {
+  const bool pdf = destination.Is == print::Destination::Kind::PdfOutput;
+  if (!pdf && (destination.Is != print::Destination::Kind::Cups || destination.Layout.Sheet.empty())) return 0;
+  print::SheetFindings found;
+  const bool fits = print::CheckPdfLayout(destination.Layout, stock, &found);
+  for (const std::string& line : found.Skipped) SayError(call.Err, Who, line);
+  // Without the plugin nothing is known: the first label says so, as it
+  // does in the menus.
+  if (fits || found.NoReader) return 0;
+  return call.UsageError(found.Why + " ('wrenlet print --list-sheets' lists the sheets)");
+}
+
 int RunPrint(const Invocation& call) {
   const ParsedArguments& args = call.Args;
+  if (args.Has(ListSheetsOption)) {
+    if (!args.Operands.empty()) return call.UsageError("extra argument '" + args.Operands.front() + "'");
+    return ListSheetTemplates(call);
+  }
+  if (args.Operands.empty()) return call.UsageError("missing operand");
   PrintRun run;
   const std::string& stock = args.Operands.front();
   if (stock == "small") {
@@ -312,8 +378,14 @@ int RunPrint(const Invocation& call) {
   if (args.Has(Outline)) layout.Outline = true;
   if (const std::string* path = args.Last(Output)) {
     destination = print::OutputDestination(*path, layout, layoutGiven);
-    if (destination.Is == print::Destination::Kind::PdfFile && *path == "-")
+    if (destination.Is == print::Destination::Kind::PdfOutput && *path == "-")
       return call.UsageError("the PDF goes to a file: -o - writes the raw bytes only");
+    // Cells and their edges are a sheet's: asked for without a sheet, they
+    // ask for the default one.
+    print::PrintOptions& asked = destination.Layout;
+    if (destination.Is == print::Destination::Kind::PdfOutput && asked.Sheet.empty() && asked.Job.empty() &&
+        (args.Has(Start) || args.Has(Outline)))
+      asked.Job = "sheets";
   } else if (const std::string* name = args.Last(Printer)) {
     destination.Is = print::Destination::Kind::Cups;
     destination.Name = *name;
@@ -324,11 +396,12 @@ int RunPrint(const Invocation& call) {
   int returnRecord = 0;
   if (const std::string* r = args.Last(Return); r && !ReadNumber(*r, 1, 99999, returnRecord))
     return call.UsageError("'" + *r + "' is no record number");
-  std::vector<addressbook::RecordRange> ranges = {{1, 0}};
+  std::vector<addressbook::RecordRange> ranges;
   if (const std::string* list = args.Last(Records)) {
     std::string problem;
     if (!addressbook::ParseSelection(*list, ranges, &problem)) return call.UsageError(problem);
   }
+  if (const int code = CheckLayout(call, destination, run.Stock); code != 0) return code;
 
   ServerOptions server;
   if (const std::string* from = args.Last(From)) {
@@ -342,7 +415,9 @@ int RunPrint(const Invocation& call) {
 
   if (text) {
     if (!TakeText(call, run)) return Exit::DataError;
-  } else if (const int code = TakeAddresses(call, args.Last(From), server, ranges, returnRecord, run); code != 0) {
+  } else if (const int code =
+                 TakeAddresses(call, args.Last(From), server, args.Has(Records) ? &ranges : nullptr, returnRecord, run);
+             code != 0) {
     return code;
   }
 
@@ -351,25 +426,15 @@ int RunPrint(const Invocation& call) {
     return 0;
   }
   const std::unique_ptr<print::Printer> printer = print::OpenPrinter(destination);
-  const bool toFile = destination.Is != print::Destination::Kind::Cups;
-  // An output file is made here, so that one that cannot be made is said as
-  // such.
+  // An output file is looked at here, so that one that cannot be made is
+  // said as such; nothing takes its place before the job is whole.
   if (std::string why; !printer->Prepare(&why)) {
     SayError(call.Err, Who, "cannot make " + destination.Name + ": " + why);
     return Exit::CantCreate;
   }
   const bool raw = destination.Is == print::Destination::Kind::RawOutput;
   const std::string output = raw ? (destination.Name == "-" ? "standard output" : destination.Name) : std::string();
-  try {
-    return PrintOn(call, *printer, output, run);
-  } catch (const platform::ProgramExit&) {
-    // A job refused before its first page (a sheet that is not there)
-    // leaves no empty file behind.
-    std::error_code ec;
-    if (toFile && !raw && std::filesystem::file_size(destination.Name, ec) == 0 && !ec)
-      std::filesystem::remove(destination.Name, ec);
-    throw;
-  }
+  return PrintOn(call, *printer, output, run);
 }
 
 }  // namespace
@@ -380,7 +445,7 @@ Command PrintCommand() {
           "wrenlet print small -r 1-20      a small label for each of records 1 to 20",
           Help,
           Options,
-          1,
+          0,
           Command::AnyNumber,
           RunPrint};
 }

@@ -22,13 +22,24 @@ StopSignals::StopSignals() {
   note.sa_flags = SA_RESTART;
   sigaction(SIGINT, &note, &int_);
   sigaction(SIGTERM, &note, &term_);
+  sigaction(SIGHUP, &note, &hup_);
 }
 
 StopSignals::~StopSignals() {
   sigaction(SIGINT, &int_, nullptr);
   sigaction(SIGTERM, &term_, nullptr);
+  sigaction(SIGHUP, &hup_, nullptr);
 }
 
 int StopSignals::Caught() const { return caught; }
+
+std::string StopName(int signal) {
+  switch (signal) {
+    case SIGINT: return "Ctrl-C";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "signal " + std::to_string(signal);
+  }
+}
 
 }  // namespace cli

@@ -4,13 +4,16 @@
 #include <cstring>
 #include <string>
 
+#include "addressbook/exchange/text_codec.h"
 #include "cli/exit_codes.h"
 
 namespace cli {
 
+std::string Printable(std::string_view text) { return addressbook::PrintableText(text); }
+
 void SayError(std::FILE* err, std::string_view who, std::string_view text) {
-  std::fprintf(err, "%.*s: %.*s\n", static_cast<int>(who.size()), who.data(), static_cast<int>(text.size()),
-               text.data());
+  const std::string shown = Printable(text);
+  std::fprintf(err, "%.*s: %s\n", static_cast<int>(who.size()), who.data(), shown.c_str());
   std::fflush(err);
 }
 

@@ -4,11 +4,19 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace cli {
 
-// "WHO: text" on err; WHO is "wrenlet", or "wrenlet NAME" inside a command.
+// Text as the terminal may show it: what a user typed (a file name, a
+// printer's name) or a file holds goes through the filter the contacts'
+// words go through, so a control character or an escape sequence is shown
+// as U+FFFD and never acts on the terminal.
+std::string Printable(std::string_view text);
+
+// "WHO: text" on err, the text Printable; WHO is "wrenlet", or "wrenlet NAME"
+// inside a command.
 void SayError(std::FILE* err, std::string_view who, std::string_view text);
 
 // The problem, then "Try 'WHO --help'.", on err; returns the usage exit code.

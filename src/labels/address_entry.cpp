@@ -27,13 +27,20 @@ constexpr const char* ToPrompts[4] = {
     "To Zip Code*  *  *  *  * ",
 };
 
+// The typed text runs to the row's last column but one, where the cursor of
+// a full line rests: one more character would wrap to the next row and push
+// the prompts below it down.
+constexpr int LastColumn = 79;
+constexpr int ReturnWidth = LastColumn - 35;
+constexpr int ToWidth = LastColumn - 25;
+
 }  // namespace
 
 void EnterReturnAddress() {
   ClearPage();
   for (int k = 1; k <= 4; ++k) {
     PutText(ReturnPrompts[k - 1]);
-    ReadLabelLine(k);
+    ReadLabelLine(k, ReturnWidth);
   }
   // Two empty rows set the "To" prompts apart when they follow.
   NewLine();
@@ -43,7 +50,7 @@ void EnterReturnAddress() {
 void EnterToAddress() {
   for (int k = 1; k <= 4; ++k) {
     PutText(ToPrompts[k - 1]);
-    ReadLabelLine(4 + k);
+    ReadLabelLine(4 + k, ToWidth);
   }
 }
 

@@ -29,25 +29,26 @@ void EnterLargeFreeStyle() {
   PutText("          on 3 7/8\" X 2 7/8\" Label");
   SetBackground(ScreenBg);
 
-  // The border is a guide only: a line still takes 60 characters and may run
-  // over the right border, which is not redrawn.
+  // A line takes what the border holds, the width that fits the label:
+  // typing stops at the right border.
   PlaceCursor(1, 3);
   for (int k = 1; k <= 16; ++k) {
     PutText("Input line " + std::to_string(k) + " ");
     PlaceCursor(16, k + 2);
-    ReadLabelLine(k);
+    ReadLabelLine(k, 51 - 16);
   }
 }
 
 void EnterSmallFreeStyle() {
   ClearPage();
-  // The brackets (columns 16 and 49) mark the 32 columns of a small label;
-  // a line still takes 60 characters.
+  // The brackets (columns 16 and 49) mark the 32 columns of a small label,
+  // and a line takes what they hold.
+  constexpr int Width = 32;
   for (int k = 1; k <= 4; ++k) {
     PlaceCursor(2, k + 1);
-    PutText("Input line " + std::to_string(k) + "  [" + std::string(32, ' ') + "]");
+    PutText("Input line " + std::to_string(k) + "  [" + std::string(Width, ' ') + "]");
     PlaceCursor(17, k + 1);
-    ReadLabelLine(10 + k);
+    ReadLabelLine(10 + k, Width);
   }
 }
 

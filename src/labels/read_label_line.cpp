@@ -7,10 +7,9 @@ namespace labels {
 
 using namespace platform;
 
-void ReadLabelLine(int k) {
-  ReadText(LabelLines[k], 60);
-  // Drops whatever was typed past the 60th character, so it never spills
-  // into the next line's read.
+void ReadLabelLine(int k, int width) {
+  ReadText(LabelLines[k], static_cast<std::size_t>(width));
+  // The line end goes with the line, so nothing of it reaches the next read.
   SkipLine();
 }
 

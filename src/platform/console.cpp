@@ -81,10 +81,14 @@ void Wipe() {
   Emit(ctl::Backspace);
 }
 
-// The DOS line editor: reads one typed line with echo at the cursor.
-void ReadLine() {
+// The DOS line editor: reads one typed line of at most `limit` characters
+// with echo at the cursor.  A character typed into a full line is not taken:
+// the bell says so, once for a paste (the keys behind it waiting already),
+// not once for each of its characters.
+void ReadLine(std::size_t limit) {
   TextInputScope typing;
   std::string line;
+  bool rung = false;  // for the keys of a paste past the edge
   for (;;) {
     std::uint8_t k = GetKey();
     if (k == key::Extended) {
@@ -93,9 +97,12 @@ void ReadLine() {
       continue;
     }
     if (k >= key::Space) {
-      if (line.size() < LineLimit) {
+      if (line.size() < limit) {
         line.push_back(static_cast<char>(k));
         Emit(k);
+      } else {
+        if (!rung) Emit(ctl::Bell);
+        rung = KeyWaiting();
       }
     } else if (k == key::Backspace || k == key::CtrlS) {
       if (!line.empty()) {
@@ -111,7 +118,7 @@ void ReadLine() {
       // Copy back from the previous line at the same place: one character,
       // or all the rest.
       do {
-        if (line.size() >= Input.Previous.size() || line.size() >= LineLimit) break;
+        if (line.size() >= Input.Previous.size() || line.size() >= limit) break;
         char c = Input.Previous[line.size()];
         line.push_back(c);
         Emit(static_cast<std::uint8_t>(c));
@@ -228,7 +235,7 @@ void NewLine() {
 
 void ReadText(std::string& s, std::size_t max) {
   CheckBreak();
-  if (!LinePending()) ReadLine();
+  if (!LinePending()) ReadLine(std::min(max, LineLimit));
   s.clear();
   auto& in = Input;
   while (in.Pos < in.Pending.size() && in.Pending[in.Pos] != '\r' && s.size() < max) s.push_back(in.Pending[in.Pos++]);
@@ -236,7 +243,7 @@ void ReadText(std::string& s, std::size_t max) {
 
 std::uint8_t ReadChar() {
   CheckBreak();
-  if (!LinePending()) ReadLine();
+  if (!LinePending()) ReadLine(LineLimit);
   return static_cast<std::uint8_t>(Input.Pending[Input.Pos++]);
 }
 
@@ -244,7 +251,7 @@ void SkipLine() {
   CheckBreak();
   auto& in = Input;
   for (;;) {
-    if (!LinePending()) ReadLine();
+    if (!LinePending()) ReadLine(LineLimit);
     while (in.Pos < in.Pending.size()) {
       if (in.Pending[in.Pos++] == '\r') {
         if (in.Pos < in.Pending.size() && in.Pending[in.Pos] == '\n') ++in.Pos;

@@ -25,7 +25,9 @@ void PutNumber(long n);
 void NewLine();
 
 // ---- line input ----
-// Reads the pending characters up to the carriage return, at most max.
+// Reads the pending characters up to the carriage return, at most max.  A
+// new line is typed into a field of max characters (126 at most): typing
+// stops there with a beep, so the screen shows exactly what is kept.
 void ReadText(std::string& s, std::size_t max);
 template <std::size_t N>
 void ReadText(PString<N>& s, std::size_t max = N) {

@@ -81,6 +81,8 @@ void ResetRecordErrors() {
 
 void SetFileStepHook(FileStepHook hook) { StepHook = std::move(hook); }
 
+int FileStep(std::string_view op, std::string_view name) { return Step(op, name); }
+
 namespace {
 
 void OpenWith(RecordFile& f, std::string_view name, std::size_t recordSize, int flags) {

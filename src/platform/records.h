@@ -79,5 +79,8 @@ void ResetRecordErrors();
 // kill.
 using FileStepHook = std::function<int(std::string_view op, std::string_view name)>;
 void SetFileStepHook(FileStepHook hook);
+// The hook's answer for a step of another file the program writes (an
+// output file): 0 to go on, else the errno with which the step fails.
+int FileStep(std::string_view op, std::string_view name);
 
 }  // namespace platform

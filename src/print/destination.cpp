@@ -37,12 +37,14 @@ Destination DestinationFromEnvironment() {
 Destination OutputDestination(std::string path, PrintOptions layout, bool layoutGiven) {
   const bool pdf =
       layoutGiven || layout.Job == "labels" || layout.Job == "sheets" || (layout.Job != "raw" && IsPdfName(path));
-  return {pdf ? Destination::Kind::PdfFile : Destination::Kind::RawOutput, std::move(path), std::move(layout)};
+  return {pdf ? Destination::Kind::PdfOutput : Destination::Kind::RawOutput, std::move(path), std::move(layout)};
 }
 
 std::unique_ptr<Printer> OpenPrinter(const Destination& d) {
   switch (d.Is) {
     case Destination::Kind::PdfFile: return std::make_unique<PdfFilePrinter>(d.Name, d.Layout);
+    case Destination::Kind::PdfOutput:
+      return std::make_unique<PdfFilePrinter>(d.Name, d.Layout, nullptr, FileFault::Output);
     case Destination::Kind::RawFile: return std::make_unique<FilePrinter>(d.Name, std::string(), "raw");
     case Destination::Kind::RawOutput: return std::make_unique<RawOutputPrinter>(d.Name);
     case Destination::Kind::Cups: break;

@@ -15,8 +15,9 @@ struct Destination {
   enum class Kind {
     Cups,       // a CUPS queue (Name, or the user's default when empty); LPT1.PRN when there is none
     PdfFile,    // the PDF a queue would get, into the file Name; each run replaces it
+    PdfOutput,  // the same into the user's output file Name: a failed write is OutputFailed
     RawFile,    // the raw bytes appended to the file Name, as to LPT1.PRN
-    RawOutput,  // the raw bytes into the file Name, made anew ("-": standard output)
+    RawOutput,  // the raw bytes into the file Name, in place when whole ("-": standard output)
   };
   Kind Is = Kind::Cups;
   std::string Name;

@@ -9,7 +9,11 @@ PdfFilePrinter::~PdfFilePrinter() = default;
 
 void PdfFilePrinter::PrintLabel(const Label& label) {
   if (!pages_) StartJob(label.Stock);
-  pages_->AddLabel(label);
+  try {
+    pages_->AddLabel(label);
+  } catch (const OutputFailed& e) {
+    Failed(e);
+  }
   printed_->Lines += static_cast<long>(label.Lines.size());
 }
 
@@ -19,39 +23,36 @@ void PdfFilePrinter::StartJob(LabelStock stock) {
     make_ = reinterpret_cast<MakePages>(platform::LoadPluginSymbol(PdfPluginFile, "wrenlet_pdf_pages", &why));
     if (!make_) Fail(why);
   }
+  if (!file_.IsOpen() && !file_.Open(path_, &why)) Failed(OutputFailed{why});
   // A job refused before its first page (a sheet that is not there) leaves
-  // the file as it was.
-  std::unique_ptr<LabelPages> pages(make_(&layout_, stock, this, &why));
-  if (!pages) Fail(why);
-  if (!file_.IsOpen() && !file_.Open(path_, &why)) Fail(why);
-  pages_ = std::move(pages);
-  failed_ = false;
+  // the file as it was: nothing is put in its place before the job ends.
+  pages_.reset(make_(&layout_, stock, &file_, &why));
+  if (!pages_) {
+    file_.Discard();
+    Fail(why);
+  }
   // Each run replaces the file: what earlier runs put there is gone.
   printed_ = PrintedJob{PrintedJob::Way::File, path_, {}, 0, 0, pages_->KindName()};
 }
 
 void PdfFilePrinter::EndJob() {
   if (!pages_) return;
-  std::unique_ptr<LabelPages> pages = std::move(pages_);
-  // A job whose file failed is dropped, not finished.
-  if (failed_) return;
-  pages->Finish();
-  if (const std::string remark = pages->Remark(); !remark.empty()) remarks_ += remark + "\n";
   try {
-    file_.Close();
+    pages_->Finish();
+    file_.Commit();
   } catch (const OutputFailed& e) {
-    Fail(e.Reason);
+    Failed(e);
   }
+  if (const std::string remark = pages_->Remark(); !remark.empty()) remarks_ += remark + "\n";
+  pages_.reset();
 }
 
-void PdfFilePrinter::Write(std::string_view bytes) {
-  try {
-    file_.Write(bytes);
-  } catch (const OutputFailed& e) {
-    // The renderer is the caller: it is let go at the end of the job.
-    failed_ = true;
-    Fail(e.Reason);
-  }
+void PdfFilePrinter::Failed(const OutputFailed& failure) {
+  // The renderer is let go before the file, so nothing more is written.
+  pages_.reset();
+  file_.Discard();
+  if (fault_ == FileFault::Output) throw failure;
+  Fail(failure.Reason);
 }
 
 void PdfFilePrinter::Fail(const std::string& reason) {

@@ -1,7 +1,7 @@
 // The PDF a queue would get, written into a file instead of printed: label
 // pages, or sheets when a sheet is named or asked for.  Each run (each job)
-// replaces the file.  The renderer comes from the PDF plugin at the first
-// label; libcups is never loaded for it.
+// replaces the file once it is whole.  The renderer comes from the PDF
+// plugin at the first label; libcups is never loaded for it.
 #pragma once
 
 #include <memory>
@@ -21,16 +21,21 @@ namespace print {
 // links the renderer itself (a test, a benchmark) print::MakePdfPages.
 using MakePages = LabelPages* (*)(const PrintOptions* layout, LabelStock stock, ByteOut* out, std::string* why);
 
-class PdfFilePrinter final : public Printer, private ByteOut {
+// How a file that cannot be written is told: as a printer that failed (a
+// device write fault stops the program: the menus' WRENLET_PRINT_FILE), or
+// as the user's output file (OutputFailed: the command line's -o).
+enum class FileFault { Printer, Output };
+
+class PdfFilePrinter final : public Printer {
  public:
   // make nullptr: from the PDF plugin, loaded at the first label.
-  PdfFilePrinter(std::string path, PrintOptions layout, MakePages make = nullptr)
-      : path_(std::move(path)), layout_(std::move(layout)), make_(make) {}
+  PdfFilePrinter(std::string path, PrintOptions layout, MakePages make = nullptr, FileFault fault = FileFault::Printer)
+      : path_(std::move(path)), layout_(std::move(layout)), make_(make), fault_(fault) {}
   ~PdfFilePrinter() override;
   PdfFilePrinter(const PdfFilePrinter&) = delete;
   PdfFilePrinter& operator=(const PdfFilePrinter&) = delete;
 
-  // Makes the file now, for the first job to write.
+  // Gets the file ready now, for the first job to write.
   bool Prepare(std::string* why) override { return file_.Open(path_, why); }
   void PrintLabel(const Label& label) override;
   void EndJob() override;
@@ -39,15 +44,16 @@ class PdfFilePrinter final : public Printer, private ByteOut {
 
  private:
   void StartJob(LabelStock stock);
-  void Write(std::string_view bytes) override;
+  // The job is dropped, the file as it was, and the failure told.
+  [[noreturn]] void Failed(const OutputFailed& failure);
   [[noreturn]] void Fail(const std::string& reason);
 
   std::string path_;
   PrintOptions layout_;
   MakePages make_;
+  FileFault fault_;
   OutputFile file_;
   std::unique_ptr<LabelPages> pages_;  // while a job runs
-  bool failed_ = false;                // the running job's file could not be written
   std::string remarks_;
   std::optional<PrintedJob> printed_;  // the last job's
 };

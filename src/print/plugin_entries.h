@@ -12,6 +12,7 @@
 #include "print/label_pages.h"
 #include "print/print_options.h"
 #include "print/printer.h"
+#include "print/sheet_catalog.h"
 
 // A new CUPS printer, owned by the caller: to the queue named, or with
 // nullptr to the one the user's CUPS settings choose (LPT1.PRN when there is
@@ -22,6 +23,11 @@ WRENLET_PLUGIN_ENTRY print::Printer* wrenlet_cups_printer(const char* queue, con
 // sheet that is not installed, a start cell off the sheet).
 WRENLET_PLUGIN_ENTRY print::LabelPages* wrenlet_pdf_pages(const print::PrintOptions* layout, print::LabelStock stock,
                                                           print::ByteOut* out, std::string* why);
+// The installed sheet templates, asked before a run (print::CheckPdfLayout)
+// and listed (print::ListSheets).
+WRENLET_PLUGIN_ENTRY bool wrenlet_check_layout(const print::PrintOptions* layout, print::LabelStock stock,
+                                               print::SheetFindings* findings);
+WRENLET_PLUGIN_ENTRY bool wrenlet_list_sheets(print::SheetFindings* findings);
 
 namespace print {
 

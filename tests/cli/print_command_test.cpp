@@ -4,6 +4,9 @@
 // cannot be made or written.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +16,11 @@
 #include "cli_support.h"
 #include "headless/fixture.h"
 #include "headless/labels_fixture.h"
+#include "print/render/pdf_pages.h"
+#include "print/sheet_catalog.h"
 #include "support/address_book.h"
+#include "support/cases.h"
+#include "support/files.h"
 
 namespace {
 
@@ -32,14 +39,41 @@ struct Result {
   std::string Out, Err;
 };
 
+// The user's own sheet templates are in the test's folder, and the
+// template reader is linked in where the program loads it from its plugin.
 class PrintCommand : public Headless {
  protected:
+  PrintCommand() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config) config_ = config;
+    ::setenv("XDG_CONFIG_HOME", (m.Dir() + "/config").c_str(), 1);
+    print::UseLinkedSheetReader(print::CheckSheetLayout, print::ListSheetTemplates);
+  }
+  ~PrintCommand() override {
+    print::UseLinkedSheetReader(nullptr, nullptr);
+    if (config_) {
+      ::setenv("XDG_CONFIG_HOME", config_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_CONFIG_HOME");
+    }
+  }
+
+  // A file of the user's own templates.
+  void UserTemplates(const std::string& name, const std::string& xml) const {
+    const std::string folder = m.Dir() + "/config/libglabels-3.0/templates";
+    std::filesystem::create_directories(folder);
+    support::WriteFile(folder + "/" + name, xml);
+  }
+
   Result Go(std::vector<std::string> args) {
     args.insert(args.begin(), "print");
     clitest::Captured out, err;
     const int code = cli::Run(args, {cli::Commands(), nullptr}, out.File(), err.File());
     return {code, out.Text(), err.Text()};
   }
+
+ private:
+  std::optional<std::string> config_;
 };
 
 struct Refusal {
@@ -116,6 +150,21 @@ const Refusal Refusals[] = {
      {"small", "-o", "/dev/full"},
      74,
      "wrenlet print: cannot write /dev/full: No space left on device"},
+    {"SheetNotInstalled",
+     {"small", "--sheet", "No Such 1", "-o", "x.pdf"},
+     64,
+     "wrenlet print: no sheet template is named No Such 1 ('wrenlet print --list-sheets' lists the sheets)"},
+    {"StartPastTheDefaultSheet",
+     {"small", "--start=31", "-o", "x.pdf"},
+     64,
+     "wrenlet print: cell 31 is not on a sheet of Avery 5160 (1 to 30) ('wrenlet print --list-sheets' lists the "
+     "sheets)"},
+    {"StartPastTheSheetNamedForAQueue",
+     {"large", "--return=1", "--sheet=Avery 5164", "--start=7"},
+     64,
+     "wrenlet print: cell 7 is not on a sheet of Avery 5164 (1 to 6) ('wrenlet print --list-sheets' lists the "
+     "sheets)"},
+    {"ListSheetsWithAStock", {"--list-sheets", "small"}, 64, "wrenlet print: extra argument 'small'"},
 };
 
 class PrintRefusal : public PrintCommand, public ::testing::WithParamInterface<Refusal> {};
@@ -123,7 +172,9 @@ class PrintRefusal : public PrintCommand, public ::testing::WithParamInterface<R
 TEST_P(PrintRefusal, SaysWhyAndPrintsNothing) {
   const Refusal& c = GetParam();
   m.WriteFile("ADDRESS.DAT", Three);
+  m.WriteFile("x.pdf", "%PDF-1.5 an earlier run's labels");
   const Result r = Go(c.Args);
+  EXPECT_EQ(m.ReadFile("x.pdf"), "%PDF-1.5 an earlier run's labels");
   EXPECT_EQ(r.Code, c.Code);
   EXPECT_EQ(r.Err.substr(0, r.Err.find('\n')), c.Said) << r.Err;
   if (c.Code == cli::Exit::Usage) {
@@ -275,6 +326,122 @@ TEST_F(PrintCommand, FromAFileHasNoLimitOfTheBook) {
   ASSERT_EQ(r.Code, 0) << r.Err;
   EXPECT_EQ(r.Err, "printed 250 labels for 250 addresses to labels.prn\n");
   EXPECT_EQ(labels_test::CountLines(m.ReadFile("labels.prn")), 250 * 6);
+}
+
+}  // namespace
+
+namespace {
+
+// The return address is the sender, not one of the addresses: it gets a
+// label of its own only when --records names it.
+TEST_F(PrintCommand, TheReturnAddressGetsNoLabelUnlessTheRecordsNameIt) {
+  m.WriteFile("ADDRESS.DAT", Three);
+  const Result every = Go({"large", "--return=2", "-n"});
+  EXPECT_EQ(every.Code, 0) << every.Err;
+  EXPECT_EQ(every.Out,
+            "from  Bob Roe / 9 Elm Rd / Erie PA / 16501\n"
+            "to    Ann Lee / 12 Oak St / Dover  DE / 19901\n"
+            "to    J\xC3\xBCrgen / 1 Pine Ave / Reno  NV / 89501\n"
+            "2 labels for 2 addresses, 1 copy each\n");
+  const Result named = Go({"large", "--return=2", "-r", "2-", "-n"});
+  EXPECT_EQ(named.Code, 0) << named.Err;
+  EXPECT_TRUE(
+      named.Out.ends_with("to    Bob Roe / 9 Elm Rd / Erie  PA / 16501\n"
+                          "to    J\xC3\xBCrgen / 1 Pine Ave / Reno  NV / 89501\n"
+                          "2 labels for 2 addresses, 1 copy each\n"))
+      << named.Out;
+
+  m.WriteFile("ADDRESS.DAT", Book({{"Ann Lee", "12 Oak St", "Dover", "DE", "19901", ""}}));
+  const Result alone = Go({"large", "--return=1", "-o", "out"});
+  EXPECT_EQ(alone.Code, cli::Exit::DataError);
+  EXPECT_EQ(alone.Err,
+            "wrenlet print: record 1 is the return address and the book holds no other: --records=1 prints its "
+            "label\n");
+  EXPECT_FALSE(m.FileExists("out"));
+}
+
+const char GoodTemplate[] = R"(<Glabels-templates>
+  <Template brand="Mine" part="1" size="US-Letter" _description="Jar Labels">
+    <Label-rectangle id="0" width="2in" height="1in"><Layout nx="2" ny="2" x0="0" y0="0" dx="2in" dy="1in"/></Label-rectangle>
+  </Template>
+</Glabels-templates>
+)";
+
+// The user's own folder holds a file that is no template file, one whose
+// page no PDF can have, and one with labels larger than their page that
+// names itself Avery 5160: each is left out with one line, and the
+// installed Avery 5160 prints on.
+TEST_F(PrintCommand, BadTemplatesOfTheUserAreLeftOutWithOneLineEach) {
+  m.WriteFile("ADDRESS.DAT", Three);
+  UserTemplates("good.xml", GoodTemplate);
+  UserTemplates("broken.xml", "<Glabels-templates>\n<Template brand=\"B\" part=\"1\"\n");
+  UserTemplates("huge.xml",
+                "<Template brand=\"Huge\" part=\"1\" size=\"Other\" width=\"300in\" height=\"11in\">"
+                "<Label-rectangle id=\"0\" width=\"1in\" height=\"1in\"><Layout nx=\"1\" ny=\"1\" x0=\"0\" y0=\"0\"/>"
+                "</Label-rectangle></Template>");
+  UserTemplates("mine-5160.xml",
+                "<Template brand=\"Avery\" part=\"5160\" size=\"US-Letter\">"
+                "<Label-rectangle id=\"0\" width=\"9in\" height=\"1in\"><Layout nx=\"1\" ny=\"1\" x0=\"0\" y0=\"0\"/>"
+                "</Label-rectangle></Template>");
+  const std::string folder = m.Dir() + "/config/libglabels-3.0/templates/";
+  const std::string skipped = "wrenlet print: skipped sheet template file " + folder +
+                              "broken.xml: line 3: Couldn't find end of Start Tag Template\n" +
+                              "wrenlet print: skipped sheet template Huge 1 of " + folder +
+                              "huge.xml: its page (300 x 11 in) is larger than a PDF page can be (200 x 200 in)\n" +
+                              "wrenlet print: skipped sheet template Avery 5160 of " + folder +
+                              "mine-5160.xml: its labels (9 x 1 in) are larger than its page (8.5 x 11 in)\n";
+
+  const Result list = Go({"--list-sheets"});
+  EXPECT_EQ(list.Code, 0) << list.Err;
+  EXPECT_EQ(list.Err, skipped);
+  EXPECT_NE(list.Out.find("\nAvery 5160       US-Letter  30 labels of 2.625 x 1 in    Address Labels\n"),
+            std::string::npos)
+      << list.Out.substr(0, 400);
+  EXPECT_NE(list.Out.find("\nMine 1           US-Letter   4 labels of 2 x 1 in        Jar Labels\n"),
+            std::string::npos);
+  EXPECT_EQ(list.Out.find("Huge 1"), std::string::npos);
+
+  const Result sheet = Go({"small", "--sheet", "Avery 5160", "--start=30", "-o", "x.pdf", "-n"});
+  EXPECT_EQ(sheet.Code, 0) << sheet.Err;
+  EXPECT_EQ(sheet.Err, skipped);
+}
+
+// Names the user typed come back through the filter the contacts' words go
+// through: an escape sequence in them never reaches the terminal.
+TEST_F(PrintCommand, NamesTheUserTypedAreShownPrintable) {
+  m.WriteFile("ADDRESS.DAT", Three);
+  struct Case {
+    const char* what;
+    std::vector<std::string> Args;
+    int Code;
+    const char* Said;
+  } cases[] = {
+      {"an output file",
+       {"print", "small", "-o", "no/\x1b[2J/x"},
+       73,
+       "wrenlet print: cannot make no/\xEF\xBF\xBD[2J/x: No such file or directory\n"},
+      {"a file to print from",
+       {"print", "small", "--from", "a\x1b]0;owned\x07.csv"},
+       66,
+       "wrenlet print: cannot open 'a\xEF\xBF\xBD]0;owned\xEF\xBF\xBD.csv': No such file or directory; nothing was "
+       "printed\n"},
+      {"a file to export to",
+       {"export", "-o",
+        "x/\x9b"
+        "31m"},
+       73,
+       "wrenlet export: cannot make 'x/\xEF\xBF\xBD"
+       "31m': No such file or directory\n"},
+      {"a file to import",
+       {"import", "\x1b[H.vcf"},
+       66,
+       "wrenlet import: cannot open '\xEF\xBF\xBD[H.vcf': No such file or directory; nothing was imported\n"},
+  };
+  support::ForEachCase(cases, [&](const Case& c) {
+    clitest::Captured out, err;
+    EXPECT_EQ(cli::Run(c.Args, {cli::Commands(), nullptr}, out.File(), err.File()), c.Code);
+    EXPECT_EQ(err.Text(), c.Said);
+  });
 }
 
 }  // namespace

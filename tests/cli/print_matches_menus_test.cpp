@@ -96,12 +96,12 @@ TEST_F(PrintMatchesMenus, FreeTextIsTheFreeStyleEntrysLabel) {
     std::vector<std::string> Lines;  // as typed; the entry screens ask for every line
     int Asked;
   };
-  const std::string sixty(60, 'x');
+  const std::string full(35, 'x');  // as wide as the large screen's border takes
   for (const Case& c :
        {Case{"small", labels::SmallFreeStyleFlow, {"Fragile", "", "Handle with care"}, 4},
         Case{"large",
              labels::LargeFreeStyleFlow,
-             {"Top", sixty, "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "last"},
+             {"Top", full, "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "last"},
              16}}) {
     SCOPED_TRACE(c.Stock);
     const std::size_t before = m.Printed().size();

@@ -46,8 +46,8 @@ TEST(ExchangeBesideTheMenus, AnImportWhileTheMenusHoldTheBookIsRefused) {
   Ran refused = Wrenlet(import);
   EXPECT_EQ(refused.Status, 75) << refused.Output;
   EXPECT_EQ(refused.Output,
-            "wrenlet import: the address file is in use by another WrenLet (its Address Data menu is open); nothing "
-            "was imported\n");
+            "wrenlet import: the address book is held by another WrenLet; nothing was imported (try again when it "
+            "has let it go)\n");
   EXPECT_EQ(ReadFile(dir / "ADDRESS.DAT"), before);
   EXPECT_FALSE(fs::exists(dir / "ADDRESS.BAK"));
   // The export only reads: it works while the menus hold the book.

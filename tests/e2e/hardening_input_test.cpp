@@ -93,7 +93,7 @@ TEST(HardeningInput, PasteIntoTheQuantityBoxKeepsItsFirst26Characters) {
   EXPECT_TRUE(Listing(s->Dir()).empty()) << "something was printed";
 }
 
-TEST(HardeningInput, PasteIntoALabelLineEchoes126AndStoresTheFirst60) {
+TEST(HardeningInput, PasteIntoALabelLineStopsAtTheRowsEnd) {
   auto s = StartPlain();
   ASSERT_TRUE(WaitBar(*s, 1)) << s->Screen();
   s->Send("L");
@@ -104,18 +104,17 @@ TEST(HardeningInput, PasteIntoALabelLineEchoes126AndStoresTheFirst60) {
   const std::string paste = Pasted(5000);
   s->Send(paste + "\r" + "street\rcity\rzip\rto name\rto street\rto city\rto zip\r");
   ASSERT_TRUE(WaitText(*s, "How many labels do you")) << s->Screen();
-  // The line editor held 126 characters from column 36 and dropped the rest.
-  EXPECT_EQ(s->Text(36, 1, 45), paste.substr(0, 45));
-  EXPECT_EQ(s->Row(2), paste.substr(45, 80));
-  EXPECT_EQ(s->Row(3), paste.substr(125, 1) + std::string(79, ' '));
-  EXPECT_EQ(s->Text(1, 4, 41), "Return Address-Enter Street.  .  . street");
+  // The line took what fits from column 36 to 79 and dropped the rest: the
+  // next prompt is on the next row.
+  EXPECT_EQ(s->Row(1), "Return Address-Enter Name  .  .  . " + paste.substr(0, 44) + " ");
+  EXPECT_EQ(s->Text(1, 2, 41), "Return Address-Enter Street.  .  . street");
 
   s->Send("1\r");
   ASSERT_TRUE(WaitText(*s, "Qty to print = 1")) << s->Screen();
   s->Send(" ");
   ASSERT_TRUE(WaitText(*s, "A = 3 7/8 by 2 7/8 Address Label")) << s->Screen();
   const std::string printed = ReadFile(fs::path(s->Dir()) / "LPT1.PRN");
-  EXPECT_EQ(printed.substr(0, 6 + 62 + 8), "\r\n\r\n\r\n" + paste.substr(0, 60) + "\r\nstreet\r\n");
+  EXPECT_EQ(printed.substr(0, 6 + 46 + 8), "\r\n\r\n\r\n" + paste.substr(0, 44) + "\r\nstreet\r\n");
   EXPECT_EQ(Count(printed, "\r\n"), 18u);
   s->Press(e2e::Session::Key::Escape);
   ExitThroughTheNotice(*s);

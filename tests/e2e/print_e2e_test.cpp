@@ -1,11 +1,13 @@
 // `wrenlet print`, the built program, on a terminal with no CUPS server: the
 // count so far and the closing word on the terminal, which is otherwise left
-// as it was, the labels in LPT1.PRN exactly as -o writes them, and Ctrl-C
-// typed in the middle of a long run.
+// as it was, the labels in LPT1.PRN exactly as -o writes them, Ctrl-C typed
+// in the middle of a long run, and each stop signal with an output file.
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -97,6 +99,69 @@ TEST(PrintOnATerminal, CtrlCStopsAfterAWholeLabel) {
   const std::string got = ReadFile(fs::path(s->Dir()) / "LPT1.PRN");
   EXPECT_EQ(got.size(), want.size());
   EXPECT_TRUE(got == want) << "LPT1.PRN is not the " << printed << " labels counted";
+}
+
+// The size of the temporary file beside `file` while a run writes it.
+std::optional<std::uintmax_t> TemporarySize(const std::string& dir, const std::string& file) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.path().filename().string().starts_with(file + ".")) return e.file_size(ec);
+  return std::nullopt;
+}
+
+// A stop signal in the middle of a long run into an output file: the run
+// ends its job after a whole label, and the file it put in place of the one
+// before holds the labels the message counts, raw lines or PDF pages, with
+// no temporary file left.
+TEST(PrintOnATerminal, AStopSignalPutsTheLabelsSoFarInTheOutputFile) {
+  const std::string book = NumberedBook(201);
+  struct Signal {
+    int Number, Code;
+    const char* By;
+  };
+  struct File {
+    const char* Name;
+    const char* Kind;  // as the closing word names it
+  };
+  for (const Signal& sig :
+       {Signal{SIGINT, 130, "Ctrl-C"}, Signal{SIGTERM, 143, "SIGTERM"}, Signal{SIGHUP, 129, "SIGHUP"}}) {
+    for (const File& file : {File{"labels.prn", ""}, File{"labels.pdf", ", as label pages"}}) {
+      SCOPED_TRACE(std::string(sig.By) + " into " + file.Name);
+      e2e::Options o;
+      WithoutCups(o);
+      o.Prepare = [&](const std::string& dir) {
+        WriteFile(dir + "/ADDRESS.DAT", book);
+        WriteFile(dir + "/" + file.Name, "what an earlier run wrote");
+      };
+      e2e::Session s({WRENLET_BINARY, "print", "small", "--copies=32767", "-o", file.Name}, o);
+      ASSERT_TRUE(s.WaitFor([&] { return TemporarySize(s.Dir(), file.Name).value_or(0) > 256 * 1024; }, ScreenWait))
+          << s.Output();
+      EXPECT_EQ(ReadFile(fs::path(s.Dir()) / file.Name), "what an earlier run wrote") << "replaced before the end";
+      s.Signal(sig.Number);
+      ASSERT_EQ(s.WaitExit(ExitWait), sig.Code) << s.Output();
+      std::smatch m;
+      const std::string& said = s.Output();
+      ASSERT_TRUE(std::regex_search(
+          said, m,
+          std::regex(std::string("\rwrenlet print: stopped by ") + sig.By +
+                     " after ([0-9]+) labels of 6586167, sent to " + file.Name + file.Kind + "\r\n$")))
+          << said;
+      const long printed = std::stol(m[1]);
+      EXPECT_EQ(Listing(s.Dir()), (std::vector<std::string>{"ADDRESS.DAT", file.Name}));
+      const std::string got = ReadFile(fs::path(s.Dir()) / file.Name);
+      if (std::string(file.Kind).empty()) {
+        const std::vector<std::string> labels = support::SplitLabels(OutputIn(s.Dir(), "print small -o -"), 6);
+        ASSERT_EQ(labels.size(), 201u);
+        EXPECT_EQ(got.size(), static_cast<std::size_t>(printed) * labels[0].size());
+        EXPECT_TRUE(got.starts_with(labels[0] + labels[0]) && got.ends_with(labels[0]));
+      } else {
+        ASSERT_TRUE(got.starts_with("%PDF-")) << got.substr(0, 20);
+        EXPECT_TRUE(got.ends_with("%%EOF\n")) << "the PDF is not whole";
+        static const std::regex page(R"(/Type\s*/Page[^s])");
+        EXPECT_EQ(std::distance(std::sregex_iterator(got.begin(), got.end(), page), std::sregex_iterator()), printed);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -44,10 +44,21 @@ TEST_F(ExchangeCommandLine, BadWordsAreUsageErrors) {
        true,
        {"--format=xml", "a.csv"},
        "wrenlet import: invalid format 'xml' (csv or vcard)\nTry 'wrenlet import --help'.\n"},
-      {"an unknown delimiter",
+      {"a delimiter of two characters",
        true,
-       {"--delimiter=|", "a.csv"},
-       "wrenlet import: invalid delimiter '|' (, ; or tab)\nTry 'wrenlet import --help'.\n"},
+       {"--delimiter=;;", "a.csv"},
+       "wrenlet import: invalid delimiter ';;' (one character other than \" or a blank, or tab)\n"
+       "Try 'wrenlet import --help'.\n"},
+      {"the quote as the delimiter",
+       true,
+       {"--delimiter=\"", "a.csv"},
+       "wrenlet import: invalid delimiter '\"' (one character other than \" or a blank, or tab)\n"
+       "Try 'wrenlet import --help'.\n"},
+      {"an unknown character set",
+       true,
+       {"--encoding=klingon", "a.csv"},
+       "wrenlet import: unknown character set 'klingon' (for example UTF-8, Windows-1252, ISO-8859-2)\n"
+       "Try 'wrenlet import --help'.\n"},
       {"export takes no file operand",
        false,
        {"book.csv"},
@@ -94,6 +105,29 @@ TEST_F(ExchangeCommandLine, TheOptionsReachTheJob) {
   Ran file = RunWords(cli::ExportCommand(), {"-o", "book.vcard"});
   EXPECT_EQ(file.Out, "");
   EXPECT_EQ(m.ReadFile("book.vcard"), vcard.Out);
+}
+
+// Any one character separates the fields, as | and : files do; a character
+// set iconv knows reads the file.
+TEST_F(ExchangeCommandLine, AnyOneCharacterIsADelimiterAndAnyKnownSetAnEncoding) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> Words;
+    const char* File;
+    const char* Listed;
+  } cases[] = {
+      {"a bar", {"--delimiter=|"}, "Name|Street|City\nAnn|1 A St, Rear|Erie\n", "Ann,\"1 A St, Rear\",Erie,,,\r\n"},
+      {"a colon", {"--delimiter", ":"}, "Name:Zip\nBo:12345\n", "Bo,,,,12345,\r\n"},
+      {"Latin-2", {"--encoding=ISO-8859-2"}, "Name\n\xA3ukasz\n", "Lukasz,,,,,\r\n"},
+  };
+  support::ForEachCase(cases, [&](const Case& c) {
+    m.WriteFile("in.txt", c.File);
+    std::vector<std::string> words = c.Words;
+    words.insert(words.end(), {"-n", "--format=csv", "in.txt"});
+    Ran dry = RunWords(cli::ImportCommand(), words);
+    EXPECT_EQ(dry.Code, 0) << dry.Err;
+    EXPECT_EQ(dry.Out, std::string("Name,Street,City,State,Zip,Phone\r\n") + c.Listed);
+  });
 }
 
 TEST_F(ExchangeCommandLine, AHomeCountryGivenIsDroppedSilently) {

@@ -402,8 +402,8 @@ TEST_F(ExchangeCommands, AnImportWhileAnotherProgramHoldsTheBookIsRefused) {
 
   EXPECT_EQ(refused.Code, 75);
   EXPECT_EQ(refused.Err,
-            "wrenlet import: the address file is in use by another WrenLet (its Address Data menu is open); nothing "
-            "was imported\n");
+            "wrenlet import: the address book is held by another WrenLet; nothing was imported (try again when it "
+            "has let it go)\n");
   EXPECT_EQ(ReadFolder(), before);
   EXPECT_EQ(dryRun.Code, 0) << dryRun.Err;
   EXPECT_EQ(dryRun.Out, "Name,Street,City,State,Zip,Phone\r\nZed,9 Z St,,,,\r\n");
@@ -500,8 +500,7 @@ TEST_F(ExchangeCommands, AnExportToAFileIsWholeOrNotThere) {
   EXPECT_EQ(m.ReadFile("out.vcf").substr(0, 26), "BEGIN:VCARD\r\nVERSION:3.0\r\n");
   Ran failed = Export({ExchangeFormat::Csv, "no/such/folder/out.csv", false});
   EXPECT_EQ(failed.Code, 73);
-  EXPECT_NE(failed.Err.find("wrenlet export: cannot create a file beside 'no/such/folder/out.csv'"), std::string::npos)
-      << failed.Err;
+  EXPECT_EQ(failed.Err, "wrenlet export: cannot make 'no/such/folder/out.csv': No such file or directory\n");
   Folder left = ReadFolder();
   EXPECT_EQ(left.size(), 3U);  // the two books and out.vcf, no temporary file
 }

@@ -51,22 +51,36 @@ TEST_F(AddressAdd, ThePageOfCaptionsAndTheNextQuestion) {
   EXPECT_EQ(m.Text(42, 17, 18), "             (Y/N)");
 }
 
-// What is typed past a field's size is dropped with the rest of its line;
-// the next field takes the next line.
-TEST_F(AddressAdd, ALongAnswerIsCutAndItsRestDropped) {
+// Each field takes what its bracket holds: typing stops at the bracket with
+// a beep, the screen shows exactly what the record keeps, and the rest of
+// the typed line is dropped; the next field takes the next line.
+TEST_F(AddressAdd, AFieldTakesWhatItsBracketHoldsAndBeepsAtTheEdge) {
+  const std::string typed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";  // 40
   m.Key('A');
-  TypeAddress(
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "s", "c", "0123456789ABCDEFGH", "12345678901234", "0123456789ABCDEFGH"});
+  TypeAddress({typed, typed, typed, typed, typed, typed});
   m.Key('N').Key('N');
   ASSERT_EQ(Menu(), Outcome::InputExhausted);
   ASSERT_EQ(AddressCount, 1);
   const AddressRecord& r = AddressTable[1];
-  EXPECT_EQ(r.Name, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
-  EXPECT_EQ(r.Street, "s");
-  EXPECT_EQ(r.City, "c");
-  EXPECT_EQ(r.State, "0123456789ABCDE");
-  EXPECT_EQ(r.Zip, "1234567890");
-  EXPECT_EQ(r.Phone, "0123456789ABCDE");
+  const struct {
+    const char* what;
+    int row;
+    std::size_t width;  // columns 10 to the one before the bracket
+    std::string kept;
+  } fields[] = {
+      {"name", 2, 29, r.Name.Str()},   {"street", 3, 29, r.Street.Str()}, {"city", 4, 29, r.City.Str()},
+      {"state", 5, 14, r.State.Str()}, {"zip", 6, 10, r.Zip.Str()},       {"phone", 7, 14, r.Phone.Str()},
+  };
+  std::size_t beeps = 0;
+  for (const auto& f : fields) {
+    EXPECT_EQ(f.kept, typed.substr(0, f.width)) << f.what;
+    EXPECT_EQ(m.Text(10, f.row, static_cast<int>(f.width)), f.kept) << f.what;
+    EXPECT_EQ(m.Char(10 + static_cast<int>(f.width), f.row), ']') << f.what << ": the bracket is written over";
+    beeps += typed.size() - f.width;
+  }
+  std::size_t heard = 0;
+  for (const auto& [hz, ms] : m.Melody()) heard += hz == 800 && ms == 100;
+  EXPECT_EQ(heard, beeps);
 }
 
 }  // namespace

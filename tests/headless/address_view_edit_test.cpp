@@ -236,4 +236,19 @@ TEST_F(AddressViewEdit, EditKeepsTheAddressesAddedAndNotSaved) {
   EXPECT_EQ(m.ReadFile("ADDRESS.BAK"), file);
 }
 
+// A new value is typed into a field of the record's width: what is typed
+// past it beeps and never shows, so the screen shows what is kept.
+TEST_F(AddressViewEdit, ANewValueStopsAtTheFieldsWidth) {
+  WriteBook();
+  m.Key('E');
+  Answer("2");
+  const std::string typed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";
+  m.Type("y").Key(key::Enter).Type(typed).Key(key::Enter);
+  ASSERT_EQ(Menu(), Outcome::InputExhausted);
+  EXPECT_EQ(RowText(4), "New Name? " + typed.substr(0, 30));
+  std::size_t beeps = 0;
+  for (const auto& [hz, ms] : m.Melody()) beeps += hz == 800 && ms == 100;
+  EXPECT_EQ(beeps, typed.size() - 30);
+}
+
 }  // namespace

@@ -80,19 +80,36 @@ TEST_F(Console, ColoursAndNumbers) {
   EXPECT_EQ(m.Attr(1, 1), 0x7E);
 }
 
-TEST_F(Console, ReadTextTakesAtMostMaxAndSkipLineDropsTheRest) {
+// The line is typed into a field of max characters: the screen shows what
+// is kept, a key past the edge beeps instead (once for a paste), and Ctrl-F
+// copies no further either.
+TEST_F(Console, ReadTextTypesIntoAFieldOfMaxAndBeepsPastIt) {
+  const auto beeps = [&] {
+    std::size_t n = 0;
+    for (const auto& [hz, ms] : m.Melody()) n += hz == 800 && ms == 100;
+    return n;
+  };
   std::string typed(40, 'x');
   typed.replace(30, 10, "0123456789");
-  m.Type(typed).Key(key::Enter).Type("next").Key(key::Enter);
-  std::string a, b;
+  m.Type(typed).Key(key::Enter).Keys(typed + "\r").Key(key::CtrlF).Key(key::Enter).Type("next").Key(key::Enter);
+  std::string a, pasted, copied, b;
   ASSERT_EQ(m.Run([&] {
     ReadText(a, 30);
+    SkipLine();
+    ReadText(pasted, 30);
+    SkipLine();
+    ReadText(copied, 5);
     SkipLine();
     ReadText(b, 30);
   }),
             Outcome::Returned);
   EXPECT_EQ(a, std::string(30, 'x'));
+  EXPECT_EQ(m.Text(1, 1, 31), std::string(30, 'x') + " ");
+  EXPECT_EQ(pasted, std::string(30, 'x'));
+  EXPECT_EQ(copied, "xxxxx");
+  EXPECT_EQ(m.Text(1, 3, 6), "xxxxx ");
   EXPECT_EQ(b, "next");
+  EXPECT_EQ(beeps(), 10u + 1u);
 }
 
 TEST_F(Console, ReadCharOnAnEmptyLineIsCarriageReturn) {

@@ -87,26 +87,48 @@ TEST_F(LabelEntry, ToAddressAloneStandsWhereTheCursorIs) {
   EXPECT_EQ(LabelLines[8], "Z");
 }
 
-TEST_F(LabelEntry, ALineKeepsSixtyCharactersAndTheRestIsDropped) {
+// A line takes what its field shows: up to the border or bracket of the
+// free-style screens, up to the row's last column but one after the address
+// prompts (the cursor of a full line rests on the last).  Typing past the
+// edge beeps and is not taken, the edge is not written over, the rest of the
+// typed line is dropped and the next line is read on the next row.
+TEST_F(LabelEntry, ALineTakesWhatItsFieldShowsAndBeepsAtTheEdge) {
   const std::string seventy = "abcdefghij1234567890ABCDEFGHIJ1234567890klmnopqrst1234567890UVWXYZ+-*/";
   ASSERT_EQ(seventy.size(), 70u);
   struct Case {
     const char* what;
     void (*screen)();
-    int first;  // the line that gets the long text; the next one gets "next"
+    int first;          // the line that gets the long text; the next one gets "next"
+    int column, row;    // where its text begins
+    std::size_t width;  // what it takes
+    int nextColumn;     // where the next line's text begins, a row below
   } cases[] = {
-      {"return address", EnterReturnAddress, 1},
-      {"to address", EnterToAddress, 5},
-      {"large free style", EnterLargeFreeStyle, 1},
-      {"small free style", EnterSmallFreeStyle, 11},
+      {"return address", EnterReturnAddress, 1, 36, 1, 44, 36},
+      {"to address", EnterToAddress, 5, 26, 1, 54, 26},
+      {"large free style", EnterLargeFreeStyle, 1, 16, 3, 35, 16},
+      {"small free style", EnterSmallFreeStyle, 11, 17, 2, 32, 17},
   };
-  ForEachCase(cases, [&](const auto& c) {
+  ForEachCase(cases, [&](const Case& c) {
     Again();
+    const auto beeps = [&] {
+      std::size_t n = 0;
+      for (const auto& [hz, ms] : m.Melody()) n += hz == 800 && ms == 100;
+      return n;
+    };
+    const std::size_t before = beeps();
     Answer({seventy, "next"});
     for (int i = 0; i < 14; ++i) m.Key(key::Enter);
-    m.Run(c.screen);
-    EXPECT_EQ(LabelLines[c.first], seventy.substr(0, 60));
+    m.Run([&] {
+      ClearPage();
+      c.screen();
+    });
+    EXPECT_EQ(LabelLines[c.first], seventy.substr(0, c.width));
     EXPECT_EQ(LabelLines[c.first + 1], "next");
+    const int edge = c.column + static_cast<int>(c.width);
+    EXPECT_EQ(m.Text(c.column, c.row, static_cast<int>(c.width)), LabelLines[c.first].Str());
+    EXPECT_NE(m.Char(edge, c.row), static_cast<std::uint8_t>(seventy[c.width])) << "typed past the edge";
+    EXPECT_EQ(m.Text(c.nextColumn, c.row + 1, 4), "next");
+    EXPECT_EQ(beeps() - before, seventy.size() - c.width);
   });
 }
 
@@ -165,12 +187,12 @@ TEST_F(LabelEntry, LargeFreeStyleBorderHintsAndPrompts) {
   EXPECT_EQ(m.Bg(4, 24), 1);
 }
 
-TEST_F(LabelEntry, LargeFreeStyleLastPromptAndLongTextOverTheBorder) {
+TEST_F(LabelEntry, LargeFreeStyleLastPromptAndAFullLineInsideTheBorder) {
   for (int k = 1; k <= 15; ++k) m.Key(key::Enter);
-  const std::string full(60, 'x');
-  Answer({full});
+  const std::string full(35, 'x');
+  Answer({full + "yyy"});
   ASSERT_EQ(m.Run(EnterLargeFreeStyle), Outcome::Returned);
-  EXPECT_EQ(m.Text(1, 18, 75), "Input line 16 " + std::string(1, '\xBA') + full);
+  EXPECT_EQ(m.Text(1, 18, 52), "Input line 16 " + std::string(1, '\xBA') + full + "\xBA ");
   EXPECT_EQ(m.Text(51, 19, 1), "\xBC");
   for (int k = 1; k <= 15; ++k) EXPECT_EQ(LabelLines[k], "") << k;
   EXPECT_EQ(LabelLines[16], full);

@@ -51,8 +51,8 @@ TEST_F(Paste, TextEntryKeepsItsLimitAndLeavesTheRestPending) {
 TEST_F(Paste, LineInputStoresAtMostTheLabelLine) {
   m.Keys(Text(3000) + "\r" + "second\r");
   ASSERT_EQ(m.Run([] {
-    ReadLabelLine(1);
-    ReadLabelLine(2);
+    ReadLabelLine(1, 60);
+    ReadLabelLine(2, 60);
   }),
             Outcome::Returned);
   EXPECT_EQ(LabelLines[1].View(), Text(60));

@@ -161,7 +161,8 @@ TEST(SheetCatalog, MalformedFilesAreRefusedAndNothingOutsideIsRead) {
 TEST(SheetCatalog, TheInstalledTemplatesHoldTheDefaultSheets) {
   TemplateCatalog c;
   std::string why;
-  for (const auto& folder : TemplateCatalog::DefaultFolders()) ASSERT_TRUE(c.LoadFolder(folder, &why)) << why;
+  for (const auto& folder : TemplateCatalog::DefaultFolders()) c.LoadFolder(folder);
+  EXPECT_EQ(c.Skipped(), std::vector<std::string>{}) << "glabels-data's own templates are all kept";
   struct Case {
     LabelStock stock;
     print::Paper paper;
@@ -188,6 +189,81 @@ TEST(SheetCatalog, TheInstalledTemplatesHoldTheDefaultSheets) {
   auto equiv = c.Find("Avery 8160", &why);
   ASSERT_TRUE(equiv) << why;
   EXPECT_EQ(equiv->Cells.size(), 30u);
+}
+
+// A template whose sizes make no sheet is left out with one line, not kept
+// to fail when it is named: another of its name still prints.
+TEST(SheetCatalog, TemplatesOfAbsurdSizesAreLeftOutWithOneLineEach) {
+  // Part `part` of brand Bad on `page`, its labels `label` laid out as `layout`.
+  const auto sheet = [](const std::string& part, const std::string& page, const std::string& label,
+                        const std::string& layout) {
+    std::string xml = R"(<Template brand="Bad" part=")" + part + R"(" )" + page + R"(><Label-rectangle id="0" )";
+    xml += label + ">" + layout + "</Label-rectangle></Template>\n";
+    return xml;
+  };
+  const std::string cell = R"(<Layout nx="1" ny="1" x0="0" y0="0"/>)";
+  const std::string letter = R"(size="US-Letter")", inch = R"(width="1in" height="1in")";
+  struct Case {
+    const char* what;
+    std::string xml;
+    const char* reason;
+  } cases[] = {
+      {"a page over the PDF limit", sheet("1", R"(size="Other" width="300in" height="11in")", inch, cell),
+       "its page (300 x 11 in) is larger than a PDF page can be (200 x 200 in)"},
+      {"a page of no size", sheet("2", R"(size="Other" width="0" height="11in")", inch, cell),
+       "its page size is zero or less"},
+      {"labels of a negative size", sheet("3", letter, R"(width="-1in" height="1in")", cell),
+       "its label size is zero or less"},
+      {"labels wider than the page", sheet("4", letter, R"(width="9in" height="1in")", cell),
+       "its labels (9 x 1 in) are larger than its page (8.5 x 11 in)"},
+      {"a label size past any number", sheet("5", letter, R"(width="1e999in" height="1in")", cell),
+       "its labels (inf x 1 in) are larger than its page (8.5 x 11 in)"},
+      {"more labels than any sheet",
+       sheet("6", letter, inch, R"(<Layout nx="1000" ny="1000" x0="0" y0="0" dx="0" dy="0"/>)"),
+       "it has more than 10000 labels on a sheet"},
+      {"labels far off the page", sheet("7", letter, inch, R"(<Layout nx="2" ny="1" x0="0" y0="0" dx="1e300in"/>)"),
+       "its labels lie far off the page"},
+      {"a margin less than zero", sheet("8", letter, inch, R"(<Markup-margin size="-2pt"/>)" + cell),
+       "its corner radius or its text margin is out of range"},
+  };
+  support::ForEachCase(cases, [&](const Case& c) {
+    TemplateCatalog catalog = TestCatalog();
+    std::string why;
+    ASSERT_TRUE(catalog.LoadTemplates(c.xml, "bad.xml", &why)) << why;
+    ASSERT_EQ(catalog.Skipped().size(), 1u);
+    const std::string part = c.xml.substr(c.xml.find(R"(part=")") + 6, 1);
+    EXPECT_EQ(catalog.Skipped()[0], "skipped sheet template Bad " + part + " of bad.xml: " + c.reason);
+    EXPECT_FALSE(catalog.Find("Bad " + part, &why));
+    EXPECT_EQ(why, "no sheet template is named Bad " + part);
+  });
+  // Skipped, a bad copy leaves the good one of the same name in use.
+  TemplateCatalog catalog = TestCatalog();
+  std::string why;
+  ASSERT_TRUE(catalog.LoadTemplates(
+      R"(<Template brand="Test" part="30" size="US-Letter"><Label-rectangle id="0" width="1in" height="0">)" + cell +
+          "</Label-rectangle></Template>",
+      "mine.xml", &why));
+  auto kept = catalog.Find("Test 30", &why);
+  ASSERT_TRUE(kept) << why;
+  EXPECT_EQ(kept->Cells.size(), 30u);
+}
+
+// A file that is no template file is left out whole, even the templates it
+// held before the fault; the catalogue keeps what it had.
+TEST(SheetCatalog, AFileThatIsNoTemplateFileIsLeftOutWhole) {
+  TemplateCatalog catalog = TestCatalog();
+  const std::size_t before = catalog.Size();
+  std::string why;
+  EXPECT_FALSE(catalog.LoadTemplates(
+      R"(<Template brand="Half" part="1" size="US-Letter"><Label-rectangle id="0" width="1in" height="1in">)"
+      R"(<Layout nx="1" ny="1" x0="0" y0="0"/></Label-rectangle></Template>)"
+      "\n"
+      R"(<Template brand="Half" part="2")",
+      "half.xml", &why));
+  EXPECT_EQ(why, "half.xml: line 2: Extra content at the end of the document");
+  EXPECT_EQ(catalog.Size(), before);
+  EXPECT_FALSE(catalog.Find("Half 1", &why));
+  EXPECT_TRUE(catalog.Find("Test 30", &why)) << why;
 }
 
 // Small labels as the program prints them: six lines, text on 1 to 4.

@@ -1,7 +1,7 @@
 // `wrenlet print`, the built program, through a private cupsd: a whole book
 // many times over as one job with every byte, a destination named with
-// --printer, one that is not there, and Ctrl-C or SIGTERM in the middle of
-// a long run leaving whole labels only and saying how many.
+// --printer, one that is not there, and Ctrl-C, SIGTERM or SIGHUP in the
+// middle of a long run leaving whole labels only and saying how many.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -219,6 +219,11 @@ TEST_F(PrintThroughCups, APrinterThatIsNotThereStopsWithError160) {
     EXPECT_NE(p.Err().find(c.Reason), std::string::npos) << p.Err();
     EXPECT_FALSE(fs::exists(work_.Path() / "LPT1.PRN"));
   }
+  // A name with an escape sequence in it is shown, not obeyed.
+  Program p(work_.Path(), {"print", "small", "--printer=evil\x1b[2J"}, cups_.Socket());
+  EXPECT_EQ(p.Wait(), 160);
+  EXPECT_EQ(p.Err().rfind("Runtime error 160: device write fault on printer evil\xEF\xBF\xBD[2J (", 0), 0u) << p.Err();
+  EXPECT_EQ(p.Err().find('\x1b'), std::string::npos);
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(sink.Jobs().empty());
 }
@@ -239,7 +244,7 @@ TEST_F(PrintThroughCups, AStoppedRunSendsTheWholeLabelsItCounts) {
     int Code;
     const char* By;
   };
-  for (const Case& c : {Case{SIGINT, 130, "Ctrl-C"}, Case{SIGTERM, 143, "SIGTERM"}}) {
+  for (const Case& c : {Case{SIGINT, 130, "Ctrl-C"}, Case{SIGTERM, 143, "SIGTERM"}, Case{SIGHUP, 129, "SIGHUP"}}) {
     SCOPED_TRACE(c.By);
     const std::size_t before = sink.Jobs().size();
     const std::set<fs::path> spooled = Spooled();
@@ -280,6 +285,8 @@ TEST_F(PrintThroughCups, AskedForPagesTheOutputIsTheirPdf) {
   const Case cases[] = {
       {"sheets of a template", {"-r", "1-3", "--sheet", "Avery 5160"}, {}, "sheets", 1},
       {"from a later cell", {"-r", "1-3", "--sheet=Avery 5160", "--start=29", "--outline"}, {}, "sheets", 2},
+      {"a start cell alone asks for sheets", {"-r", "1-3", "--start=29"}, {}, "sheets", 2},
+      {"outlines alone ask for sheets", {"-r", "1-3", "--outline"}, {}, "sheets", 1},
       {"a file named as a PDF", {"-r", "1-3"}, {}, "label pages", 3},
       {"label pages", {"-r", "1-3"}, {{"WRENLET_JOB", "labels"}}, "label pages", 3},
       {"label pages, copies", {"-r", "2", "-c", "4"}, {{"WRENLET_JOB", "labels"}}, "label pages", 4},
@@ -302,12 +309,28 @@ TEST_F(PrintThroughCups, AskedForPagesTheOutputIsTheirPdf) {
     ASSERT_EQ(p.Wait(), 0) << p.Err();
     EXPECT_FALSE(ReadFile(work_.Path() / "raw.pdf").starts_with("%PDF-"));
   }
-  // A sheet that is not there is the printer's error before any page, and
-  // leaves no file.
-  Program p(work_.Path(), {"print", "small", "--sheet", "No Such 1", "-o", "none.pdf"}, cups_.Socket());
-  EXPECT_EQ(p.Wait(), 160);
-  EXPECT_NE(p.Err().find("no sheet template is named No Such 1"), std::string::npos) << p.Err();
-  EXPECT_FALSE(fs::exists(work_.Path() / "none.pdf"));
+  // A sheet that is not there, or a start past its cells, is a usage error
+  // before anything prints, and the file there before stays as it was.
+  struct Refused {
+    std::vector<std::string> Args;
+    const char* Said;
+  };
+  for (const Refused& r :
+       {Refused{{"--sheet", "No Such 1"}, "no sheet template is named No Such 1"},
+        Refused{{"--start=31"}, "cell 31 is not on a sheet of Avery 5160 (1 to 30)"},
+        Refused{{"--sheet=Avery 5164", "--start", "7"}, "cell 7 is not on a sheet of Avery 5164 (1 to 6)"}}) {
+    SCOPED_TRACE(r.Said);
+    support::WriteFile(work_.Path() / "kept.pdf", "%PDF-1.5 an earlier run's labels");
+    std::vector<std::string> args = {"print", "small", "-o", "kept.pdf"};
+    args.insert(args.end(), r.Args.begin(), r.Args.end());
+    Program p(work_.Path(), args, cups_.Socket());
+    EXPECT_EQ(p.Wait(), 64);
+    EXPECT_EQ(p.Err(), std::string("wrenlet print: ") + r.Said +
+                           " ('wrenlet print --list-sheets' lists the sheets)\nTry 'wrenlet print --help'.\n");
+    EXPECT_EQ(ReadFile(work_.Path() / "kept.pdf"), "%PDF-1.5 an earlier run's labels");
+  }
+  for (const auto& e : fs::directory_iterator(work_.Path()))
+    EXPECT_FALSE(e.path().filename().string().starts_with("kept.pdf.")) << "a temporary file is left: " << e.path();
 }
 
 }  // namespace

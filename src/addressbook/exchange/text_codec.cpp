@@ -107,6 +107,12 @@ bool ConvertToUtf8(std::string_view bytes, std::string_view charset, std::string
   return ThroughIconv(bytes, IconvName(charset), out, why);
 }
 
+bool IsKnownCharset(std::string_view charset) {
+  std::string out, why;
+  // An empty text converts in any set iconv can open.
+  return ConvertToUtf8({}, charset, out, &why);
+}
+
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

@@ -23,6 +23,8 @@ std::string IconvName(std::string_view charset);
 // every other set through iconv (Outlook's "ks_c_5601-1987" is CP949).
 // False, with why set, for an unknown set or bytes invalid in it.
 bool ConvertToUtf8(std::string_view bytes, std::string_view charset, std::string& out, std::string* why);
+// Whether ConvertToUtf8 knows the set.
+bool IsKnownCharset(std::string_view charset);
 
 // Each code page 437 byte as the character the screen shows for it: control
 // codes as their glyphs, never raw.

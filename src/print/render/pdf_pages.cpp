@@ -13,4 +13,20 @@ LabelPages* MakePdfPages(const PrintOptions* layout, LabelStock stock, ByteOut* 
   return std::make_unique<RenderedJob>(job, *out).release();
 }
 
+bool CheckSheetLayout(const PrintOptions* layout, LabelStock stock, SheetFindings* findings) {
+  // The files left out are said once, here; the job reads them again.
+  findings->Skipped = InstalledTemplates().Skipped();
+  PreparedJob job;
+  return PrepareJob(nullptr, stock, *layout, &job, &findings->Why);
+}
+
+bool ListSheetTemplates(SheetFindings* findings) {
+  const TemplateCatalog catalog = InstalledTemplates();
+  findings->Skipped = catalog.Skipped();
+  for (const SheetTemplate& s : catalog.Sheets())
+    findings->Sheets.push_back(
+        {s.Name(), s.Description, s.PaperId, s.CellWidth, s.CellHeight, static_cast<int>(s.Cells.size())});
+  return true;
+}
+
 }  // namespace print

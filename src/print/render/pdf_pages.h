@@ -8,11 +8,17 @@
 #include "print/label.h"
 #include "print/label_pages.h"
 #include "print/print_options.h"
+#include "print/sheet_catalog.h"
 
 namespace print {
 
 // A new job writing to *out, owned by the caller; nullptr with the reason in
 // *why when the layout cannot be printed.  The PDF plugin's entry.
 LabelPages* MakePdfPages(const PrintOptions* layout, LabelStock stock, ByteOut* out, std::string* why);
+
+// The answers of print/sheet_catalog.h from the installed templates: the
+// layout checked as MakePdfPages would take it, and the list.
+bool CheckSheetLayout(const PrintOptions* layout, LabelStock stock, SheetFindings* findings);
+bool ListSheetTemplates(SheetFindings* findings);
 
 }  // namespace print

@@ -6,3 +6,9 @@ print::LabelPages* wrenlet_pdf_pages(const print::PrintOptions* layout, print::L
                                      std::string* why) {
   return print::MakePdfPages(layout, stock, out, why);
 }
+
+bool wrenlet_check_layout(const print::PrintOptions* layout, print::LabelStock stock, print::SheetFindings* findings) {
+  return print::CheckSheetLayout(layout, stock, findings);
+}
+
+bool wrenlet_list_sheets(print::SheetFindings* findings) { return print::ListSheetTemplates(findings); }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -27,12 +29,25 @@ std::string Normalised(std::string_view text) {
   return out;
 }
 
+// A hundred times the largest file of glabels-data.
+constexpr std::uintmax_t MaxFileSize = 16 << 20;
+
 bool ReadFile(const fs::path& path, std::string* text, std::string* why) {
+  std::error_code ec;
+  // A FIFO would never end, a device not either.
+  if (!fs::is_regular_file(path, ec)) {
+    *why = path.string() + ": it is not a file";
+    return false;
+  }
+  if (const std::uintmax_t size = fs::file_size(path, ec); !ec && size > MaxFileSize) {
+    *why = path.string() + ": it is larger than a template file can be";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   if (!in && !in.eof()) {
-    *why = "cannot read " + path.string();
+    *why = path.string() + ": it cannot be read";
     return false;
   }
   *text = s.str();
@@ -45,6 +60,37 @@ std::optional<int> ParseCount(const std::string* text) {
   auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), n);
   if (ec != std::errc() || end != text->data() + text->size() || n < 1 || n > 1000) return std::nullopt;
   return n;
+}
+
+// The largest page a PDF may have: 14400 units, 200 inches, a side.
+constexpr double MaxPage = 14400;
+// More labels than any sheet has: a template that claims them is no sheet.
+constexpr std::size_t MaxCells = 10000;
+
+std::string Inches(double points) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", points / 72);
+  return text;
+}
+
+std::string Size(double width, double height) { return Inches(width) + " x " + Inches(height) + " in"; }
+
+// Why a template's sizes make no sheet, or empty when they do.  A size that
+// is no number (a length of 1e999in) fails the upper bounds.
+std::string AbsurdSizes(const SheetTemplate& s) {
+  if (s.PaperWidth <= 0 || s.PaperHeight <= 0) return "its page size is zero or less";
+  if (!(s.PaperWidth <= MaxPage && s.PaperHeight <= MaxPage))
+    return "its page (" + Size(s.PaperWidth, s.PaperHeight) + ") is larger than a PDF page can be (" +
+           Size(MaxPage, MaxPage) + ")";
+  if (s.CellWidth <= 0 || s.CellHeight <= 0) return "its label size is zero or less";
+  if (!(s.CellWidth <= s.PaperWidth && s.CellHeight <= s.PaperHeight))
+    return "its labels (" + Size(s.CellWidth, s.CellHeight) + ") are larger than its page (" +
+           Size(s.PaperWidth, s.PaperHeight) + ")";
+  if (!(s.Round >= 0 && s.Round < MaxPage && s.MarkupMargin >= 0 && s.MarkupMargin < MaxPage))
+    return "its corner radius or its text margin is out of range";
+  for (const SheetCell& c : s.Cells)
+    if (!(std::fabs(c.X) <= MaxPage && std::fabs(c.Y) <= MaxPage)) return "its labels lie far off the page";
+  return {};
 }
 
 std::optional<double> LengthOf(const XmlTag& tag, std::string_view name) {
@@ -91,9 +137,9 @@ std::vector<fs::path> TemplateCatalog::DefaultFolders() {
   return folders;
 }
 
-bool TemplateCatalog::LoadFolder(const fs::path& folder, std::string* why) {
+void TemplateCatalog::LoadFolder(const fs::path& folder) {
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return true;
+  if (!fs::is_directory(folder, ec)) return;
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(folder, ec))
     if (e.path().extension() == ".xml") files.push_back(e.path());
@@ -102,28 +148,29 @@ bool TemplateCatalog::LoadFolder(const fs::path& folder, std::string* why) {
   std::stable_partition(files.begin(), files.end(),
                         [](const fs::path& p) { return p.filename() == "paper-sizes.xml"; });
   for (const auto& file : files) {
-    std::string text;
-    if (!ReadFile(file, &text, why)) return false;
-    bool ok = file.filename() == "paper-sizes.xml" ? LoadPaperSizes(text, file.string(), why)
-                                                   : LoadTemplates(text, file.string(), why);
-    if (!ok) return false;
+    std::string text, why;
+    const bool ok = ReadFile(file, &text, &why) &&
+                    (file.filename() == "paper-sizes.xml" ? LoadPaperSizes(text, file.string(), &why)
+                                                          : LoadTemplates(text, file.string(), &why));
+    if (!ok) skipped_.push_back("skipped sheet template file " + why);
   }
-  return true;
 }
 
 bool TemplateCatalog::LoadPaperSizes(std::string_view xml, std::string_view origin, std::string* why) {
   XmlTagReader reader(xml);
   XmlTag tag;
+  std::map<std::string, std::pair<double, double>> read;
   while (reader.Next(&tag)) {
     if (tag.Closing || tag.Name != "Paper-size") continue;
     const std::string* id = tag.Attribute("id");
     auto w = LengthOf(tag, "width"), h = LengthOf(tag, "height");
-    if (id && w && h && *w > 0 && *h > 0) papers_[*id] = {*w, *h};
+    if (id && w && h && *w > 0 && *h > 0) read[*id] = {*w, *h};
   }
   if (!reader.Error().empty()) {
     *why = std::string(origin) + ": " + reader.Error();
     return false;
   }
+  for (const auto& [id, size] : read) papers_[id] = size;
   return true;
 }
 
@@ -135,22 +182,33 @@ bool TemplateCatalog::LoadTemplates(std::string_view xml, std::string_view origi
   }
   XmlTagReader reader(xml);
   XmlTag tag;
+  // Kept only once the whole file has been read.
+  std::vector<Entry> read;
+  std::vector<std::string> skipped;
   std::optional<Entry> current;
+  std::string absurd;  // why the current template is no sheet at all
   bool inShape = false, shapeSeen = false;
   auto finish = [&] {
     Entry& e = *current;
-    if (e.Equiv.empty() && e.Unusable.empty()) {
+    if (e.Equiv.empty() && e.Unusable.empty() && absurd.empty()) {
       SheetTemplate& s = *e.Sheet;
       if (!shapeSeen) e.Unusable = "it has no label shape";
       else if (s.Cells.empty()) e.Unusable = "it has no layout of its labels";
-      if (e.Unusable.empty())
+      if (e.Unusable.empty()) {
+        absurd = AbsurdSizes(s);
         std::sort(s.Cells.begin(), s.Cells.end(),
                   [](const SheetCell& a, const SheetCell& b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
+      }
     }
-    if (!e.Unusable.empty()) e.Sheet.reset();
-    byName_[Normalised(e.Brand + " " + e.Part)] = entries_.size();
-    entries_.push_back(std::move(e));
+    if (!absurd.empty()) {
+      skipped.push_back("skipped sheet template " + e.Brand + " " + e.Part + " of " + std::string(origin) + ": " +
+                        absurd);
+    } else {
+      if (!e.Unusable.empty()) e.Sheet.reset();
+      read.push_back(std::move(e));
+    }
     current.reset();
+    absurd.clear();
   };
   while (reader.Next(&tag)) {
     if (tag.Name == "Template") {
@@ -179,7 +237,7 @@ bool TemplateCatalog::LoadTemplates(std::string_view xml, std::string_view origi
         s.PaperId = size ? *size : "Other";
         if (s.PaperId == "Other") {
           auto w = LengthOf(tag, "width"), h = LengthOf(tag, "height");
-          if (w && h && *w > 0 && *h > 0) {
+          if (w && h) {
             s.PaperWidth = *w;
             s.PaperHeight = *h;
           } else {
@@ -210,7 +268,7 @@ bool TemplateCatalog::LoadTemplates(std::string_view xml, std::string_view origi
         continue;
       }
       auto w = LengthOf(tag, "width"), h = LengthOf(tag, "height");
-      if (!w || !h || *w <= 0 || *h <= 0) {
+      if (!w || !h) {
         current->Unusable = "its label size is not given";
         continue;
       }
@@ -230,6 +288,11 @@ bool TemplateCatalog::LoadTemplates(std::string_view xml, std::string_view origi
         current->Unusable = "a layout of its labels is incomplete";
         continue;
       }
+      if (s.Cells.size() + static_cast<std::size_t>(*nx) * static_cast<std::size_t>(*ny) > MaxCells) {
+        absurd = "it has more than " + std::to_string(MaxCells) + " labels on a sheet";
+        s.Cells.clear();
+        continue;
+      }
       for (int iy = 0; iy < *ny; ++iy)
         for (int ix = 0; ix < *nx; ++ix) s.Cells.push_back({*x0 + ix * dx, *y0 + iy * dy});
     }
@@ -239,6 +302,11 @@ bool TemplateCatalog::LoadTemplates(std::string_view xml, std::string_view origi
     *why = std::string(origin) + ": " + reader.Error();
     return false;
   }
+  for (Entry& e : read) {
+    byName_[Normalised(e.Brand + " " + e.Part)] = entries_.size();
+    entries_.push_back(std::move(e));
+  }
+  skipped_.insert(skipped_.end(), skipped.begin(), skipped.end());
   return true;
 }
 
@@ -285,10 +353,22 @@ std::optional<SheetTemplate> TemplateCatalog::Find(std::string_view name, std::s
   return std::nullopt;
 }
 
-std::optional<SheetTemplate> FindInstalledSheet(std::string_view name, std::string* why) {
+std::vector<SheetTemplate> TemplateCatalog::Sheets() const {
+  std::vector<SheetTemplate> sheets;
+  std::string why;
+  for (const auto& [name, index] : byName_)
+    if (auto s = Resolve(entries_[index], &why)) sheets.push_back(std::move(*s));
+  return sheets;
+}
+
+TemplateCatalog InstalledTemplates() {
   TemplateCatalog catalog;
-  for (const fs::path& folder : TemplateCatalog::DefaultFolders())
-    if (!catalog.LoadFolder(folder, why)) return std::nullopt;
+  for (const fs::path& folder : TemplateCatalog::DefaultFolders()) catalog.LoadFolder(folder);
+  return catalog;
+}
+
+std::optional<SheetTemplate> FindInstalledSheet(std::string_view name, std::string* why) {
+  const TemplateCatalog catalog = InstalledTemplates();
   if (catalog.Size() == 0) {
     *why = "no sheet templates are installed (Debian package glabels-data)";
     return std::nullopt;

@@ -41,7 +41,11 @@ struct SheetTemplate {
 std::string_view DefaultSheetName(LabelStock stock, Paper paper);
 
 // Every template of some template files, found by name.  Files are read
-// whole when loaded; nothing is read again.
+// whole when loaded; nothing is read again.  A file that cannot be read or
+// is no template file, and a template of absurd sizes (a page larger than a
+// PDF page can be, labels larger than their page, sizes of zero or less, more
+// labels than any sheet has), are left out, each with one line in Skipped();
+// one bad file in the user's folder keeps no sheet from printing.
 class TemplateCatalog {
  public:
   // Where glabels-data installs its templates, then the user's own folder
@@ -49,10 +53,10 @@ class TemplateCatalog {
   static std::vector<std::filesystem::path> DefaultFolders();
 
   // Reads every *.xml file of the folder: paper sizes first, then the
-  // templates.  A missing folder is no error; a file it cannot read or
-  // parse is (the catalogue keeps what it read before).
-  bool LoadFolder(const std::filesystem::path& folder, std::string* why);
-  // One file's text; origin names it in error messages.
+  // templates.  A missing folder holds none.
+  void LoadFolder(const std::filesystem::path& folder);
+  // One file's text; origin names it in messages.  False with the reason
+  // when it is not a template file: nothing of it is kept.
   bool LoadTemplates(std::string_view xml, std::string_view origin, std::string* why);
   bool LoadPaperSizes(std::string_view xml, std::string_view origin, std::string* why);
 
@@ -60,8 +64,13 @@ class TemplateCatalog {
   // alone when one brand has that part; case, hyphens and underscores do
   // not matter.  nullopt with the reason in *why.
   std::optional<SheetTemplate> Find(std::string_view name, std::string* why) const;
+  // Every template that can be used, equivalent parts too, by name.
+  std::vector<SheetTemplate> Sheets() const;
 
   std::size_t Size() const { return entries_.size(); }
+  // What was left out, one line each: "skipped sheet template file FILE:
+  // line 3: ...", "skipped sheet template Brand Part of FILE: ...".
+  const std::vector<std::string>& Skipped() const { return skipped_; }
 
  private:
   struct Entry {
@@ -74,7 +83,12 @@ class TemplateCatalog {
   std::vector<Entry> entries_;
   std::map<std::string, std::size_t> byName_;                // normalised "brand part"
   std::map<std::string, std::pair<double, double>> papers_;  // id -> width, height
+  std::vector<std::string> skipped_;
 };
+
+// The templates of the installed glabels-data and of the user's own
+// template folder.
+TemplateCatalog InstalledTemplates();
 
 // A template by name from the installed glabels-data and the user's own
 // template folder; nullopt with the reason in *why.
