@@ -61,9 +61,14 @@ class Install : public ::testing::Test {
 TEST_F(Install, TheInstalledProgramRunsAndPrintsAndTheUninstallTakesItAway) {
   const std::string bin = "/usr/" WRENLET_INSTALL_BINDIR, plugins = "/usr/" WRENLET_INSTALL_PLUGINDIR,
                     man = "/usr/" WRENLET_INSTALL_MANDIR, doc = "/usr/" WRENLET_INSTALL_DATAROOTDIR "/doc/wrenlet";
-  const std::set<std::string> expected = {
-      bin + "/wrenlet", plugins + "/libwrenlet-cups.so", plugins + "/libwrenlet-pdf.so", plugins + "/libwrenlet-sound.so",
-      man + "/man1/wrenlet.1", man + "/man5/wrenlet.5",         doc + "/README.md"};
+  const std::set<std::string> expected = {bin + "/wrenlet",
+                                          plugins + "/libwrenlet-cups.so",
+                                          plugins + "/libwrenlet-pdf.so",
+                                          plugins + "/libwrenlet-sound.so",
+                                          plugins + "/libwrenlet-icu.so",
+                                          man + "/man1/wrenlet.1",
+                                          man + "/man5/wrenlet.5",
+                                          doc + "/README.md"};
   // A second later than this, any file written now has a newer time.
   const auto start = fs::file_time_type::clock::now() - std::chrono::seconds(1);
 
@@ -102,6 +107,10 @@ TEST_F(Install, TheInstalledProgramRunsAndPrintsAndTheUninstallTakesItAway) {
   const Ran version = Shell(Quoted(program) + " --version");
   EXPECT_EQ(version.Status, 0);
   EXPECT_TRUE(version.Output.starts_with("wrenlet 2.14\nCopyright ")) << version.Output;
+  // The installed ICU plugin writes Cyrillic in Latin letters.
+  const Ran cyrillic =
+      support::RunShell(Quoted(program) + " print small --text '\xD0\x9C\xD0\xB8\xD1\x80' -o - 2>/dev/null");
+  EXPECT_EQ(cyrillic.Output, "\r\nMir\r\n\r\n\r\n\r\n\r\n") << cyrillic.Output;
 
   // A small free-style label with no CUPS destination: the installed printer
   // plugin writes it to LPT1.PRN in the working folder.
