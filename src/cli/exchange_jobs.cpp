@@ -5,18 +5,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
-#include "addressbook/exchange/exchange_writers.h"
-#include "addressbook/exchange/text_codec.h"
 #include "addressbook/address_file.h"
 #include "addressbook/address_lock.h"
 #include "addressbook/address_snapshot.h"
-#include "platform/runtime.h"
+#include "addressbook/exchange/exchange_writers.h"
+#include "addressbook/exchange/text_codec.h"
 #include "cli/exit_codes.h"
 #include "cli/usage.h"
+#include "labels/countries.h"
+#include "platform/runtime.h"
 
 namespace cli {
 
@@ -107,64 +107,18 @@ bool WriteFileWhole(const std::string& path, const std::string& text, std::strin
   return ok;
 }
 
-struct Country {
-  const char* Code;
-  std::vector<std::string> Names;
-};
-
-const Country Countries[] = {
-    {"US", {"USA", "U.S.A.", "United States", "United States of America", "U.S."}},
-    {"GB", {"UK", "U.K.", "United Kingdom", "Great Britain", "England", "Scotland", "Wales", "Northern Ireland"}},
-    {"IE", {"Ireland", "Éire", "Eire"}},
-    {"CA", {"Canada"}},
-    {"AU", {"Australia"}},
-    {"NZ", {"New Zealand"}},
-    {"DE", {"Germany", "Deutschland", "BRD"}},
-    {"AT", {"Austria", "Österreich"}},
-    {"CH", {"Switzerland", "Schweiz", "Suisse", "Svizzera"}},
-    {"FR", {"France"}},
-    {"BE", {"Belgium", "België", "Belgique", "Belgien"}},
-    {"NL", {"Netherlands", "Nederland", "The Netherlands", "Holland"}},
-    {"LU", {"Luxembourg", "Luxemburg"}},
-    {"DK", {"Denmark", "Danmark"}},
-    {"SE", {"Sweden", "Sverige"}},
-    {"NO", {"Norway", "Norge"}},
-    {"FI", {"Finland", "Suomi"}},
-    {"ES", {"Spain", "España"}},
-    {"PT", {"Portugal"}},
-    {"IT", {"Italy", "Italia"}},
-    {"PL", {"Poland", "Polska"}},
-    {"CZ", {"Czech Republic", "Czechia", "Česko"}},
-    {"JP", {"Japan", "日本"}},
-    {"MX", {"Mexico", "México"}},
-    {"BR", {"Brazil", "Brasil"}},
-};
-
 }  // namespace
 
-std::vector<std::string> LocaleCountryNames() {
-  const char* locale = nullptr;
-  for (const char* var : {"LC_ALL", "LC_ADDRESS", "LANG"}) {
-    const char* value = std::getenv(var);
-    if (value && *value) {
-      locale = value;
-      break;
-    }
-  }
-  if (!locale) return {};
-  // language_TERRITORY.codeset@modifier
-  std::string_view name = locale;
-  std::size_t underscore = name.find('_');
-  if (underscore == std::string_view::npos || name.size() < underscore + 3) return {};
-  std::string code = AsciiUpper(name.substr(underscore + 1, 2));
-  for (const Country& c : Countries) {
-    if (code != c.Code) continue;
-    std::vector<std::string> names = c.Names;
-    names.emplace_back(c.Code);
-    return names;
-  }
-  return {code};
+std::vector<std::string> CountryNames(std::string_view name) {
+  const labels::Country* c = labels::FindCountry(name);
+  if (!c) return name.empty() ? std::vector<std::string>{} : std::vector<std::string>{std::string(name)};
+  std::vector<std::string> names{c->Name};
+  names.insert(names.end(), c->Names.begin(), c->Names.end());
+  names.push_back(c->Code);
+  return names;
 }
+
+std::vector<std::string> LocaleCountryNames() { return CountryNames(labels::LocaleCountry()); }
 
 int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
   std::vector<ImportFile> files;

@@ -13,12 +13,15 @@
 
 #include "addressbook/book_read.h"
 #include "addressbook/record_selection.h"
+#include "cli/exchange_jobs.h"
 #include "cli/exit_codes.h"
 #include "cli/label_text.h"
 #include "cli/print_from_file.h"
 #include "cli/print_run.h"
 #include "cli/stop_signals.h"
 #include "cli/usage.h"
+#include "labels/address_layout.h"
+#include "labels/countries.h"
 #include "platform/cp437.h"
 #include "platform/runtime.h"
 #include "print/destination.h"
@@ -41,7 +44,10 @@ constexpr OptionSpec Sheet{'\0', "sheet", true};
 constexpr OptionSpec Start{'\0', "start", true};
 constexpr OptionSpec Outline{'\0', "outline"};
 constexpr OptionSpec From{'\0', "from", true};
-constexpr OptionSpec Options[] = {Records, Return, Text, Copies, DryRun, Output, Printer, Sheet, Start, Outline, From};
+constexpr OptionSpec Layout{'\0', "layout", true};
+constexpr OptionSpec HomeCountry{'\0', "home-country", true};
+constexpr OptionSpec Options[] = {Records, Return, Text,    Copies, DryRun, Output,     Printer,
+                                  Sheet,   Start,  Outline, From,   Layout, HomeCountry};
 
 constexpr char Who[] = "wrenlet print";
 constexpr int MaxCopies = 32767;
@@ -61,6 +67,14 @@ constexpr std::string_view Help =
     "                      import' reads it, instead of the book ('-': standard\n"
     "                      input); --records and --return count in the file\n"
     "      --return=N      record N is the return address on large labels\n"
+    "      --layout=LAYOUT classic (the default: name, street, city and state,\n"
+    "                      zip) or postal (the last lines as the country's post\n"
+    "                      writes them, and the country when it is not the home\n"
+    "                      one)\n"
+    "      --home-country=NAME\n"
+    "                      the home country, a name or a code (default: the\n"
+    "                      locale's): the book's addresses and those without a\n"
+    "                      country follow its rules\n"
     "      --text          the operands are the lines of one free-style label: up\n"
     "                      to 4 on small, 16 on large, 60 characters each\n"
     "  -c, --copies=N      print each label N times, 1 to 32767 (default 1)\n"
@@ -115,11 +129,12 @@ std::string Shown(const std::string& cp437) {
   return out;
 }
 
+// UTF-8 lines on one line.
 std::string Joined(const std::vector<std::string>& lines) {
   std::string out;
   for (const auto& l : lines) {
     if (!out.empty()) out += " / ";
-    out += Shown(l);
+    out += l;
   }
   return out;
 }
@@ -196,10 +211,10 @@ bool TakeText(const Invocation& call, PrintRun& run) {
 // saying why when there are none to print, else 0.
 int TakeAddresses(const Invocation& call, const std::string* from, const std::vector<addressbook::RecordRange>& ranges,
                   int returnRecord, PrintRun& run) {
-  std::vector<AddressRecord> book;
+  std::vector<labels::MailAddress> book;
   const std::string holder = from ? "'" + *from + "'" : "the book";
   if (from) {
-    FromFile read = ReadAddressesFrom(*from);
+    FromFile read = ReadAddressesFrom(*from, run.Layout, CountryNames(run.HomeCountry));
     for (const std::string& line : read.Said) SayError(call.Err, Who, line);
     if (read.Code != 0) return read.Code;
     book = std::move(read.Addresses);
@@ -208,14 +223,16 @@ int TakeAddresses(const Invocation& call, const std::string* from, const std::ve
       return Exit::DataError;
     }
   } else {
+    std::vector<AddressRecord> records;
     std::string why;
-    switch (addressbook::ReadBook(book, &why)) {
+    switch (addressbook::ReadBook(records, &why)) {
       case addressbook::BookRead::Missing:
         SayError(call.Err, Who, std::string("no address book here: no ") + addressbook::AddressFileName);
         return Exit::NoInput;
       case addressbook::BookRead::Failed: SayError(call.Err, Who, why); return Exit::IoError;
       case addressbook::BookRead::Read: break;
     }
+    for (const AddressRecord& r : records) book.push_back(labels::AddressOfRecord(r));
     if (book.empty()) {
       SayError(call.Err, Who, "the address book is empty");
       return Exit::DataError;
@@ -241,11 +258,13 @@ int TakeAddresses(const Invocation& call, const std::string* from, const std::ve
 
 void ListRun(const Invocation& call, const PrintRun& run) {
   if (run.FreeStyle()) {
-    std::fprintf(call.Out, "text  %s\n", Joined(run.Text).c_str());
+    std::vector<std::string> text;
+    for (const std::string& line : run.Text) text.push_back(Shown(line));
+    std::fprintf(call.Out, "text  %s\n", Joined(text).c_str());
   } else {
     if (run.Stock == print::LabelStock::Large)
       std::fprintf(call.Out, "from  %s\n", Joined(ReturnLinesOf(run)).c_str());
-    for (const AddressRecord& to : run.Addresses)
+    for (const labels::MailAddress& to : run.Addresses)
       std::fprintf(call.Out, "to    %s\n", Joined(LinesOf(run, to)).c_str());
   }
   std::fprintf(call.Out, "%s, %s each\n", Amount(run).c_str(), Counted(run.Copies, "copy", "copies").c_str());
@@ -329,6 +348,15 @@ int RunPrint(const Invocation& call) {
     return call.UsageError("small labels carry no return address");
   }
   if (args.Has(Output) && args.Has(Printer)) return call.UsageError("-o and --printer do not go together");
+  if (const std::string* name = args.Last(Layout)) {
+    if (*name == "postal") {
+      run.Layout = labels::AddressLayout::Postal;
+    } else if (*name != "classic") {
+      return call.UsageError("unknown layout '" + *name + "': classic or postal");
+    }
+  }
+  const std::string* home = args.Last(HomeCountry);
+  run.HomeCountry = home ? *home : labels::LocaleCountry();
 
   // How a printer that lays out pages places the labels: the menus' settings
   // from the environment, and what the words add.

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cli/exchange_jobs.h"
 #include "cli/exit_codes.h"
 #include "addressbook/exchange/contact_reading.h"
 #include "addressbook/exchange/messages.h"
@@ -26,9 +25,15 @@ bool ReadAll(int fd, std::string& bytes) {
   }
 }
 
+// Both forms of a field: as the file writes it, and as the book holds it.
+labels::LabelText TextOf(const std::string& written, std::string_view codePage) {
+  return {written, std::string(codePage)};
+}
+
 }  // namespace
 
-FromFile ReadAddressesFrom(const std::string& name) {
+FromFile ReadAddressesFrom(const std::string& name, labels::AddressLayout layout,
+                           const std::vector<std::string>& homeCountry) {
   FromFile from;
   addressbook::ImportFile file{name, {}};
   const int fd = name == "-" ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -41,7 +46,9 @@ FromFile ReadAddressesFrom(const std::string& name) {
   if (fd != STDIN_FILENO) ::close(fd);
 
   addressbook::ReadOptions options;
-  options.HomeCountry = LocaleCountryNames();
+  options.HomeCountry = homeCountry;
+  options.CountryLeftOut =
+      layout == labels::AddressLayout::Classic ? "not printed: the classic layout has no line for it" : "";
   addressbook::MessageLog log;
   addressbook::RepeatFilter repeats;
   addressbook::ReadContacts read = addressbook::ReadContactsOf({file}, options, repeats, log);
@@ -51,7 +58,12 @@ FromFile ReadAddressesFrom(const std::string& name) {
     from.Code = Exit::DataError;
     return from;
   }
-  for (addressbook::ReadContact& c : read.Contacts) from.Addresses.push_back(c.Mapped.Record);
+  for (const addressbook::ReadContact& c : read.Contacts) {
+    const addressbook::AddressRecord& r = c.Mapped.Record;
+    const addressbook::WrittenContact& w = c.Mapped.Written;
+    from.Addresses.push_back({TextOf(w.Name, r.Name), TextOf(w.Street, r.Street), TextOf(w.City, r.City),
+                              TextOf(w.State, r.State), TextOf(w.Zip, r.Zip), w.Country});
+  }
   return from;
 }
 

@@ -82,7 +82,7 @@ void PrintLargeFromRecords() {
   FillToLines(to);
   ShowLargePreview();
   AskQuantity();
-  PrintCopies(LargeAddressLabel);
+  PrintCopies(LargeRecordLabel);
 }
 
 void PrintSmallFromRecord() {
@@ -103,7 +103,7 @@ void PrintSmallFromRecord() {
   FillToLines(to);
   ShowSmallPreview();
   AskQuantity();
-  PrintCopies(SmallAddressLabel);
+  PrintCopies(SmallRecordLabel);
 }
 
 }  // namespace labels

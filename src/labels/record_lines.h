@@ -1,4 +1,5 @@
-// Label lines filled from stored addresses instead of typed ones.
+// Label lines filled from stored addresses instead of typed ones, in the
+// layout the labels from records are printed in (RecordLabels).
 #pragma once
 
 #include "addressbook/address_file.h"

@@ -70,7 +70,7 @@ ReadContacts ReadContactsOf(const std::vector<ImportFile>& files, const ReadOpti
                                               ? ReadVCards(file.Name, file.Bytes, log)
                                               : ReadCsv(file.Name, file.Bytes, {options.Delimiter, options.Encoding}, log);
     for (const Contact& c : contacts) {
-      MappedContact m = MapContact(c, options.HomeCountry, log);
+      MappedContact m = MapContact(c, options.HomeCountry, options.CountryLeftOut, log);
       if (m.Empty) {
         ++read.Empty;
         log.Note(c.At, "nothing for the book's six fields, skipped");

@@ -1,0 +1,46 @@
+// The countries an address may be sent to, as the postal layout knows
+// them: the names each is written under, and how its post writes the last
+// lines of an address.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace labels {
+
+// How a country's post writes the lines after the street, from the
+// postal administrations' addressing rules (the UPU's pages of its members).
+enum class LastLines {
+  CityStateZip,      // one line: "Dover DE 19901"
+  CityStateTwoZip,   // one line, two blanks before the postal code: "Ottawa ON  K1A 0B6"
+  CityThenZip,       // the town, then the postcode alone: "London" / "SW1A 1AA" (no county)
+  CityStateThenZip,  // the town and its region, then the postcode alone
+  ZipCity,           // one line: "10115 Berlin" (no region)
+  ZipCityState,      // one line, the province after the town: "00144 Roma RM"
+  Japan,             // postcode, prefecture and town, street, name; in Latin letters "Town, PREFECTURE ZIP"
+  China,             // postcode, province and town, street, name; in Latin letters "Town, Province ZIP"
+  Korea,             // province and town, street, name, postcode; in Latin letters "Town, Province ZIP"
+};
+
+struct Country {
+  std::string Code;                // ISO 3166 alpha-2
+  std::string Name;                // in English, as the country line writes it (in capitals)
+  std::vector<std::string> Names;  // every other name and code it is written under
+  LastLines Last;
+};
+
+// The country written as `name` (a name in English or its own language,
+// or its two- or three-letter code, in any case, with or without dots), or
+// nullptr for one this does not know.
+const Country* FindCountry(std::string_view name);
+
+// The country of the user's locale (LC_ALL, else LC_ADDRESS, else LANG):
+// its two-letter code, in capitals; empty for the C locale.
+std::string LocaleCountry();
+
+// `name` compared as the country lines compare it: without blanks at the
+// ends and dots, in lower case.
+std::string CountryKey(std::string_view name);
+
+}  // namespace labels
