@@ -1,6 +1,7 @@
 #include "cli/import_command.h"
 
 #include <string>
+#include <utility>
 
 #include "cli/exchange_jobs.h"
 
@@ -73,7 +74,10 @@ int Run(const Invocation& call) {
   o.Strict = call.Args.Has(Strict);
   o.DryRun = call.Args.Has(DryRun);
   o.HomeCountry = cli::LocaleCountryNames();
-  for (const std::string& name : call.Args.Values(HomeCountry)) o.HomeCountry.push_back(name);
+  // A country given by one of its names or codes is the country under all
+  // of them.
+  for (const std::string& name : call.Args.Values(HomeCountry))
+    for (std::string& also : cli::CountryNames(name)) o.HomeCountry.push_back(std::move(also));
   return cli::RunImport(request, call.Out, call.Err);
 }
 
