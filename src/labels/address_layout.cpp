@@ -94,12 +94,11 @@ std::vector<LabelText> PostalLines(const MailAddress& a, LastLines last) {
     case LastLines::CityStateThenZip: return {name, street, Joined(city, state, ", "), zip};
     case LastLines::ZipCity: return {name, street, Joined(zip, city, " ")};
     case LastLines::ZipCityState: return {name, street, Joined(Joined(zip, city, " "), state, " ")};
-    case LastLines::Japan:
-    case LastLines::China:
-    case LastLines::Korea: break;
+    case LastLines::PostcodeFirst:
+    case LastLines::PostcodeLast: break;
   }
   if (!InEastAsianScript(a)) return {name, street, Joined(Joined(city, state, ", "), zip, " ")};
-  if (last == LastLines::Korea) return {Joined(state, city, " "), street, name, zip};
+  if (last == LastLines::PostcodeLast) return {Joined(state, city, " "), street, name, zip};
   return {zip, Joined(state, city, "", " "), street, name};
 }
 

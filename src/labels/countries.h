@@ -18,9 +18,10 @@ enum class LastLines {
   CityStateThenZip,  // the town and its region, then the postcode alone
   ZipCity,           // one line: "10115 Berlin" (no region)
   ZipCityState,      // one line, the province after the town: "00144 Roma RM"
-  Japan,             // postcode, prefecture and town, street, name; in Latin letters "Town, PREFECTURE ZIP"
-  China,             // postcode, province and town, street, name; in Latin letters "Town, Province ZIP"
-  Korea,             // province and town, street, name, postcode; in Latin letters "Town, Province ZIP"
+  // In the country's own script, from the largest place to the person:
+  PostcodeFirst,  // postcode, province and town, street, name (Japan, China)
+  PostcodeLast,   // province and town, street, name, postcode (Korea)
+  // in Latin letters both the name first and "Town, Province ZIP" last.
 };
 
 struct Country {
