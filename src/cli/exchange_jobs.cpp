@@ -112,9 +112,10 @@ bool WriteFileWhole(const std::string& path, const std::string& text, std::strin
 std::vector<std::string> CountryNames(std::string_view name) {
   const labels::Country* c = labels::FindCountry(name);
   if (!c) return name.empty() ? std::vector<std::string>{} : std::vector<std::string>{std::string(name)};
-  std::vector<std::string> names{c->Name};
-  names.insert(names.end(), c->Names.begin(), c->Names.end());
-  names.push_back(c->Code);
+  std::vector<std::string> names{std::string(c->Name)};
+  for (const std::string_view other : c->Names)
+    if (!other.empty()) names.emplace_back(other);
+  names.emplace_back(c->Code);
   return names;
 }
 

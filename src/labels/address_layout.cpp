@@ -60,7 +60,7 @@ std::string AsciiCapitals(std::string s) {
 // The country line: the country in capitals, its English name when known.
 LabelText CountryLine(const std::string& written, const Country* known) {
   if (known) {
-    const std::string name = AsciiCapitals(known->Name);
+    const std::string name = AsciiCapitals(std::string(known->Name));
     return {name, name};
   }
   std::u32string text = platform::DecodeUtf8(written);

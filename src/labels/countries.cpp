@@ -19,7 +19,7 @@ using enum LastLines;
 // lines are those of a country this does not know, the town, region and
 // postcode on one line.
 // clang-format off
-const Country Countries[] = {
+constexpr Country Countries[] = {
     {"US", "United States", {"USA", "U.S.A.", "United States of America", "U.S.", "America"}, CityStateZip},
     {"GB", "United Kingdom", {"UK", "U.K.", "Great Britain", "England", "Scotland", "Wales", "Northern Ireland",
                               "GBR"}, CityThenZip},
@@ -73,8 +73,8 @@ const Country* FindCountry(std::string_view name) {
   if (key.empty()) return nullptr;
   for (const Country& c : Countries) {
     if (key == CountryKey(c.Code) || key == CountryKey(c.Name)) return &c;
-    for (const std::string& other : c.Names)
-      if (key == CountryKey(other)) return &c;
+    for (const std::string_view other : c.Names)
+      if (!other.empty() && key == CountryKey(other)) return &c;
   }
   return nullptr;
 }

@@ -3,9 +3,9 @@
 // lines of an address.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace labels {
 
@@ -25,9 +25,10 @@ enum class LastLines {
 };
 
 struct Country {
-  std::string Code;                // ISO 3166 alpha-2
-  std::string Name;                // in English, as the country line writes it (in capitals)
-  std::vector<std::string> Names;  // every other name and code it is written under
+  std::string_view Code;  // ISO 3166 alpha-2
+  std::string_view Name;  // in English, as the country line writes it (in capitals)
+  // Every other name and code it is written under; the rest are empty.
+  std::array<std::string_view, 8> Names;
   LastLines Last;
 };
 

@@ -312,7 +312,7 @@ TEST_F(PrintCommand, ThePostalLayoutWritesEachCountrysLinesAndTheClassicOneIsAsA
       Go({"small", "--from", "world.csv", "--layout", "postal", "--home-country", "Germany", "-o", "postal.prn"});
   ASSERT_EQ(postal.Code, 0) << postal.Err;
   EXPECT_EQ(postal.Err.find("country"), std::string::npos) << postal.Err;
-  const auto label = [](std::vector<std::string> lines) {
+  const auto label = [](const std::vector<std::string>& lines) {
     std::string out = "\r\n";
     for (const std::string& l : lines) out += (l.empty() ? "" : "            " + l) + "\r\n";
     return out;
