@@ -129,12 +129,13 @@ std::string Shown(const std::string& cp437) {
   return out;
 }
 
-// UTF-8 lines on one line.
+// UTF-8 lines on one line; a byte 0 of the book shows as the blank the
+// screen shows for it.
 std::string Joined(const std::vector<std::string>& lines) {
   std::string out;
   for (const auto& l : lines) {
     if (!out.empty()) out += " / ";
-    out += l;
+    for (const char c : l) out += c == '\0' ? ' ' : c;
   }
   return out;
 }

@@ -6,9 +6,11 @@
 
 namespace labels {
 
-// Lines 1 to 4: the return address, city and state joined by one blank.
+// Lines 1 to 4: the return address (classic: city and state joined by one
+// blank).
 void FillReturnLines(const addressbook::AddressRecord& r);
-// Lines 5 to 8: the "To" address, city and state joined by two blanks.
+// Lines 5 to 8: the "To" address (classic: city and state joined by two
+// blanks).
 void FillToLines(const addressbook::AddressRecord& r);
 
 }  // namespace labels
