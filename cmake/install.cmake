@@ -12,7 +12,8 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/platform/plugins.cpp APPEND
              PROPERTY COMPILE_DEFINITIONS WRENLET_INSTALLED_PLUGINS="${plugins_from_program}")
 
 install(TARGETS wrenlet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS wrenlet-cups wrenlet-pdf wrenlet-sound wrenlet-carddav LIBRARY DESTINATION ${WRENLET_INSTALL_PLUGINDIR})
+install(TARGETS wrenlet-cups wrenlet-pdf wrenlet-sound wrenlet-carddav wrenlet-icu LIBRARY
+        DESTINATION ${WRENLET_INSTALL_PLUGINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/man/wrenlet.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/man/wrenlet.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/wrenlet)

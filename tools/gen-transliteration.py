@@ -7,6 +7,8 @@ many of its marks as the code page keeps (U+01D8 ǘ gives ü), else its base
 letters (U+1EC7 ệ gives e), else the compatibility form (ﬁ gives fi, ＡＢ
 gives AB).  The hand-written entries in cp437_transliteration.cpp come first;
 this table only fills in what follows mechanically from the character data.
+Greek is not here: its letters are written in Latin letters through ICU, as
+the other scripts' are, never as the code page's mathematical symbols.
 Run: tools/gen-transliteration.py > src/platform/cp437_generated.inc (sorted by code point).
 """
 import unicodedata
@@ -14,8 +16,7 @@ import unicodedata
 CP437 = set(bytes(range(0x80, 0x100)).decode('cp437')) | set(chr(c) for c in range(0x20, 0x7f))
 
 RANGES = [(0x00A0, 0x024F), (0x1E00, 0x1EFF), (0x2000, 0x200A), (0x202F, 0x202F), (0x205F, 0x205F),
-          (0x3000, 0x3000), (0xFB00, 0xFB06), (0xFF01, 0xFF5E), (0x2070, 0x209F), (0x2150, 0x215F),
-          (0x0386, 0x03CE)]
+          (0x3000, 0x3000), (0xFB00, 0xFB06), (0xFF01, 0xFF5E), (0x2070, 0x209F), (0x2150, 0x215F)]
 
 
 def fits(text):

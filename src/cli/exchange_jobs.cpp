@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -17,6 +16,7 @@
 #include "cli/import_sources.h"
 #include "cli/stop_signals.h"
 #include "cli/usage.h"
+#include "labels/countries.h"
 #include "platform/runtime.h"
 #include "print/output_file.h"
 
@@ -46,71 +46,26 @@ bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && EqualsNoCase(s.substr(s.size() - suffix.size()), suffix);
 }
 
-struct Country {
-  const char* Code;
-  std::vector<std::string> Names;
-};
-
-const Country Countries[] = {
-    {"US", {"USA", "U.S.A.", "United States", "United States of America", "U.S."}},
-    {"GB", {"UK", "U.K.", "United Kingdom", "Great Britain", "England", "Scotland", "Wales", "Northern Ireland"}},
-    {"IE", {"Ireland", "Éire", "Eire"}},
-    {"CA", {"Canada"}},
-    {"AU", {"Australia"}},
-    {"NZ", {"New Zealand"}},
-    {"DE", {"Germany", "Deutschland", "BRD"}},
-    {"AT", {"Austria", "Österreich"}},
-    {"CH", {"Switzerland", "Schweiz", "Suisse", "Svizzera"}},
-    {"FR", {"France"}},
-    {"BE", {"Belgium", "België", "Belgique", "Belgien"}},
-    {"NL", {"Netherlands", "Nederland", "The Netherlands", "Holland"}},
-    {"LU", {"Luxembourg", "Luxemburg"}},
-    {"DK", {"Denmark", "Danmark"}},
-    {"SE", {"Sweden", "Sverige"}},
-    {"NO", {"Norway", "Norge"}},
-    {"FI", {"Finland", "Suomi"}},
-    {"ES", {"Spain", "España"}},
-    {"PT", {"Portugal"}},
-    {"IT", {"Italy", "Italia"}},
-    {"PL", {"Poland", "Polska"}},
-    {"CZ", {"Czech Republic", "Czechia", "Česko"}},
-    {"JP", {"Japan", "日本"}},
-    {"MX", {"Mexico", "México"}},
-    {"BR", {"Brazil", "Brasil"}},
-};
-
-}  // namespace
-
-std::vector<std::string> LocaleCountryNames() {
-  const char* locale = nullptr;
-  for (const char* var : {"LC_ALL", "LC_ADDRESS", "LANG"}) {
-    const char* value = std::getenv(var);
-    if (value && *value) {
-      locale = value;
-      break;
-    }
-  }
-  if (!locale) return {};
-  // language_TERRITORY.codeset@modifier
-  std::string_view name = locale;
-  std::size_t underscore = name.find('_');
-  if (underscore == std::string_view::npos || name.size() < underscore + 3) return {};
-  std::string code = AsciiUpper(name.substr(underscore + 1, 2));
-  for (const Country& c : Countries) {
-    if (code != c.Code) continue;
-    std::vector<std::string> names = c.Names;
-    names.emplace_back(c.Code);
-    return names;
-  }
-  return {code};
-}
-
 // "cannot change ADDRESS.DAT: Permission denied; nothing was imported", and
 // 77 for its mode or owner, 74 for anything else.
 int RefuseBook(std::FILE* err, const BookProblem& problem) {
   SayError(err, Importing, "cannot change " + problem.Name + ": " + problem.Reason + "; nothing was imported");
   return problem.NoPermission ? Exit::NoPermission : Exit::IoError;
 }
+
+}  // namespace
+
+std::vector<std::string> CountryNames(std::string_view name) {
+  const labels::Country* c = labels::FindCountry(name);
+  if (!c) return name.empty() ? std::vector<std::string>{} : std::vector<std::string>{std::string(name)};
+  std::vector<std::string> names{std::string(c->Name)};
+  for (const std::string_view other : c->Names)
+    if (!other.empty()) names.emplace_back(other);
+  names.emplace_back(c->Code);
+  return names;
+}
+
+std::vector<std::string> LocaleCountryNames() { return CountryNames(labels::LocaleCountry()); }
 
 int RunImport(const ImportRequest& request, std::FILE* out, std::FILE* err) {
   SourceDocuments inputs;

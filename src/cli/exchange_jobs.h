@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "addressbook/exchange/import_plan.h"
@@ -39,10 +40,14 @@ struct ExportRequest {
 // at all: a temporary file beside it, renamed over it once complete.
 int RunExport(const ExportRequest& request, std::FILE* out, std::FILE* err);
 
-// The names under which the country of the user's locale (LC_ALL, else
-// LC_ADDRESS, else LANG) may be written on an address: its two-letter code
-// and its names in English and its own languages.  Empty for the C locale
-// or a country this does not know.
+// The names under which the country written `name` (a name or a code) may
+// be written on an address: for a country the postal layout knows, its
+// names in English and its own languages and its codes; else `name` alone;
+// none for an empty name.
+std::vector<std::string> CountryNames(std::string_view name);
+
+// The names of the country of the user's locale (LC_ALL, else LC_ADDRESS,
+// else LANG); none for the C locale.
 std::vector<std::string> LocaleCountryNames();
 
 }  // namespace cli

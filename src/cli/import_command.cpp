@@ -1,6 +1,7 @@
 #include "cli/import_command.h"
 
 #include <string>
+#include <utility>
 
 #include "addressbook/carddav_source.h"
 #include "addressbook/exchange/text_codec.h"
@@ -122,7 +123,10 @@ int Run(const Invocation& call) {
   o.Strict = call.Args.Has(Strict);
   o.DryRun = call.Args.Has(DryRun);
   o.HomeCountry = cli::LocaleCountryNames();
-  for (const std::string& name : call.Args.Values(HomeCountry)) o.HomeCountry.push_back(name);
+  // A country given by one of its names or codes is the country under all
+  // of them.
+  for (const std::string& name : call.Args.Values(HomeCountry))
+    for (std::string& also : cli::CountryNames(name)) o.HomeCountry.push_back(std::move(also));
   for (const std::string& source : request.Files)
     if (const std::string problem = SourceProblem(source); !problem.empty()) return call.UsageError(problem);
   if (const std::string* v = call.Args.Last(Book)) request.Server.Book = *v;

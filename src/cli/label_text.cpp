@@ -28,6 +28,11 @@ bool LabelText(std::string_view utf8, std::size_t width, std::string& line, std:
     }
   }
   cp437::Transliteration t = cp437::FromUnicodeText(text);
+  if (!t.Romanised.empty()) {
+    std::string scripts;
+    for (const std::string& script : t.Romanised) scripts += (scripts.empty() ? "" : ", ") + script;
+    notes.push_back(scripts);
+  }
   if (!t.Transliterated.empty()) notes.push_back(Listed(t.Transliterated) + " printed as the nearest letters");
   if (!t.Unknown.empty()) notes.push_back(Listed(t.Unknown) + " not in code page 437, printed as '?'");
   if (t.Text.size() > width) {

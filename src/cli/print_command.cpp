@@ -12,6 +12,7 @@
 
 #include "addressbook/book_read.h"
 #include "addressbook/record_selection.h"
+#include "cli/exchange_jobs.h"
 #include "cli/exit_codes.h"
 #include "cli/label_text.h"
 #include "cli/print_from_file.h"
@@ -19,6 +20,8 @@
 #include "cli/progress_line.h"
 #include "cli/stop_signals.h"
 #include "cli/usage.h"
+#include "labels/address_layout.h"
+#include "labels/countries.h"
 #include "platform/cp437.h"
 #include "platform/runtime.h"
 #include "print/destination.h"
@@ -46,8 +49,10 @@ constexpr OptionSpec Book{'\0', "book", true};
 constexpr OptionSpec User{'\0', "user", true};
 constexpr OptionSpec CaCert{'\0', "cacert", true};
 constexpr OptionSpec ListSheetsOption{'\0', "list-sheets"};
-constexpr OptionSpec Options[] = {Records, Return,  Text, Copies, DryRun, Output, Printer,         Sheet,
-                                  Start,   Outline, From, Book,   User,   CaCert, ListSheetsOption};
+constexpr OptionSpec Layout{'\0', "layout", true};
+constexpr OptionSpec HomeCountry{'\0', "home-country", true};
+constexpr OptionSpec Options[] = {Records, Return, Text, Copies, DryRun, Output,           Printer, Sheet,      Start,
+                                  Outline, From,   Book, User,   CaCert, ListSheetsOption, Layout,  HomeCountry};
 
 constexpr char Who[] = "wrenlet print";
 constexpr int MaxCopies = 32767;
@@ -74,6 +79,14 @@ constexpr std::string_view Help =
     "      --user=NAME     --from URL: log in as NAME\n"
     "      --cacert=FILE   --from URL: trust the CA certificates of FILE too\n"
     "      --return=N      record N is the return address on large labels\n"
+    "      --layout=LAYOUT classic (the default: name, street, city and state,\n"
+    "                      zip) or postal (the last lines as the country's post\n"
+    "                      writes them, and the country when it is not the home\n"
+    "                      one)\n"
+    "      --home-country=NAME\n"
+    "                      the home country, a name or a code (default: the\n"
+    "                      locale's): the book's addresses and those without a\n"
+    "                      country follow its rules\n"
     "      --text          the operands are the lines of one free-style label: up\n"
     "                      to 4 on small, 16 on large, 60 characters each\n"
     "  -c, --copies=N      print each label N times, 1 to 32767 (default 1)\n"
@@ -135,11 +148,13 @@ std::string Shown(const std::string& cp437) {
   return out;
 }
 
+// UTF-8 lines on one line; a byte 0 of the book shows as the blank the
+// screen shows for it.
 std::string Joined(const std::vector<std::string>& lines) {
   std::string out;
   for (const auto& l : lines) {
     if (!out.empty()) out += " / ";
-    out += Shown(l);
+    for (const char c : l) out += c == '\0' ? ' ' : c;
   }
   return out;
 }
@@ -183,17 +198,20 @@ bool TakeText(const Invocation& call, PrintRun& run) {
 // saying why when there are none to print, else 0.
 int TakeAddresses(const Invocation& call, const std::string* from, const ServerOptions& server,
                   const std::vector<addressbook::RecordRange>* named, int returnRecord, PrintRun& run) {
-  std::vector<AddressRecord> book;
+  std::vector<labels::MailAddress> book;
   const std::string holder = from ? "'" + *from + "'" : "the book";
   if (from) {
-    if (const int code = ReadAddressesFrom(*from, server, call.Err, book); code != 0) return code;
+    if (const int code = ReadAddressesFrom(*from, server, run.Layout, CountryNames(run.HomeCountry), call.Err, book);
+        code != 0)
+      return code;
     if (book.empty()) {
       SayError(call.Err, Who, holder + " holds no address");
       return Exit::DataError;
     }
   } else {
+    std::vector<AddressRecord> records;
     std::string why;
-    switch (addressbook::ReadBook(book, &why)) {
+    switch (addressbook::ReadBook(records, &why)) {
       case addressbook::BookRead::Missing:
         SayError(call.Err, Who, std::string("no address book here: no ") + addressbook::AddressFileName);
         return Exit::NoInput;
@@ -201,6 +219,7 @@ int TakeAddresses(const Invocation& call, const std::string* from, const ServerO
       case addressbook::BookRead::Denied: SayError(call.Err, Who, why); return Exit::NoPermission;
       case addressbook::BookRead::Read: break;
     }
+    for (const AddressRecord& r : records) book.push_back(labels::AddressOfRecord(r));
     if (book.empty()) {
       SayError(call.Err, Who, "the address book is empty");
       return Exit::DataError;
@@ -237,10 +256,12 @@ int TakeAddresses(const Invocation& call, const std::string* from, const ServerO
 
 void ListRun(const Invocation& call, const PrintRun& run) {
   if (run.FreeStyle()) {
-    std::fprintf(call.Out, "text  %s\n", Joined(run.Text).c_str());
+    std::vector<std::string> text;
+    for (const std::string& line : run.Text) text.push_back(Shown(line));
+    std::fprintf(call.Out, "text  %s\n", Joined(text).c_str());
   } else {
     if (run.Stock == print::LabelStock::Large) std::fprintf(call.Out, "from  %s\n", Joined(ReturnLinesOf(run)).c_str());
-    for (const AddressRecord& to : run.Addresses)
+    for (const labels::MailAddress& to : run.Addresses)
       std::fprintf(call.Out, "to    %s\n", Joined(LinesOf(run, to)).c_str());
   }
   std::fprintf(call.Out, "%s, %s each\n", Amount(run).c_str(), Counted(run.Copies, "copy", "copies").c_str());
@@ -366,6 +387,15 @@ int RunPrint(const Invocation& call) {
     return call.UsageError("small labels carry no return address");
   }
   if (args.Has(Output) && args.Has(Printer)) return call.UsageError("-o and --printer do not go together");
+  if (const std::string* name = args.Last(Layout)) {
+    if (*name == "postal") {
+      run.Layout = labels::AddressLayout::Postal;
+    } else if (*name != "classic") {
+      return call.UsageError("unknown layout '" + *name + "': classic or postal");
+    }
+  }
+  const std::string* home = args.Last(HomeCountry);
+  run.HomeCountry = home ? *home : labels::LocaleCountry();
 
   // How a printer that lays out pages places the labels: the menus' settings
   // from the environment, and what the words add.

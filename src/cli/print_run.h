@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "addressbook/address_file.h"
+#include "labels/address_layout.h"
 #include "print/label.h"
 
 namespace cli {
@@ -20,9 +20,14 @@ inline constexpr int LineWidth = 60;
 struct PrintRun {
   print::LabelStock Stock = print::LabelStock::Small;
   // Address labels: one label for each, in this order.
-  std::vector<addressbook::AddressRecord> Addresses;
+  std::vector<labels::MailAddress> Addresses;
   // Large address labels: the return address on every one.
-  addressbook::AddressRecord ReturnAddress;
+  labels::MailAddress ReturnAddress;
+  // How the addresses are laid out, and the country whose rules an address
+  // without one follows and whose addresses have no country line (a name or
+  // a code; empty when none is known).
+  labels::AddressLayout Layout = labels::AddressLayout::Classic;
+  std::string HomeCountry;
   // Free-style lines instead of addresses when not empty: code page 437 lines, at
   // most FreeStyleLines(Stock) of at most LineWidth characters.
   std::vector<std::string> Text;
@@ -32,9 +37,9 @@ struct PrintRun {
   long Labels() const;
 };
 
-// The lines of one label as this run prints them, for a listing: the "To"
-// lines of an address, or the free-style lines.
-std::vector<std::string> LinesOf(const PrintRun& run, const addressbook::AddressRecord& to);
+// The "To" lines of an address as this run prints them, for a listing, in
+// UTF-8.
+std::vector<std::string> LinesOf(const PrintRun& run, const labels::MailAddress& to);
 // The return address's lines on this run's large address labels.
 std::vector<std::string> ReturnLinesOf(const PrintRun& run);
 

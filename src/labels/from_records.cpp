@@ -81,7 +81,7 @@ void PrintLargeFromRecords() {
   FillToLines(to);
   ShowLargePreview();
   AskQuantity();
-  PrintCopies(LargeAddressLabel);
+  PrintCopies(LargeRecordLabel);
 }
 
 void PrintSmallFromRecord() {
@@ -102,7 +102,7 @@ void PrintSmallFromRecord() {
   FillToLines(to);
   ShowSmallPreview();
   AskQuantity();
-  PrintCopies(SmallAddressLabel);
+  PrintCopies(SmallRecordLabel);
 }
 
 }  // namespace labels

@@ -13,7 +13,8 @@ constexpr int LabelLineCount = 16;
 // Lines 1 to 16; index 0 is unused so that line numbers read as they count.
 extern platform::String60 LabelLines[LabelLineCount + 1];
 
-// Empties every line, as at the start of the program.
+// Empties every line and puts the layout of the labels from records back
+// to the classic one, as at the start of the program.
 void ResetState();
 
 }  // namespace labels

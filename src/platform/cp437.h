@@ -3,9 +3,11 @@
 // else the program handles code page 437 bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cp437 {
 
@@ -65,18 +67,47 @@ struct Transliteration {
   std::string Text;               // code page 437 bytes
   std::u32string Transliterated;  // characters written as others (each once, as first met)
   std::u32string Unknown;         // characters written as '?' (each once, as first met)
+  // The scripts written in Latin letters, each once as first met, as the
+  // user is told of them: "Cyrillic in Latin letters", "Chinese characters
+  // as pinyin".
+  std::vector<std::string> Romanised;
 };
 
-// Unicode text as code page 437.  A letter followed by combining marks is
-// composed first (e and U+0301 is the code page's e acute); then each
-// character the code page has is itself, control codes included (a glyph of
-// the screen, such as U+263A, gives its code; a tab is a blank); others are
-// transliterated from one table (Ł gives L, ø o, Œ OE, curly quotes straight
-// ones, dashes -, … ..., € EUR, full-width letters their plain forms, accents
-// the code page lacks are dropped); anything left, CJK or emoji, is '?'.
-// Marks that do not compose and zero-width characters are dropped and count
-// as transliterated; variation selectors and skin tones go without a word.
-// The result never depends on the locale.
+// Unicode text as code page 437.  Text every character of which the code
+// page has is those codes, so that the book's own text, which leaves the
+// program as the glyphs the screen shows, comes back byte for byte.  In
+// other text, a letter followed by combining marks is composed first (e and
+// U+0301 is the code page's e acute); then each character the code page has
+// is itself, control codes included (a glyph of the screen, such as U+263A,
+// gives its code; a tab is a blank); the letters of scripts the code page
+// has no letters for (Greek, Cyrillic, Armenian, Georgian, Hebrew, Arabic,
+// the Indic scripts, Thai, Hangul, Kana, Han) are written in Latin letters
+// through ICU (RomaniseRun), a word at a time; others are transliterated
+// from one table (Ł gives L, ø o, Œ OE, curly quotes straight ones, dashes
+// -, … ..., € EUR, full-width letters their plain forms, accents the code
+// page lacks are dropped); anything left, emoji or what ICU cannot
+// romanise, is '?'.  Marks that do not compose and zero-width characters
+// are dropped and count as transliterated; variation selectors and skin
+// tones go without a word.  The result never depends on the locale.
 Transliteration FromUnicodeText(std::u32string_view text);
+
+// Whether c is a letter, mark or sign of a script that text writes in Latin
+// letters (FromUnicodeText); the Greek letters whose shapes the code page
+// has as mathematical symbols (α, Σ, Ω) are among them.
+bool IsOtherScript(char32_t c);
+
+// A word of another script (IsOtherScript) in Latin letters, without
+// accents, the words of a script without capitals capitalised: Γιώργος is
+// Giorgos, Москва Moskva, 北京 Bei Jing.  A character typed alone goes
+// this way, since one letter cannot tell Greek text from a symbol.
+// Without ICU's plugin every letter is '?'.
+Transliteration RomaniseRun(std::u32string_view run);
+
+// What romanises: ICU's transliterators from the plugin libwrenlet-icu.so
+// beside the program, loaded the first time a text needs them.  A program
+// that links ICU itself (the tests) installs its own; nullptr goes back to
+// the plugin.
+using LatinTransliterator = void (*)(const char32_t* run, std::size_t size, std::u32string* latin);
+void InstallLatinTransliterator(LatinTransliterator latin);
 
 }  // namespace cp437

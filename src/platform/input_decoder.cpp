@@ -281,16 +281,21 @@ void InputDecoder::Typed(char32_t cp) {
   if (cp >= 0xD800 && cp <= 0xDFFF) return;
   // C1 controls (a Latin-1 terminal's bytes 80 to 9F) are nobody's text.
   if (cp >= 0x80 && cp <= 0x9F) return;
-  const int code = cp437::FromUnicode(cp);
+  // A Greek letter is Greek text even where the code page has its shape as
+  // a mathematical symbol: it is typed in Latin letters, as the other
+  // scripts' letters are.
+  const bool otherScript = cp437::IsOtherScript(cp);
+  const int code = otherScript ? -1 : cp437::FromUnicode(cp);
   if (code >= 0) {
     // The glyphs of the control codes (a typed or pasted "♪" would be Enter)
     // are not text.
     if (code >= key::Space) events_.push_back(InputEvent::Key(static_cast<std::uint8_t>(code)));
     return;
   }
-  if (ComposeWithLast(cp)) return;
+  if (!otherScript && ComposeWithLast(cp)) return;
   // The same table the address book's import reads text with.
-  const cp437::Transliteration t = cp437::FromUnicodeText(std::u32string_view(&cp, 1));
+  const std::u32string_view one(&cp, 1);
+  const cp437::Transliteration t = otherScript ? cp437::RomaniseRun(one) : cp437::FromUnicodeText(one);
   for (const char c : t.Text) {
     const auto b = static_cast<std::uint8_t>(c);
     if (b >= key::Space) events_.push_back(InputEvent::Text(b));

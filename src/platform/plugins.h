@@ -1,10 +1,11 @@
-// The printer and the speaker live in plugins beside the executable
+// The printer, the speaker and ICU live in plugins beside the executable
 // (libwrenlet-cups.so and libwrenlet-pdf.so, see print/plugin_entries.h;
-// libwrenlet-sound.so), loaded at their first use.
+// libwrenlet-sound.so; libwrenlet-icu.so), loaded at their first use.
 // libcups brings some thirty shared libraries with it and libasound reads
 // ALSA's configuration when a device opens; doing either before main() would
 // delay the first frame, and a run that prints nothing never needs libcups
-// at all.
+// at all.  ICU's libraries and data are large too, and only text in
+// another script than Latin needs them.
 //
 // A plugin is only ever taken from the folder of the running executable or,
 // for an installed program, from the plugin folder found from there
@@ -27,10 +28,13 @@
 // the seam are built together, with one compiler and the same options.
 #define WRENLET_PLUGIN_ENTRY extern "C" __attribute__((visibility("default")))
 WRENLET_PLUGIN_ENTRY platform::SoundDevice* wrenlet_sound_speaker();
+// Letters of other scripts in Latin letters (platform/icu/icu_latin.h).
+WRENLET_PLUGIN_ENTRY void wrenlet_icu_latin(const char32_t* run, std::size_t size, std::u32string* latin);
 
 namespace platform {
 
 inline constexpr char SoundPluginFile[] = "libwrenlet-sound.so";
+inline constexpr char IcuPluginFile[] = "libwrenlet-icu.so";
 
 // Loads `file` from the executable's folder (or the installed plugin
 // folder) and finds `symbol` in it.

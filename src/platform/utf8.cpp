@@ -87,4 +87,27 @@ std::string EncodeUtf8(std::u32string_view text) {
   return out;
 }
 
+int ColumnsOf(char32_t c) {
+  struct Range {
+    char32_t First, Last;
+  };
+  // The combining marks of every script and the invisible characters.
+  constexpr Range Zero[] = {{0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05C7}, {0x0610, 0x061A},
+                            {0x064B, 0x065F}, {0x0670, 0x0670}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F},
+                            {0x2060, 0x2064}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}};
+  // East Asian Wide and Fullwidth.
+  constexpr Range Two[] = {{0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},
+                           {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xA960, 0xA97F},   {0xAC00, 0xD7A3},
+                           {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},
+                           {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD}};
+  const auto in = [c](const auto& ranges) {
+    for (const Range& r : ranges)
+      if (c >= r.First && c <= r.Last) return true;
+    return false;
+  };
+  if (c < 0x0300) return 1;
+  if (in(Zero)) return 0;
+  return in(Two) ? 2 : 1;
+}
+
 }  // namespace platform

@@ -5,12 +5,16 @@
 namespace print {
 
 Label LabelFromCodePage(LabelStock stock, const std::vector<std::string>& lines) {
-  Label label{stock, {}};
+  Label label{stock, {}, lines};
   label.Lines.reserve(lines.size());
   for (const std::string& line : lines) label.Lines.push_back(cp437::ToUtf8(line));
   return label;
 }
 
 std::string CodePageLine(const std::string& line) { return cp437::FromUtf8(line); }
+
+std::string CodePageLine(const Label& label, std::size_t k) {
+  return label.CodePage.size() == label.Lines.size() ? label.CodePage[k] : CodePageLine(label.Lines[k]);
+}
 
 }  // namespace print

@@ -42,8 +42,8 @@ void PrintLabel(const Label& label) {
 
 void WriteRawLines(const Label& label, ByteOut& out) {
   std::string bytes;
-  for (const std::string& line : label.Lines) {
-    bytes = CodePageLine(line);
+  for (std::size_t k = 0; k < label.Lines.size(); ++k) {
+    bytes = CodePageLine(label, k);
     bytes.append("\r\n");
     out.Write(bytes);
     StopIfAsked();

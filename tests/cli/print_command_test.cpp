@@ -12,10 +12,14 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/print_from_file.h"
+#include "cli/print_run.h"
 #include "cli/program.h"
 #include "cli_support.h"
 #include "headless/fixture.h"
 #include "headless/labels_fixture.h"
+#include "labels/address_layout.h"
+#include "print/printer.h"
 #include "print/render/pdf_pages.h"
 #include "print/sheet_catalog.h"
 #include "support/address_book.h"
@@ -120,6 +124,7 @@ const Refusal Refusals[] = {
      64,
      "wrenlet print: -o and --printer do not go together"},
     {"UnknownOption", {"small", "--bogus"}, 64, "wrenlet print: unrecognized option '--bogus'"},
+    {"UnknownLayout", {"small", "--layout=dense"}, 64, "wrenlet print: unknown layout 'dense': classic or postal"},
     {"FromAFileNotThere",
      {"small", "--from", "x.csv"},
      66,
@@ -326,6 +331,107 @@ TEST_F(PrintCommand, FromAFileHasNoLimitOfTheBook) {
   ASSERT_EQ(r.Code, 0) << r.Err;
   EXPECT_EQ(r.Err, "printed 250 labels for 250 addresses to labels.prn\n");
   EXPECT_EQ(labels_test::CountLines(m.ReadFile("labels.prn")), 250 * 6);
+}
+
+// --layout: classic is what the command has always printed, the country
+// left off with a word; postal writes each country's last lines, and the
+// country in capitals when it is not the home one, in Latin letters for a
+// raw printer.
+TEST_F(PrintCommand, ThePostalLayoutWritesEachCountrysLinesAndTheClassicOneIsAsAlways) {
+  m.WriteFile("world.csv",
+              "Name,Street,City,State,Zip,Country\n"
+              "Ann Lee,12 Oak St,Dover,DE,19901,USA\n"
+              "J\xC3\xBCrgen M\xC3\xBCller,Hauptstr. 5,K\xC3\xB6ln,,50667,Deutschland\n"
+              "Erin Shaw,10 Downing St,London,,SW1A 2AA,UK\n"
+              "\xE5\xB1\xB1\xE7\x94\xB0\xE5\xA4\xAA\xE9\x83\x8E,\xE4\xB8\xB8\xE3\x81\xAE\xE5\x86\x85"
+              "1-1-1,\xE5\x8D\x83\xE4\xBB\xA3\xE7\x94\xB0\xE5\x8C\xBA,\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD,"
+              "100-0001,\xE6\x97\xA5\xE6\x9C\xAC\n");
+  const Result plain = Go({"small", "--from", "world.csv", "--home-country=DE", "-o", "plain.prn"});
+  ASSERT_EQ(plain.Code, 0) << plain.Err;
+  const Result classic =
+      Go({"small", "--from", "world.csv", "--layout=classic", "--home-country=DE", "-o", "classic.prn"});
+  ASSERT_EQ(classic.Code, 0) << classic.Err;
+  EXPECT_EQ(m.ReadFile("classic.prn"), m.ReadFile("plain.prn"));
+  EXPECT_TRUE(m.ReadFile("classic.prn")
+                  .starts_with("\r\n            Ann Lee\r\n            12 Oak St\r\n            Dover  DE\r\n"
+                               "                    19901\r\n\r\n"));
+  EXPECT_NE(classic.Err.find(": country \"USA\" not printed: the classic layout has no line for it\n"),
+            std::string::npos)
+      << classic.Err;
+  EXPECT_EQ(classic.Err.find("\"Deutschland\""), std::string::npos) << "the home country is no news";
+
+  const Result postal =
+      Go({"small", "--from", "world.csv", "--layout", "postal", "--home-country", "Germany", "-o", "postal.prn"});
+  ASSERT_EQ(postal.Code, 0) << postal.Err;
+  EXPECT_EQ(postal.Err.find("country"), std::string::npos) << postal.Err;
+  const auto label = [](const std::vector<std::string>& lines) {
+    std::string out = "\r\n";
+    for (const std::string& l : lines) out += (l.empty() ? "" : "            " + l) + "\r\n";
+    return out;
+  };
+  EXPECT_EQ(m.ReadFile("postal.prn"),
+            label({"Ann Lee", "12 Oak St", "Dover DE 19901", "UNITED STATES", ""}) +
+                label({"J\x81rgen M\x81ller", "Hauptstr. 5", "50667 K\x94ln", "", ""}) +
+                label({"Erin Shaw", "10 Downing St", "London", "SW1A 2AA", "UNITED KINGDOM"}) +
+                label({"100-0001", "Dong Jing Dou Qian Dai Tian Qu", "Wanno Nei1-1-1", "Shan Tian Tai Lang", "JAPAN"}));
+  // What a printer that draws the text shows, as the listing gives it.
+  const Result listed = Go({"small", "--from", "world.csv", "--layout=postal", "--home-country=DE", "-n", "-r", "4"});
+  EXPECT_EQ(listed.Out,
+            "to    100-0001 / \xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD\xE5\x8D\x83\xE4\xBB\xA3\xE7\x94\xB0\xE5\x8C\xBA"
+            " / \xE4\xB8\xB8\xE3\x81\xAE\xE5\x86\x85"
+            "1-1-1 / \xE5\xB1\xB1\xE7\x94\xB0\xE5\xA4\xAA\xE9\x83\x8E / JAPAN\n"
+            "1 label for 1 address, 1 copy each\n");
+}
+
+// The book has no country: its labels follow the home country's rules, the
+// return address's as well, and have no country line.
+TEST_F(PrintCommand, TheBooksPostalLabelsFollowTheHomeCountry) {
+  m.WriteFile("ADDRESS.DAT", Three);
+  EXPECT_EQ(Go({"small", "-n", "-r", "1", "--layout=postal", "--home-country=US"}).Out,
+            "to    Ann Lee / 12 Oak St / Dover DE 19901\n1 label for 1 address, 1 copy each\n");
+  EXPECT_EQ(Go({"small", "-n", "-r", "1", "--layout=postal", "--home-country=DE"}).Out,
+            "to    Ann Lee / 12 Oak St / 19901 Dover\n1 label for 1 address, 1 copy each\n");
+  ASSERT_EQ(Go({"large", "--return=1", "-r", "2", "--layout=postal", "--home-country=US", "-o", "large.prn"}).Code, 0);
+  EXPECT_EQ(m.ReadFile("large.prn"),
+            "\r\n\r\n\r\nAnn Lee\r\n12 Oak St\r\nDover DE 19901\r\n\r\n\r\n\r\n"
+            "\r\n            Bob Roe\r\n            9 Elm Rd\r\n            Erie PA 16501\r\n\r\n\r\n"
+            "\r\n\r\n\r\n");
+}
+
+// A printer that keeps every label it is given.
+class KeepingPrinter : public print::Printer {
+ public:
+  void PrintLabel(const print::Label& label) override { Labels.push_back(label); }
+  std::vector<print::Label> Labels;
+};
+
+// A label of a file's address holds its text as written for a printer that
+// draws it, and the code page's Latin letters for a raw one.
+TEST_F(PrintCommand, ALabelFromAFileHoldsTheTextAsWrittenAndInTheCodePage) {
+  m.WriteFile("ru.csv",
+              "Name,Street,City,State,Zip,Country\n"
+              "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD,\xD1\x83\xD0\xBB. 5,\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0,,"
+              "101000,\xD0\xA0\xD0\xBE\xD1\x81\xD1\x81\xD0\xB8\xD1\x8F\n");
+  cli::PrintRun run;
+  run.Layout = labels::AddressLayout::Postal;
+  run.HomeCountry = "US";
+  ASSERT_EQ(cli::ReadAddressesFrom("ru.csv", {}, run.Layout, {"US"}, stderr, run.Addresses), 0);
+  ASSERT_EQ(run.Addresses.size(), 1u);
+  KeepingPrinter printer;
+  print::InstallPrinter(&printer);
+  cli::PrintLabels(run, [](long) { return true; });
+  print::InstallPrinter(&m);
+  ASSERT_EQ(printer.Labels.size(), 1u);
+  const print::Label& label = printer.Labels[0];
+  const std::string indent(12, ' ');
+  EXPECT_EQ(label.Lines,
+            (std::vector<std::string>{"", indent + "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", indent + "\xD1\x83\xD0\xBB. 5",
+                                      indent + "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", indent + "101000",
+                                      indent + "RUSSIA"}));
+  std::vector<std::string> raw;
+  for (std::size_t k = 0; k < label.Lines.size(); ++k) raw.push_back(print::CodePageLine(label, k));
+  EXPECT_EQ(raw, (std::vector<std::string>{"", indent + "Ivan", indent + "ul. 5", indent + "Moskva", indent + "101000",
+                                           indent + "RUSSIA"}));
 }
 
 }  // namespace

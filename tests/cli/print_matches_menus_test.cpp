@@ -13,6 +13,7 @@
 #include "cli_support.h"
 #include "headless/fixture.h"
 #include "headless/labels_fixture.h"
+#include "labels/address_layout.h"
 #include "labels/from_records.h"
 #include "labels/label_flows.h"
 #include "platform/keys.h"
@@ -127,7 +128,7 @@ TEST_F(PrintMatchesMenus, AStopBetweenLabelsLeavesOnlyWholeLabels) {
     for (int n = 1; n <= 3; ++n) ASSERT_TRUE(addressbook::ReadAddressRecord(f, n, book[n - 1]));
   }
   cli::PrintRun run;
-  run.Addresses = book;
+  for (const addressbook::AddressRecord& r : book) run.Addresses.push_back(labels::AddressOfRecord(r));
   run.Copies = 2;
   long last = 0;
   ASSERT_EQ(m.Run([&] { EXPECT_EQ(cli::PrintLabels(run, [&](long n) { return (last = n) < 3; }), 3); }),

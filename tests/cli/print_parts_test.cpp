@@ -88,7 +88,11 @@ const TextCase TextCases[] = {
      "L\xA2"
      "dz",
      {"'\xC5\x81' '\xC5\xBA' printed as the nearest letters"}},
-    {"NotInTheCodePage", "\xE6\x97\xA5!", "?!", {"'\xE6\x97\xA5' not in code page 437, printed as '?'"}},
+    {"NotInTheCodePage", "\xF0\x9F\x98\x80!", "?!", {"'\xF0\x9F\x98\x80' not in code page 437, printed as '?'"}},
+    {"OtherScripts",
+     "\xD0\x9C\xD0\xB8\xD1\x80 \xE6\x97\xA5 \xC5\x81",
+     "Mir Ri L",
+     {"Cyrillic in Latin letters, Chinese characters as pinyin", "'\xC5\x81' printed as the nearest letters"}},
     {"BrokenUtf8",
      "a\xFF"
      "b\xC3",

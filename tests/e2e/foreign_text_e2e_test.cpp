@@ -1,5 +1,6 @@
 // Characters from outside the PC's code page typed in a real terminal: each
 // kind of them into a small free-style label, and what the printer gets.
+// The program's own ICU plugin romanises the other scripts.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,7 +24,9 @@ TEST(ForeignText, EachKindIsTypedAsTheImportReadsIt) {
       {"letters the code page has and lacks", "\xc5\x81ukasz \xc5\xbb\xc3\xb3\xc5\x82\xc4\x87", "Lukasz Z\xa2lc"},
       {"composed forms, Œ and ø", "Jose\xcc\x81 \xc5\x92uvre \xc3\xb8", "Jos\x82 OEuvre o"},
       {"quotes, dashes and the euro", "\xe2\x80\x9cHi\xe2\x80\x9d \xe2\x80\x93 5\xe2\x82\xac", "\"Hi\" - 5EUR"},
-      {"CJK and emoji", "\xe6\xbc\xa2\xe5\xad\x97 \xf0\x9f\x98\x80", "?? ?"},
+      // ICU from its plugin, loaded at the first of them, a letter at a time
+      {"Han, Cyrillic and Greek in Latin letters, and an emoji",
+       "\xe6\xbc\xa2\xe5\xad\x97 \xd0\x9c\xd0\xb8\xd1\x80 \xce\x93\xce\xb1 \xf0\x9f\x98\x80", "HanZi Mir Ga ?"},
   };
   e2e::Options o;
   WithoutCups(o);

@@ -66,6 +66,7 @@ TEST_F(Install, TheInstalledProgramRunsAndPrintsAndTheUninstallTakesItAway) {
                                           plugins + "/libwrenlet-cups.so",
                                           plugins + "/libwrenlet-pdf.so",
                                           plugins + "/libwrenlet-sound.so",
+                                          plugins + "/libwrenlet-icu.so",
                                           man + "/man1/wrenlet.1",
                                           man + "/man5/wrenlet.5",
                                           doc + "/README.md"};
@@ -107,6 +108,10 @@ TEST_F(Install, TheInstalledProgramRunsAndPrintsAndTheUninstallTakesItAway) {
   const Ran version = Shell(Quoted(program) + " --version");
   EXPECT_EQ(version.Status, 0);
   EXPECT_TRUE(version.Output.starts_with("wrenlet 2.14\nCopyright ")) << version.Output;
+  // The installed ICU plugin writes Cyrillic in Latin letters.
+  const Ran cyrillic =
+      support::RunShell(Quoted(program) + " print small --text '\xD0\x9C\xD0\xB8\xD1\x80' -o - 2>/dev/null");
+  EXPECT_EQ(cyrillic.Output, "\r\nMir\r\n\r\n\r\n\r\n\r\n") << cyrillic.Output;
 
   // A small free-style label with no CUPS destination: the installed printer
   // plugin writes it to LPT1.PRN in the working folder.

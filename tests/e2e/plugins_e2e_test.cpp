@@ -1,5 +1,5 @@
-// The built program with its printer and speaker plugins: what it maps at
-// start, the plugins it loads from its own folder at first use, and what
+// The built program with its printer, speaker and ICU plugins: what it maps
+// at start, the plugins it loads from its own folder at first use, and what
 // happens when one is missing or broken.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -80,23 +80,32 @@ TEST_F(Plugins, TheProgramStartsWithoutCupsAlsaCurlOrXml) {
   char buf[4096];
   while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe.get())) listed.append(buf, n);
   ASSERT_NE(listed.find("libncursesw"), std::string::npos) << listed;
-  for (const char* lib : {"libcups", "libSDL2", "libasound", "libpulse", "libgnutls", "libcurl", "libxml2"})
+  for (const char* lib : {"libcups", "libSDL2", "libasound", "libpulse", "libgnutls", "libcurl", "libxml2", "libicu"})
     EXPECT_EQ(listed.find(lib), std::string::npos) << lib << " in\n" << listed;
+}
+
+// The libraries a command's run loaded, as the dynamic loader logs them.
+std::string LoadedBy(const fs::path& dir, const std::string& arguments, support::Ran* ran) {
+  const fs::path log = dir / "loader";
+  *ran = support::RunShell("LD_DEBUG=files LD_DEBUG_OUTPUT='" + log.string() + "' '" + WRENLET_BINARY + "' -C '" +
+                           dir.string() + "' " + arguments + " 2>&1");
+  std::string loaded;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().starts_with("loader")) {
+      loaded += ReadFile(entry.path());
+      fs::remove(entry.path());
+    }
+  return loaded;
 }
 
 // A PDF file is made by the PDF plugin alone: the run maps cairo, never
 // libcups.
 TEST_F(Plugins, APdfFileIsWrittenWithoutCups) {
   TempDir dir{"wrenlet-plugins"};
-  const fs::path log = dir.Path() / "loader";
-  const support::Ran ran =
-      support::RunShell("LD_DEBUG=files LD_DEBUG_OUTPUT='" + log.string() + "' '" + WRENLET_BINARY + "' -C '" +
-                        dir.Path().string() + "' print small --text Hello -o labels.pdf 2>&1");
+  support::Ran ran;
+  const std::string loaded = LoadedBy(dir.Path(), "print small --text Hello -o labels.pdf", &ran);
   ASSERT_EQ(ran.Status, 0) << ran.Output;
   EXPECT_EQ(ReadFile(dir.Path() / "labels.pdf").substr(0, 5), "%PDF-");
-  std::string loaded;
-  for (const auto& entry : fs::directory_iterator(dir.Path()))
-    if (entry.path().filename().string().starts_with("loader")) loaded += ReadFile(entry.path());
   EXPECT_NE(loaded.find("libwrenlet-pdf.so"), std::string::npos) << loaded;
   EXPECT_NE(loaded.find("libcairo"), std::string::npos);
   EXPECT_EQ(loaded.find("libcups"), std::string::npos);
@@ -111,15 +120,9 @@ TEST_F(Plugins, OnlyAServerSourceLoadsTheCardDavPlugin) {
   fs::create_directory(dir.Path() / "vdir");
   support::WriteFile(dir.Path() / "vdir/b.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bo\r\nEND:VCARD\r\n");
   const auto loaded = [&](const std::string& words, int status) {
-    for (const auto& entry : fs::directory_iterator(dir.Path()))
-      if (entry.path().filename().string().starts_with("loader")) fs::remove(entry.path());
-    const support::Ran ran =
-        support::RunShell("LD_DEBUG=files LD_DEBUG_OUTPUT='" + (dir.Path() / "loader").string() + "' '" +
-                          WRENLET_BINARY + "' -C '" + dir.Path().string() + "' " + words + " </dev/null 2>&1");
+    support::Ran ran;
+    const std::string all = LoadedBy(dir.Path(), words + " </dev/null", &ran);
     EXPECT_EQ(ran.Status, status) << words << "\n" << ran.Output;
-    std::string all;
-    for (const auto& entry : fs::directory_iterator(dir.Path()))
-      if (entry.path().filename().string().starts_with("loader")) all += ReadFile(entry.path());
     return all;
   };
   for (const char* words : {"import a.vcf", "import vdir", "print small --from vdir -n"}) {
@@ -134,6 +137,43 @@ TEST_F(Plugins, OnlyAServerSourceLoadsTheCardDavPlugin) {
   EXPECT_NE(files.find("libcurl"), std::string::npos);
 }
 
+// ICU comes in with the first text in another script than Latin: an
+// all-Latin file prints without it, a Cyrillic one loads its plugin and
+// libicu, and prints Latin letters.
+TEST_F(Plugins, IcuIsLoadedOnlyForTextInAnotherScript) {
+  TempDir dir{"wrenlet-plugins"};
+  support::WriteFile(dir.Path() / "latin.csv",
+                     "Name,Street,City,Zip\nJ\xC3\xBCrgen M\xC3\xBCller,Ring 1,K\xC3\xB6ln,50667\n");
+  support::WriteFile(dir.Path() / "cyrillic.csv",
+                     "Name,Street,City,Zip\n\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD,\xD1\x83\xD0\xBB. 5,"
+                     "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0,101000\n");
+  support::Ran ran;
+  const std::string latin = LoadedBy(dir.Path(), "print small --from latin.csv -o latin.prn", &ran);
+  ASSERT_EQ(ran.Status, 0) << ran.Output;
+  EXPECT_EQ(latin.find("libwrenlet-icu.so"), std::string::npos);
+  EXPECT_EQ(latin.find("libicu"), std::string::npos);
+
+  const std::string cyrillic = LoadedBy(dir.Path(), "print small --from cyrillic.csv -o cyrillic.prn", &ran);
+  ASSERT_EQ(ran.Status, 0) << ran.Output;
+  EXPECT_NE(cyrillic.find("libwrenlet-icu.so"), std::string::npos) << cyrillic;
+  EXPECT_NE(cyrillic.find("libicui18n"), std::string::npos);
+  EXPECT_TRUE(ReadFile(dir.Path() / "cyrillic.prn").starts_with("\r\n            Ivan\r\n            ul. 5\r\n"));
+}
+
+// Without the ICU plugin the other scripts' letters are '?', as the code
+// page lacks them, and everything else works.
+TEST_F(Plugins, WithoutTheIcuPluginOtherScriptsAreQuestionMarks) {
+  TempDir dir{"wrenlet-plugins"};
+  const fs::path program = dir.Path() / "wrenlet";
+  fs::copy_file(WRENLET_BINARY, program);
+  const support::Ran ran =
+      support::RunShell("'" + program.string() + "' print small --text '\xD0\x9C\xD0\xB8\xD1\x80 5' -o - 2>&1");
+  EXPECT_EQ(ran.Status, 0);
+  EXPECT_EQ(ran.Output,
+            "wrenlet print: line 1: '\xD0\x9C' '\xD0\xB8' '\xD1\x80' not in code page 437, printed as '?'\n"
+            "\r\n??? 5\r\n\r\n\r\n\r\n\r\nprinted 1 label to standard output\n");
+}
+
 // CUPS comes in at the first line printed, from the plugin beside the
 // program: its error (a chosen server that is not there) ends the run, after
 // the terminal is back.
@@ -146,6 +186,7 @@ TEST_F(Plugins, TheFirstLinePrintedLoadsCups) {
   ASSERT_TRUE(s->WaitForText(Menu)) << s->Screen();
   const fs::path cwd = WorkingDir(s->Pid());
   EXPECT_EQ(Mapped(s->Pid()).find("libcups"), std::string::npos);
+  EXPECT_EQ(Mapped(s->Pid()).find("libicu"), std::string::npos);
 
   PrintSmallLabel();
   ASSERT_EQ(s->WaitExit(10000), 160) << s->Screen();

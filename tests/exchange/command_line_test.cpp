@@ -136,6 +136,10 @@ TEST_F(ExchangeCommandLine, AHomeCountryGivenIsDroppedSilently) {
   EXPECT_NE(warned.Err.find("country \"Ruritania\" dropped"), std::string::npos) << warned.Err;
   Ran quiet = RunWords(cli::ImportCommand(), {"-n", "--home-country=Ruritania", "a.vcf"});
   EXPECT_EQ(quiet.Err.find("Ruritania"), std::string::npos) << quiet.Err;
+  // A country the program knows is given under any of its names or codes.
+  m.WriteFile("de.vcf", "BEGIN:VCARD\nFN:A\nADR:;;1 A St;Berlin;;10115;Deutschland\nEND:VCARD\n");
+  Ran code = RunWords(cli::ImportCommand(), {"-n", "--home-country=DE", "de.vcf"});
+  EXPECT_EQ(code.Err.find("Deutschland"), std::string::npos) << code.Err;
 }
 
 }  // namespace

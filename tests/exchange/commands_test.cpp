@@ -553,10 +553,11 @@ TEST(ExchangeLocale, TheLocalesCountryByItsNames) {
     std::vector<std::string> Names;
   };
   const Case cases[] = {
-      {"de_DE.UTF-8", "en_US.UTF-8", {"Germany", "Deutschland", "BRD", "DE"}},
+      {"de_DE.UTF-8", "en_US.UTF-8", {"Germany", "Deutschland", "BRD", "DEU", "DE"}},
       {"",
        "en_GB.UTF-8",
-       {"UK", "U.K.", "United Kingdom", "Great Britain", "England", "Scotland", "Wales", "Northern Ireland", "GB"}},
+       {"United Kingdom", "UK", "U.K.", "Great Britain", "England", "Scotland", "Wales", "Northern Ireland", "GBR",
+        "GB"}},
       {"", "xx_ZZ", {"ZZ"}},
       {"C", "de_DE.UTF-8", {}},
       {"", "", {}},

@@ -37,7 +37,8 @@ const std::vector<Fields> Khard = {
     {"Renée Müller-Lüdenscheidt", "Hauptstraße 12, Hinterhaus, 3.", "Köln", "Nordrhein-Westf", "50667",
      "+49 170 5550199"},
     {"Lukasz Zólkiewski", "ul. Swietokrzyska 12, m. 5", "Warszawa", "mazowieckie", "00-916", "+48 601 555 321"},
-    {"?? ??", "???1-1-1, ???????? 101??", "????", "???", "100-0001", "+81 3-5555-0100"},
+    {"Shan Tian Tai Lang", "Qian Dai Tian1-1-1, Qian Dai T", "Qian Dai Tian Qu", "Dong Jing Dou", "100-0001",
+     "+81 3-5555-0100"},
 };
 
 const Sample Samples[] = {
@@ -50,7 +51,8 @@ const Sample Samples[] = {
          {"John Q. Public", "742 Evergreen Terrace", "Springfield", "IL", "62704", "(217) 555-0142"},
          {"Lukasz Zólkiewski", "ul. Swietokrzyska 12 m. 5", "Warszawa", "mazowieckie", "00-916", "+48 601 555 321"},
          {"José Ñúñez García", "Calle Mayor, 5, 3º B", "Madrid", "", "28013", "+34915551234"},
-         {"?? ??", "???1-1-1, ???????? 101??", "????", "???", "100-0001", "+81 3-5555-0100"},
+         {"Shan Tian Tai Lang", "Qian Dai Tian1-1-1, Qian Dai T", "Qian Dai Tian Qu", "Dong Jing Dou", "100-0001",
+          "+81 3-5555-0100"},
          {"Patrick \"Pat\" O'Brien ?", "Apartment 4B, Riverside House,", "Dublin 4", "", "D04 Y7R5", "+353875550111"},
          {"Maximiliane Theodora von Schwa", "Schloßallee 1", "Bad Homburg vor der Höhe", "Hessen", "61348", ""},
          {"Acme Widget Corporation, Accou", "1234 North Industrial Parkway", "Rancho Cucamonga", "California",
@@ -67,7 +69,7 @@ const Sample Samples[] = {
      {{"Dr. Erin O'Connor", "1 Main Street, Floor 3", "Glasgow", "", "G1 1AA", "+44 7700 900123"}}},
     {"own/outlook-21.vcf",
      {{"Jürgen Müller", "Straße des 17. Juni 135, Aufga", "Berlin", "", "10623", "+49 30 5550199"}}},
-    {"own/outlook-korean.vcf", {{"???", "12 Sejong-daero", "Seoul", "", "04524", "010-5555-0123"}}},
+    {"own/outlook-korean.vcf", {{"Gimminjun", "12 Sejong-daero", "Seoul", "", "04524", "010-5555-0123"}}},
     {"own/google.csv",
      {
          {"Ana Luísa Ferreira", "Rua Augusta 5, 2º Esq.", "Porto", "", "4000-001", "+351915550123"},

@@ -1,8 +1,9 @@
 // Unicode text into code page 437: composition, the code page's own
-// characters, the table, and '?'.
+// characters, other scripts through ICU, the table, and '?'.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "support/cases.h"
@@ -45,7 +46,7 @@ const Case Cases[] = {
      U"\u2009\u3000", U""},
     {"invisible characters go", U"a\u200Bb\u00ADc\uFEFF", "abc", U"\u200B\u00AD\uFEFF", U""},
     {"a tab is a blank", U"a\tb", "a b", U"\t", U""},
-    {"CJK is '?'", U"山田 太郎", "?? ??", U"", U"山田太郎"},
+    {"a script ICU does not romanise is '?'", U"ລາວ 5", "??? 5", U"", U"ລາວ"},
     {"emoji are '?', their variation selector and skin tone go", U"Pat 🎉\uFE0F 👍🏽", "Pat ? ?", U"", U"🎉👍"},
     {"raw control characters are '?'",
      U"a\x01"
@@ -62,6 +63,72 @@ TEST(Cp437Transliteration, Cases) {
     EXPECT_EQ(t.Transliterated, c.Transliterated);
     EXPECT_EQ(t.Unknown, c.Unknown);
   });
+}
+
+struct ScriptCase {
+  const char* what;
+  std::u32string_view Input;
+  std::string_view Text;
+  std::vector<std::string> Romanised;
+};
+
+// One word or two of each script, written in Latin letters by ICU without
+// the accents of its romanisation, the scripts without capitals capitalised.
+const ScriptCase ScriptCases[] = {
+    {"Cyrillic",
+     U"Иван Петров, ул. Ленина 5, Москва",
+     "Ivan Petrov, ul. Lenina 5, Moskva",
+     {"Cyrillic in Latin letters"}},
+    {"Cyrillic as the post writes it", U"Щукина Юлия", "Shchukina Yuliya", {"Cyrillic in Latin letters"}},
+    {"Greek, none of it the code page's symbols",
+     U"Γιώργος Παπαδόπουλος",
+     "Giorgos Papadopoulos",
+     {"Greek in Latin letters"}},
+    {"Greek capitals and the letters the code page has",
+     U"ΟΔΟΣ ΣΤΑΔΙΟΥ, Αθήνα",
+     "ODOS STADIOU, Athina",
+     {"Greek in Latin letters"}},
+    {"Hangul", U"김민준 서울", "Gimminjun Seoul", {"Hangul in Latin letters"}},
+    {"Kana", U"やまだ トーキョー", "Yamada Tokyo", {"Kana in Latin letters"}},
+    {"Han as pinyin", U"王小明 北京", "Wang Xiao Ming Bei Jing", {"Chinese characters as pinyin"}},
+    {"Hebrew", U"דוד כהן", "Dwd Khn", {"Hebrew in Latin letters"}},
+    {"Arabic", U"محمد علي", "Mhmd 'ly", {"Arabic in Latin letters"}},
+    {"Devanagari", U"राम शर्मा", "Rama Sarma", {"Devanagari in Latin letters"}},
+    {"Thai", U"สมชาย ใจดี", "Smchay Cidi", {"Thai in Latin letters"}},
+    {"Armenian", U"Արամ Պետրոսյան", "Aram Petrosyan", {"Armenian in Latin letters"}},
+    {"Georgian", U"გიორგი ბერიძე", "Giorgi Beridze", {"Georgian in Latin letters"}},
+    {"scripts beside Latin letters, each named once",
+     U"Zoë 王 and Олег, 李",
+     "Zo\x89 Wang and Oleg, Li",
+     {"Chinese characters as pinyin", "Cyrillic in Latin letters"}},
+    {"CJK punctuation and the postal mark",
+     U"〒100-0001「東京」、",
+     "100-0001\"Dong Jing\",",
+     {"Chinese characters as pinyin"}},
+};
+
+TEST(Cp437Transliteration, OtherScriptsInLatinLetters) {
+  support::ForEachCase(ScriptCases, [](const ScriptCase& c) {
+    cp437::Transliteration t = cp437::FromUnicodeText(c.Input);
+    EXPECT_EQ(t.Text, c.Text);
+    EXPECT_EQ(t.Romanised, c.Romanised);
+    EXPECT_EQ(t.Unknown, U"");
+  });
+}
+
+// Text all of whose characters the code page has is its bytes, the Greek
+// shapes among them (the book's own text, exported and read back); in any
+// other text a Greek letter is Greek, never one of those symbols.
+TEST(Cp437Transliteration, TheCodePagesGreekSymbolsStayOnlyInTextThatIsAllTheCodePages) {
+  EXPECT_EQ(cp437::FromUnicodeText(U"5 Ω, ±2 µ, α Σ").Text,
+            "5 \xEA, \xF1"
+            "2 \xE6, \xE0 \xE4");
+  EXPECT_EQ(cp437::FromUnicodeText(U"Τα Σα").Text, "Ta Sa");
+  EXPECT_EQ(cp437::FromUnicodeText(U"Łódź α").Text,
+            "L\xA2"
+            "dz a");
+  // A word typed a letter at a time is romanised a letter at a time.
+  EXPECT_EQ(cp437::RomaniseRun(U"α").Text, "a");
 }
 
 // What the screen shows for a byte must come back as that byte: the book's

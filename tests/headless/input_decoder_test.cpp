@@ -133,25 +133,33 @@ TEST(InputDecoder, TextAndControlKeys) {
 
 // Typed characters the code page lacks, by the one table the import uses:
 // composed forms first, then the code page's own letters, then the
-// transliterations; what is left is '?'.  All of it only as text.
+// transliterations and the other scripts' Latin letters; what is left is
+// '?'.  All of it only as text.
 TEST(InputDecoder, CharactersTheCodePageLacksAreTransliterated) {
   // clang-format off
   const Case cases[] = {
       // a letter and a combining mark that the code page has as one letter
-      {"e\xcc\x81", {K(130)}},                             // e U+0301: é
-      {"n\xcc\x83" "A\xcc\x8a", {K(164), K(143)}},        // ñ Å
+      {"e\xcc\x81", {K(130)}},  // e U+0301: é
+      {"n\xcc\x83"
+       "A\xcc\x8a",
+       {K(164), K(143)}},                                 // ñ Å
       {"\xc5\x81ukasz \xc5\xbb\xc3\xb3\xc5\x82\xc4\x87",  // Łukasz Żółć
        {T('L'), K('u'), K('k'), K('a'), K('s'), K('z'), K(' '), T('Z'), K(162), T('l'), T('c')}},
-      {"\xc3\xb8\xc3\x98", Text("oO")},                      // ø Ø
+      {"\xc3\xb8\xc3\x98", Text("oO")},                                    // ø Ø
       {"\xc5\x92uvre", {T('O'), T('E'), K('u'), K('v'), K('r'), K('e')}},  // Œuvre
-      {"\xe2\x80\x9cHi\xe2\x80\x9d \xe2\x80\x98x\xe2\x80\x99",  // “Hi” ‘x’
+      {"\xe2\x80\x9cHi\xe2\x80\x9d \xe2\x80\x98x\xe2\x80\x99",             // “Hi” ‘x’
        {T('"'), K('H'), K('i'), T('"'), K(' '), T('\''), K('x'), T('\'')}},
-      {"\xe2\x80\x93\xe2\x80\x94", Text("--")},            // – —
+      {"\xe2\x80\x93\xe2\x80\x94", Text("--")},             // – —
       {"5\xe2\x82\xac", {K('5'), T('E'), T('U'), T('R')}},  // 5€
-      {"\xe6\xbc\xa2\xe5\xad\x97", Text("??")},            // CJK
-      {"\xf0\x9f\xa6\x9c\xef\xb8\x8f", Text("?")},         // an emoji with its variation selector
-      {"\xcc\x81", {}},                                     // a mark with no letter before it
-      {"a\xe2\x80\x8b", {K('a')}},                          // a zero-width space
+      // other scripts in Latin letters, one typed letter at a time: a Greek
+      // letter the code page has a symbol of (α) is Greek all the same
+      {"\xce\x93\xce\xb9\xce\xb1", Text("Gia")},    // Για
+      {"\xd0\x9c\xd0\xb8\xd1\x80", Text("Mir")},    // Мир
+      {"\xe6\xbc\xa2\xe5\xad\x97", Text("HanZi")},  // 漢字, each its pinyin
+      {"\xe0\xba\xa5", Text("?")},                  // Lao, which ICU does not romanise
+      {"\xf0\x9f\xa6\x9c\xef\xb8\x8f", Text("?")},  // an emoji with its variation selector
+      {"\xcc\x81", {}},                             // a mark with no letter before it
+      {"a\xe2\x80\x8b", {K('a')}},                  // a zero-width space
   };
   // clang-format on
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.want) << testing::PrintToString(std::string(c.bytes));

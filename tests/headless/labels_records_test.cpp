@@ -6,8 +6,10 @@
 
 #include "address_data/address_menu.h"
 #include "addressbook/address_file.h"
+#include "labels/address_layout.h"
 #include "labels/from_records.h"
 #include "labels_fixture.h"
+#include "shell/program_state.h"
 #include "support/address_book.h"
 #include "support/cases.h"
 
@@ -23,6 +25,7 @@ using labels_test::Blanks;
 using labels_test::CountLines;
 using labels_test::LabelFixture;
 using labels_test::LargeAddress;
+using labels_test::Lines;
 using labels_test::SmallAddress;
 using labels_test::Times;
 using support::ForEachCase;
@@ -131,6 +134,26 @@ TEST_F(LabelRecords, ReturnTwoToFiveTwiceIsThirtySixLines) {
   EXPECT_EQ(LabelLines[7], "Tampa  FL");
   EXPECT_EQ(LastKey, key::Enter);
   EXPECT_EQ(m.ReadFile("ADDRESS.DAT"), file);
+}
+
+// A setting of the postal layout: the records follow the home country's
+// rules, in the preview's lines and on the label, with no line indented
+// further than the block.
+TEST_F(LabelRecords, WithThePostalLayoutSetTheRecordsFollowTheHomeCountry) {
+  RecordLabels = {AddressLayout::Postal, "DE"};
+  Answer("2");
+  Answer("5");
+  Answer("1");
+  m.Key(key::Enter);
+  ASSERT_EQ(m.Run(PrintLargeFromRecords), Outcome::Returned);
+  EXPECT_EQ(LabelLines[3], "16501 Erie");
+  EXPECT_EQ(LabelLines[4], "");
+  EXPECT_EQ(m.Printed(), Lines({"", "", "", "Bob Roe", "9 Elm Rd", "16501 Erie", "", "", "",  //
+                                "", Blanks(12) + "Ed Moe", Blanks(12) + "77 Bay Blvd", Blanks(12) + "33602 Tampa", "",
+                                "", "", "", ""}));
+  // Back at the start of the program, the labels from records are classic.
+  shell::ResetProgramState();
+  EXPECT_EQ(RecordLabels.Layout, AddressLayout::Classic);
 }
 
 TEST_F(LabelRecords, LargePreviewUnderTheQuantityQuestion) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
+#include "platform/icu/icu_latin.h"
 #include "platform/input_decoder.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
@@ -19,6 +20,19 @@
 namespace headless {
 
 using platform::ProgramExit;
+
+namespace {
+
+// Text of other scripts is romanised by ICU linked into the tests: the
+// plugin the program loads from its own folder is not beside them.
+const bool IcuLinkedIn = [] {
+  cp437::InstallLatinTransliterator([](const char32_t* run, std::size_t size, std::u32string* latin) {
+    *latin = platform::IcuToLatin(std::u32string_view(run, size));
+  });
+  return true;
+}();
+
+}  // namespace
 
 Machine::Machine(bool withMouse) {
   shell::ResetProgramState();

@@ -74,7 +74,7 @@ ReadContacts ReadContactsOf(const std::vector<ImportFile>& files, const ReadOpti
     const int errors = log.Count(Severity::Error);
     int contacts = 0;
     const TakeContact mapped = [&](Contact&& c) {
-      MappedContact m = MapContact(c, options.HomeCountry, log);
+      MappedContact m = MapContact(c, options.HomeCountry, options.CountryLeftOut, log);
       if (m.Empty) {
         ++read.Empty;
         log.Note(c.At, "nothing for the book's six fields, skipped");

@@ -34,6 +34,9 @@ struct ReadOptions {
   char Delimiter = 0;                    // CSV: 0 finds it from the header line
   std::string Encoding;                  // CSV: empty is UTF-8, else Windows-1252
   std::vector<std::string> HomeCountry;  // names of the user's country: dropped without a warning
+  // What a warning says of another country: the import drops it; empty
+  // when the reader keeps it (print --from prints it), and says nothing.
+  std::string CountryLeftOut = "dropped: the book has no field for it";
 };
 
 // One contact as read and mapped, with where it was read.

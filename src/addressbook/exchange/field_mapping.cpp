@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "addressbook/exchange/contact_parts.h"
 #include "addressbook/exchange/text_codec.h"
@@ -35,6 +36,25 @@ std::string Replacements(const std::u32string& chars) {
   return out;
 }
 
+// "Cyrillic in Latin letters, Ł→L"
+std::string HowTransliterated(const cp437::Transliteration& t) {
+  std::string out;
+  for (const std::string& script : t.Romanised) out += (out.empty() ? "" : ", ") + script;
+  if (!t.Transliterated.empty()) out += (out.empty() ? "" : ", ") + Replacements(t.Transliterated);
+  return out;
+}
+
+// At most `columns` columns of text, never a mark without its letter.
+std::u32string CutToColumns(std::u32string text, std::size_t columns) {
+  std::size_t used = 0, end = 0;
+  for (; end < text.size(); ++end) {
+    used += static_cast<std::size_t>(platform::ColumnsOf(text[end]));
+    if (used > columns) break;
+  }
+  text.resize(end);
+  return text;
+}
+
 std::string Characters(const std::u32string& chars) {
   std::string out;
   for (char32_t c : chars) {
@@ -58,13 +78,18 @@ void Squeeze(std::string& number, std::size_t max, const char* name, const Place
 }
 
 template <std::size_t Max>
-void Fill(platform::PString<Max>& field, const char* name, const std::string& utf8, const Place& at, MessageLog& log,
-          MappedContact& m, bool number = false) {
+void Fill(platform::PString<Max>& field, std::string& written, const char* name, const std::string& utf8,
+          const Place& at, MessageLog& log, MappedContact& m, bool number = false) {
+  const std::u32string line = OneLine(utf8);
+  std::u32string shown = CutToColumns(line, Max);
+  if (shown.size() < line.size())
+    while (!shown.empty() && shown.back() == U' ') shown.pop_back();
+  written = EncodeUtf8(shown);
   // Printable ASCII, what most fields hold, is the code page's as it is.
   const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-  cp437::Transliteration t = ascii ? cp437::Transliteration{utf8, {}, {}} : cp437::FromUnicodeText(OneLine(utf8));
-  if (!t.Transliterated.empty()) {
-    log.Warn(at, std::string(name) + " transliterated (" + Replacements(t.Transliterated) + "): " + Quoted(t.Text));
+  cp437::Transliteration t = ascii ? cp437::Transliteration{utf8, {}, {}, {}} : cp437::FromUnicodeText(line);
+  if (!t.Transliterated.empty() || !t.Romanised.empty()) {
+    log.Warn(at, std::string(name) + " transliterated (" + HowTransliterated(t) + "): " + Quoted(t.Text));
     m.Transliterated = true;
   }
   if (!t.Unknown.empty()) {
@@ -92,24 +117,28 @@ std::string CountryKey(std::string_view name) {
 
 }  // namespace
 
-MappedContact MapContact(const Contact& c, const std::vector<std::string>& homeCountry, MessageLog& log) {
+MappedContact MapContact(const Contact& c, const std::vector<std::string>& homeCountry, std::string_view countryLeftOut,
+                         MessageLog& log) {
   MappedContact m;
   AddressRecord& r = m.Record;
-  Fill(r.Name, "Name", c.Name, c.At, log, m);
-  Fill(r.Street, "Street", JoinLines(c.Street), c.At, log, m);
-  Fill(r.City, "City", c.City, c.At, log, m);
-  Fill(r.State, "State", c.State, c.At, log, m);
-  Fill(r.Zip, "Zip", c.Zip, c.At, log, m);
-  Fill(r.Phone, "Phone", c.Phone, c.At, log, m, true);
+  WrittenContact& w = m.Written;
+  std::string phone;  // never printed
+  Fill(r.Name, w.Name, "Name", c.Name, c.At, log, m);
+  Fill(r.Street, w.Street, "Street", JoinLines(c.Street), c.At, log, m);
+  Fill(r.City, w.City, "City", c.City, c.At, log, m);
+  Fill(r.State, w.State, "State", c.State, c.At, log, m);
+  Fill(r.Zip, w.Zip, "Zip", c.Zip, c.At, log, m);
+  Fill(r.Phone, phone, "Phone", c.Phone, c.At, log, m, true);
+  w.Country = EncodeUtf8(OneLine(TrimBlanks(c.Country)));
   // Blanks alone are nothing to address a label to.
   m.Empty =
       IsBlank(r.Name) && IsBlank(r.Street) && IsBlank(r.City) && IsBlank(r.State) && IsBlank(r.Zip) && IsBlank(r.Phone);
-  if (!IsBlank(c.Country) && !m.Empty) {
+  if (!countryLeftOut.empty() && !IsBlank(c.Country) && !m.Empty) {
     bool home = false;
     for (const std::string& h : homeCountry) home = home || (!IsBlank(h) && CountryKey(h) == CountryKey(c.Country));
     if (!home)
-      log.Warn(c.At, "country \"" + ShownText(std::string(TrimBlanks(c.Country)), 60) +
-                         "\" dropped: the book has no field for it");
+      log.Warn(c.At,
+               "country \"" + ShownText(std::string(TrimBlanks(c.Country)), 60) + "\" " + std::string(countryLeftOut));
   }
   return m;
 }
