@@ -36,6 +36,7 @@ void PdfFilePrinter::EndJob() {
   // A job whose file failed is dropped, not finished.
   if (failed_) return;
   pages->Finish();
+  lastSheetEnd_ = pages->SheetEnd();
   if (const std::string remark = pages->Remark(); !remark.empty()) remarks_ += remark + "\n";
   try {
     file_.Close();

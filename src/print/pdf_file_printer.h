@@ -36,6 +36,7 @@ class PdfFilePrinter final : public Printer, private ByteOut {
   void EndJob() override;
   std::string Remarks() const override { return remarks_; }
   std::vector<PrintedJob> PrintedJobs() const override;
+  std::optional<SheetPlace> LastJobEnd() const override { return lastSheetEnd_; }
 
  private:
   void StartJob(LabelStock stock);
@@ -50,6 +51,7 @@ class PdfFilePrinter final : public Printer, private ByteOut {
   bool failed_ = false;                // the running job's file could not be written
   std::string remarks_;
   std::optional<PrintedJob> printed_;  // the last job's
+  std::optional<SheetPlace> lastSheetEnd_;
 };
 
 }  // namespace print

@@ -26,4 +26,6 @@ std::vector<PrintedJob> PluginPrinter::PrintedJobs() const {
   return printer_ ? printer_->PrintedJobs() : std::vector<PrintedJob>{};
 }
 
+std::optional<SheetPlace> PluginPrinter::LastJobEnd() const { return printer_ ? printer_->LastJobEnd() : std::nullopt; }
+
 }  // namespace print

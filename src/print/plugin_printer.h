@@ -23,6 +23,7 @@ class PluginPrinter final : public Printer {
   void EndJob() override;  // nothing to finish before the first label
   std::string Remarks() const override;
   std::vector<PrintedJob> PrintedJobs() const override;
+  std::optional<SheetPlace> LastJobEnd() const override;
 
  private:
   std::string queue_;

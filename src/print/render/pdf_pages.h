@@ -8,11 +8,15 @@
 #include "print/label.h"
 #include "print/label_pages.h"
 #include "print/print_options.h"
+#include "print/printer_choices.h"
 
 namespace print {
 
 // A new job writing to *out, owned by the caller; nullptr with the reason in
 // *why when the layout cannot be printed.  The PDF plugin's entry.
 LabelPages* MakePdfPages(const PrintOptions* layout, LabelStock stock, ByteOut* out, std::string* why);
+// What a run of each stock with this layout would make.  Always true: a
+// stock that cannot be printed says why in its plan.
+bool DescribePdfPages(const PrintOptions& layout, DestinationFacts* out, std::string* why);
 
 }  // namespace print

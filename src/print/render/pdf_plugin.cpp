@@ -1,8 +1,17 @@
 // The entry of libwrenlet-pdf.so.
 #include "print/plugin_entries.h"
 #include "print/render/pdf_pages.h"
+#include "print/render/run_plans.h"
 
 print::LabelPages* wrenlet_pdf_pages(const print::PrintOptions* layout, print::LabelStock stock, print::ByteOut* out,
                                      std::string* why) {
   return print::MakePdfPages(layout, stock, out, why);
+}
+
+bool wrenlet_pdf_file(const print::PrintOptions* layout, print::DestinationFacts* out, std::string* why) {
+  return print::DescribePdfPages(*layout, out, why);
+}
+
+bool wrenlet_pdf_sheets(std::vector<print::SheetChoice>* out, std::string* why) {
+  return print::InstalledSheets(out, why);
 }

@@ -285,15 +285,40 @@ std::optional<SheetTemplate> TemplateCatalog::Find(std::string_view name, std::s
   return std::nullopt;
 }
 
-std::optional<SheetTemplate> FindInstalledSheet(std::string_view name, std::string* why) {
-  TemplateCatalog catalog;
+std::vector<SheetTemplate> TemplateCatalog::Usable() const {
+  std::vector<SheetTemplate> sheets;
+  std::string why;
+  // By name, once each: a template read again later stands for the earlier.
+  for (const auto& [name, index] : byName_)
+    if (std::optional<SheetTemplate> s = Resolve(entries_[index], &why)) sheets.push_back(std::move(*s));
+  return sheets;
+}
+
+namespace {
+
+bool LoadInstalled(TemplateCatalog& catalog, std::string* why) {
   for (const fs::path& folder : TemplateCatalog::DefaultFolders())
-    if (!catalog.LoadFolder(folder, why)) return std::nullopt;
+    if (!catalog.LoadFolder(folder, why)) return false;
   if (catalog.Size() == 0) {
     *why = "no sheet templates are installed (Debian package glabels-data)";
-    return std::nullopt;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+std::optional<SheetTemplate> FindInstalledSheet(std::string_view name, std::string* why) {
+  TemplateCatalog catalog;
+  if (!LoadInstalled(catalog, why)) return std::nullopt;
   return catalog.Find(name, why);
+}
+
+bool ListInstalledSheets(std::vector<SheetTemplate>* out, std::string* why) {
+  TemplateCatalog catalog;
+  if (!LoadInstalled(catalog, why)) return false;
+  *out = catalog.Usable();
+  return true;
 }
 
 }  // namespace print

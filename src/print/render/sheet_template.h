@@ -62,6 +62,8 @@ class TemplateCatalog {
   std::optional<SheetTemplate> Find(std::string_view name, std::string* why) const;
 
   std::size_t Size() const { return entries_.size(); }
+  // Every template that can be used, by name.
+  std::vector<SheetTemplate> Usable() const;
 
  private:
   struct Entry {
@@ -79,5 +81,7 @@ class TemplateCatalog {
 // A template by name from the installed glabels-data and the user's own
 // template folder; nullopt with the reason in *why.
 std::optional<SheetTemplate> FindInstalledSheet(std::string_view name, std::string* why);
+// Every usable template of those folders.
+bool ListInstalledSheets(std::vector<SheetTemplate>* out, std::string* why);
 
 }  // namespace print
