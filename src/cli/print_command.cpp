@@ -24,6 +24,7 @@
 #include "print/destination.h"
 #include "print/output_file.h"
 #include "print/printer.h"
+#include "print/printer_settings.h"
 
 namespace cli {
 namespace {
@@ -330,9 +331,11 @@ int RunPrint(const Invocation& call) {
   }
   if (args.Has(Output) && args.Has(Printer)) return call.UsageError("-o and --printer do not go together");
 
-  // How a printer that lays out pages places the labels: the menus' settings
-  // from the environment, and what the words add.
-  print::Destination destination = print::DestinationFromEnvironment();
+  // How a printer that lays out pages places the labels: the menus'
+  // settings, the environment over them, and what the words add.
+  print::PrinterSettings settings;
+  if (std::string why; !settings.Load(&why)) SayError(call.Err, Who, why + ": the printer settings there are not used");
+  print::Destination destination = print::DestinationFromEnvironment(settings);
   print::PrintOptions& layout = destination.Layout;
   const bool layoutGiven = args.Has(Sheet) || args.Has(Start) || args.Has(Outline);
   if (const std::string* sheet = args.Last(Sheet)) layout.Sheet = *sheet;
@@ -347,6 +350,7 @@ int RunPrint(const Invocation& call) {
     destination.Is = print::Destination::Kind::Cups;
     destination.Name = *name;
   }
+  settings.AddTo(destination);
 
   if (const std::string* copies = args.Last(Copies); copies && !ReadNumber(*copies, 1, MaxCopies, run.Copies))
     return call.UsageError("'" + *copies + "' is no number of copies from 1 to " + std::to_string(MaxCopies));
