@@ -134,6 +134,10 @@ Session::Session(std::vector<std::string> argv, const Options& options) : cols_(
     unsetenv("LINES");
     unsetenv("COLUMNS");
     unsetenv("TMUX");
+    // The settings and state files of a session are its own.
+    setenv("HOME", home_.Name().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home_.Path() / ".config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home_.Path() / ".local/state").c_str(), 1);
     for (const auto& [name, value] : options.Env) {
       if (value) setenv(name.c_str(), value->c_str(), 1);
       else unsetenv(name.c_str());
