@@ -77,45 +77,52 @@ std::optional<SheetPlace> MenuPrinter::RunStart(LabelStock stock) {
 }
 
 void MenuPrinter::PrintLabel(const Label& label) {
-  if (!job_) {
+  if (!jobOpen_) {
     if (!planned_ || planned_->Stock != label.Stock) RunStart(label.Stock);
     jobPlan_ = std::move(*planned_);
     planned_.reset();
-    Destination d = current_;
-    d.Layout = jobPlan_.Layout;
-    job_ = OpenPrinter(d);
+    if (!printer_) {
+      Destination d = current_;
+      d.Layout = jobPlan_.Layout;
+      printer_ = OpenPrinter(d);
+    }
+    printer_->SetLayout(jobPlan_.Layout);
+    jobOpen_ = true;
   }
-  job_->PrintLabel(label);
+  printer_->PrintLabel(label);
 }
 
 void MenuPrinter::EndJob() {
-  if (!job_) return;
-  job_->EndJob();
-  Retire();
+  if (!jobOpen_) return;
+  jobOpen_ = false;
+  printer_->EndJob();
+  const std::optional<SheetPlace> end = printer_->LastJobEnd();
+  if (!end || !jobPlan_.KeepsNextCell) return;
+  std::string why;
+  if (!settings_.SetNextCell(jobPlan_.Key, end->Sheet, end->Cell, &why))
+    remarks_ += "the next cell on " + end->Sheet + " was not kept: " + why + "\n";
 }
 
 void MenuPrinter::Retire() {
-  if (const std::optional<SheetPlace> end = job_->LastJobEnd(); end && jobPlan_.KeepsNextCell) {
-    std::string why;
-    if (!settings_.SetNextCell(jobPlan_.Key, end->Sheet, end->Cell, &why))
-      remarks_ += "the next cell on " + end->Sheet + " was not kept: " + why + "\n";
-  }
-  for (PrintedJob& j : job_->PrintedJobs()) printed_.push_back(std::move(j));
-  remarks_ += job_->Remarks();
-  job_.reset();
+  if (!printer_) return;
+  for (PrintedJob& j : printer_->PrintedJobs()) printed_.push_back(std::move(j));
+  remarks_ += printer_->Remarks();
+  printer_.reset();
 }
 
-std::string MenuPrinter::Remarks() const { return job_ ? remarks_ + job_->Remarks() : remarks_; }
+std::string MenuPrinter::Remarks() const { return printer_ ? remarks_ + printer_->Remarks() : remarks_; }
 
 std::vector<PrintedJob> MenuPrinter::PrintedJobs() const {
   std::vector<PrintedJob> all = printed_;
-  if (job_)
-    for (PrintedJob& j : job_->PrintedJobs()) all.push_back(std::move(j));
+  if (printer_)
+    for (PrintedJob& j : printer_->PrintedJobs()) all.push_back(std::move(j));
   return all;
 }
 
 bool MenuPrinter::Choose(const Destination& d, std::string* why) {
   EndJob();
+  // What went to the destination before stays in the report.
+  Retire();
   planned_.reset();
   current_.Is = d.Is;
   current_.Name = d.Name;

@@ -80,15 +80,17 @@ class MenuPrinter final : public Printer {
   };
 
   bool ChooseDefaultIfUnnamed(std::string* why);
+  // Keeps what the printer of the destination left before it is let go.
   void Retire();
 
   PrinterSettings settings_;
   Destination current_;
   std::string defaultName_;
-  std::optional<Plan> planned_;  // for the job the next label starts
-  std::unique_ptr<Printer> job_;
-  Plan jobPlan_;
-  std::vector<PrintedJob> printed_;  // of the jobs that have ended
+  std::optional<Plan> planned_;       // for the job the next label starts
+  std::unique_ptr<Printer> printer_;  // of the current destination, from its first label
+  bool jobOpen_ = false;
+  Plan jobPlan_;                     // of the job that runs or ran last
+  std::vector<PrintedJob> printed_;  // on the destinations before
   std::string remarks_;
 };
 

@@ -34,6 +34,7 @@ class PdfFilePrinter final : public Printer, private ByteOut {
   bool Prepare(std::string* why) override { return file_.Open(path_, why); }
   void PrintLabel(const Label& label) override;
   void EndJob() override;
+  void SetLayout(const PrintOptions& layout) override { layout_ = layout; }
   std::string Remarks() const override { return remarks_; }
   std::vector<PrintedJob> PrintedJobs() const override;
   std::optional<SheetPlace> LastJobEnd() const override { return lastSheetEnd_; }

@@ -20,6 +20,11 @@ void PluginPrinter::EndJob() {
   if (printer_) printer_->EndJob();
 }
 
+void PluginPrinter::SetLayout(const PrintOptions& layout) {
+  layout_ = layout;
+  if (printer_) printer_->SetLayout(layout);
+}
+
 std::string PluginPrinter::Remarks() const { return printer_ ? printer_->Remarks() : std::string(); }
 
 std::vector<PrintedJob> PluginPrinter::PrintedJobs() const {

@@ -8,6 +8,7 @@
 
 #include "print/byte_out.h"
 #include "print/label.h"
+#include "print/print_options.h"
 #include "print/print_report.h"
 
 namespace print {
@@ -38,6 +39,9 @@ class Printer {
   // Finishes the current job, if one is open (the program is about to wait
   // for input, or is ending).
   virtual void EndJob() {}
+  // How the jobs that start from now on lay out their labels; a printer
+  // that prints raw lines has no use for it.
+  virtual void SetLayout(const PrintOptions& layout) { (void)layout; }
   // What the user should know once the program has ended (labels cut to
   // fit a sheet's cells), one line each, or empty.
   virtual std::string Remarks() const { return {}; }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -113,6 +114,11 @@ Session::Session(std::vector<std::string> argv, const Options& options) : cols_(
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
   if (options.Prepare) options.Prepare(dir_.Name());
+  // A program run as another user still finds no settings there, rather
+  // than a folder it may not enter.
+  std::filesystem::permissions(home_.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                                 std::filesystem::perms::others_exec);
 
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());

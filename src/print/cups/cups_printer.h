@@ -62,6 +62,7 @@ class CupsPrinter final : public Printer, private ByteOut {
 
   void PrintLabel(const Label& label) override;
   void EndJob() override;
+  void SetLayout(const PrintOptions& layout) override { settings_.Layout = layout; }
   std::string Remarks() const override;
   std::vector<PrintedJob> PrintedJobs() const override;
   std::optional<SheetPlace> LastJobEnd() const override { return lastSheetEnd_; }
