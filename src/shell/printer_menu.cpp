@@ -375,7 +375,8 @@ void ChooseSheet() {
     const std::size_t more = leading.size() - shown.size();
     std::vector<ChoiceLine> lines;
     lines.push_back({Padded(" Type to narrow the list: " + filter + "_", 40), 0, false});
-    lines.push_back({(current.empty() ? "*" : " ") + Shown(defaultText), 0, true});
+    // Typing looks for a template: the default is offered while nothing is.
+    if (filter.empty()) lines.push_back({(current.empty() ? "*" : " ") + Shown(defaultText), 0, true});
     for (const print::SheetChoice* s : shown) lines.push_back({SheetLine(*s, current), 0, true});
     if (more > 0) lines.push_back({" ... and " + std::to_string(more) + " more: type more of the name ", 0, false});
     if (shown.empty())
@@ -389,7 +390,9 @@ void ChooseSheet() {
   std::string filter;
   const int chosen = ChooseNarrowing(filter, linesFor, first, -1, MenuTop);
   if (chosen == 0) return Done();
-  const std::string sheet = chosen == 2 ? std::string() : shown[static_cast<std::size_t>(chosen - 3)]->Name;
+  const int firstShown = filter.empty() ? 3 : 2;
+  const std::string sheet =
+      chosen < firstShown ? std::string() : shown[static_cast<std::size_t>(chosen - firstShown)]->Name;
   Kept(ThePrinter().SetSheet(sheet, &why), why);
   Done();
 }

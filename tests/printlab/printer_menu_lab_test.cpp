@@ -475,4 +475,84 @@ TEST_F(PrinterMenuLab, TheTestSheetShowsEveryCellWithItsNumber) {
   EXPECT_TRUE(InkedAlong(ink, l + 5, b - 1, r - 5, b - 1));
 }
 
+// S: typing narrows the templates to those whose part begins so, and the
+// sheet chosen is what the next run of the program prints on.
+TEST_F(PrinterMenuLab, TheSheetChosenIsWhatTheNextRunPrintsOn) {
+  const KeptSettings kept;
+  const std::string pdf = (kept.Dir() / "sheet.pdf").string();
+  {
+    auto s = Start(*lab_, kept);
+    OpenPrinterMenu(*s);
+    ChoosePdfFile(*s, pdf);
+    s->Send("S");
+    Wait(*s, "Type to narrow the list: _");
+    s->Send("5163");
+    Wait(*s, "Type to narrow the list: 5163_");
+    // The bar on the first template, whose part begins with what was typed.
+    const std::optional<std::pair<int, int>> first = s->Find("Avery 5163 ");
+    ASSERT_TRUE(first) << s->Screen();
+    const e2e::Cell bar = s->At(first->first, first->second);
+    EXPECT_EQ(bar.Fg, e2e::AnsiOf(13)) << s->Screen();
+    EXPECT_EQ(bar.Bg, e2e::AnsiOf(0)) << s->Screen();
+    s->Send("\r");
+    Wait(*s, "Sheet        Avery 5163");
+    Wait(*s, "1 of 10 on Avery 5163");
+    LeavePrinterMenu(*s);
+    EXPECT_EQ(Leave(*s), 0);
+  }
+  EXPECT_NE(kept.ConfigText().find("sheet[pdf:" + pdf + "] = Avery 5163"), std::string::npos) << kept.ConfigText();
+  auto s = Start(*lab_, kept);
+  PrintSmall(*s, "Chosen");
+  EXPECT_EQ(Leave(*s), 0);
+  const std::string printed = support::ReadFile(pdf);
+  EXPECT_EQ(CellsOfWord(printed, "Chosen", Sheet("Avery 5163")), std::vector<int>{1});
+  EXPECT_NEAR(printlab::ReadPdf(printed).Pages.at(0).Width, 612, 0.5);
+}
+
+// wrenlet print reads the same settings file, written here by hand as
+// wrenlet(5) describes it; an option or the environment wins for one run.
+TEST(PrintCommandSettings, TheCommandPrintsWhereTheSettingsSayUnlessTold) {
+  const KeptSettings kept;
+  const std::string dir = kept.Dir().string(), pdf = dir + "/kept.pdf";
+  fs::create_directories(kept.Config() / "wrenlet");
+  support::WriteFile(kept.Config() / "wrenlet" / "wrenlet.conf",
+                     "# by hand\n"
+                     "destination = pdf:" + pdf + "\n"
+                     "sheet[pdf:" + pdf + "] = Avery 5163\n"
+                     "offset-across[pdf:" + pdf + "] = 1.0\n"
+                     "a-later-key = kept\n");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args, env;
+    const char* file;
+    const char* sheet;  // nullptr: label pages
+  } cases[] = {
+      {"the settings", {}, {}, "kept.pdf", "Avery 5163"},
+      {"WRENLET_SHEET over the sheet", {}, {"WRENLET_SHEET=Avery 5160"}, "kept.pdf", "Avery 5160"},
+      {"-o over the destination", {"-o", "other.pdf"}, {}, "other.pdf", nullptr},
+  };
+  support::ForEachCase(cases, [&](const Case& c) {
+    std::vector<std::string> argv = {WRENLET_BINARY, "-C", dir, "print", "small", "--text", "Cmdwren"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    std::vector<std::string> env = {"XDG_CONFIG_HOME=" + kept.Config().string(),
+                                    "XDG_STATE_HOME=" + kept.State().string()};
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    const printlab::ToolResult r = printlab::RunTool(argv, env);
+    ASSERT_EQ(r.Status, 0) << r.Output;
+    const std::string printed = support::ReadFile(kept.Dir() / c.file);
+    if (c.sheet) {
+      EXPECT_EQ(CellsOfWord(printed, "Cmdwren", Sheet(c.sheet)), std::vector<int>{1});
+      // 1 mm to the right of where the cell's text begins.
+      const print::SheetTemplate sheet = Sheet(c.sheet);
+      const double margin = std::min({sheet.MarkupMargin, sheet.CellWidth / 4, sheet.CellHeight / 4});
+      EXPECT_NEAR(CornerOf(printed, "Cmdwren").first, sheet.Cells[0].X + margin + 1 * Mm, 1.0);
+    } else {
+      EXPECT_NEAR(printlab::ReadPdf(printed).Pages.at(0).Width, 252, 0.01);
+    }
+  });
+  // The command changed none of it.
+  EXPECT_NE(kept.ConfigText().find("a-later-key = kept"), std::string::npos);
+  EXPECT_FALSE(fs::exists(kept.State()));
+}
+
 }  // namespace
