@@ -40,13 +40,6 @@ Destination DestinationFromEnvironment(const PrinterSettings& settings) {
   return d;
 }
 
-Destination DestinationFromEnvironment() {
-  PrinterSettings settings;
-  std::string unread;
-  settings.Load(&unread);
-  return DestinationFromEnvironment(settings);
-}
-
 const char* CupsDestinationInEnvironment() {
   const char* name = std::getenv("LPDEST");
   if (name && *name) return name;

@@ -31,8 +31,6 @@ struct Destination {
 // settings keep; else CUPS.  The layout from WRENLET_SHEET and WRENLET_JOB
 // (the destination's own settings are added by PrinterSettings::AddTo).
 Destination DestinationFromEnvironment(const PrinterSettings& settings);
-// The same from the user's settings files, as they are now.
-Destination DestinationFromEnvironment();
 
 // LPDEST, then PRINTER (but not the catch-all "lp"): the CUPS destination
 // the user named in the environment, as lp and lpr read it; nullptr when

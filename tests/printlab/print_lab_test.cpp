@@ -19,6 +19,7 @@
 #include "platform/runtime.h"
 #include "print/cups/cups_printer.h"
 #include "print/destination.h"
+#include "print/printer_settings.h"
 #include "print/pdf_file_printer.h"
 #include "print/print_fixture.h"
 #include "print/print_report.h"
@@ -296,7 +297,7 @@ TEST_F(PrintLabTest, WithAnOutputFileAndRawTheBytesAreAppendedAsToLpt1) {
   SmallAddress("Zoë Müller");
   setenv("WRENLET_PRINT_FILE", (dir_->Path() / "labels.prn").c_str(), 1);
   setenv("WRENLET_JOB", "raw", 1);
-  const print::Destination destination = print::DestinationFromEnvironment();
+  const print::Destination destination = print::DestinationFromEnvironment(print::PrinterSettings());
   unsetenv("WRENLET_PRINT_FILE");
   ASSERT_EQ(destination.Is, print::Destination::Kind::RawFile);
   for (int run = 0; run < 2; ++run) {

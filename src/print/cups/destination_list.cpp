@@ -15,12 +15,21 @@ namespace {
 // answer: the user is looking at the screen.
 constexpr int TimeoutMs = 5000;
 
+// A wait that makes no progress for the time-out ends the request: a
+// server that takes the connection and never answers does not hang the
+// menus.
+int GiveUp(http_t*, void*) { return 0; }
+
 // The server every CUPS client would use now.
 http_t* Connect(std::string* why) {
   cupsSetServer(nullptr);
   const std::string host = cupsServer();
   http_t* http = httpConnect2(host.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, TimeoutMs, nullptr);
-  if (!http) *why = "no CUPS server answers at " + host;
+  if (!http) {
+    *why = "no CUPS server answers at " + host;
+    return nullptr;
+  }
+  httpSetTimeout(http, TimeoutMs / 1000.0, GiveUp, nullptr);
   return http;
 }
 
