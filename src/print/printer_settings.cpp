@@ -123,11 +123,16 @@ int PrinterSettings::NextCell(std::string_view key, std::string_view sheet) cons
 
 template <typename Change>
 bool PrinterSettings::Update(SettingsFile& file, Change change, std::string* why) {
+  // The change holds for this run whatever becomes of the file.
+  change(file);
+  SettingsFile now = file;
   // A file that cannot be read is not written over: what it holds would be
   // lost.
-  if (!file.Load(why)) return false;
-  change(file);
-  return file.Save(why);
+  if (!now.Load(why)) return false;
+  change(now);
+  if (!now.Save(why)) return false;
+  file = std::move(now);
+  return true;
 }
 
 bool PrinterSettings::ChooseDestination(const Destination& d, std::string* why) {

@@ -57,7 +57,8 @@ class PrinterSettings {
 
   // Each sets one setting and writes its file at once.  The file is read
   // again just before, so that what another program wrote into it since
-  // stays.  False with the reason when it cannot be written.
+  // stays.  False with the reason when it cannot be written; the setting
+  // still holds for this run.
   bool ChooseDestination(const Destination& d, std::string* why);
   bool SetSheet(std::string_view key, std::string_view sheet, std::string* why);
   bool SetOffset(std::string_view key, PageOffset offset, std::string* why);
@@ -71,7 +72,8 @@ class PrinterSettings {
   const std::filesystem::path& StatePath() const { return state_.Path(); }
 
  private:
-  // Reads the file again, lets `change` change it and writes it.
+  // Changes the setting in `file`, then in the file as it is now on disk,
+  // which it writes.
   template <typename Change>
   bool Update(SettingsFile& file, Change change, std::string* why);
 

@@ -201,6 +201,20 @@ TEST_F(SettingsFiles, AChangeKeepsWhatAnotherProgramWroteMeanwhile) {
   EXPECT_EQ(after.NextCell("cups:b", "Avery 5160"), 9);
 }
 
+// A settings file that cannot be written (its folder is a file here) keeps
+// the change for the run all the same, and says why.
+TEST_F(SettingsFiles, AChangeThatCannotBeKeptStillHoldsForTheRun) {
+  support::WriteFile(dir_.Path() / "blocked", "a file\n");
+  PrinterSettings s(dir_.Path() / "blocked" / "wrenlet.conf", dir_.Path() / "blocked" / "wrenlet.state");
+  std::string why;
+  ASSERT_TRUE(s.Load(&why)) << why;
+  EXPECT_FALSE(s.SetSheet("cups:office", "Avery 5163", &why));
+  EXPECT_NE(why.find("blocked"), std::string::npos) << why;
+  EXPECT_FALSE(s.SetNextCell("cups:office", "Avery 5163", 4, &why));
+  EXPECT_EQ(s.Sheet("cups:office"), "Avery 5163");
+  EXPECT_EQ(s.NextCell("cups:office", "Avery 5163"), 4);
+}
+
 TEST_F(SettingsFiles, TheEnvironmentChoosesOverTheSettingsForOneRun) {
   const fs::path config = Path("wrenlet.conf");
   fs::create_directories(config.parent_path());
