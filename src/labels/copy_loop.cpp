@@ -1,6 +1,7 @@
 #include "labels/copy_loop.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "labels/record_lines.h"

@@ -100,8 +100,7 @@ TEST_F(SettingsFiles, AFailedWriteLeavesTheFileAsItWas) {
     fs::path path;
     void (*prepare)(const fs::path& path);
   } cases[] = {
-      {"its place is a folder", Path("c.conf"),
-       [](const fs::path& p) { fs::create_directories(p / "inside"); }},
+      {"its place is a folder", Path("c.conf"), [](const fs::path& p) { fs::create_directories(p / "inside"); }},
       {"its folder is a file", Path("file") / "c.conf",
        [](const fs::path& p) { support::WriteFile(p.parent_path(), "a file\n"); }},
   };
@@ -136,10 +135,17 @@ TEST(SettingsText, OffsetsAreTenthsOfAMillimetreUpToFive) {
     const char* text;
     std::optional<double> mm;
   } cases[] = {
-      {"half", "0.5", 0.5},      {"negative", "-1.5", -1.5},  {"whole", "5", 5.0},
-      {"rounded", "2.04", 2.0},  {"the edge", "-5.0", -5.0}, {"too far", "5.1", std::nullopt},
-      {"comma", "1,5", std::nullopt}, {"word", "abc", std::nullopt}, {"empty", "", std::nullopt},
-      {"not finite", "nan", std::nullopt}, {"blank after", "1 ", std::nullopt},
+      {"half", "0.5", 0.5},
+      {"negative", "-1.5", -1.5},
+      {"whole", "5", 5.0},
+      {"rounded", "2.04", 2.0},
+      {"the edge", "-5.0", -5.0},
+      {"too far", "5.1", std::nullopt},
+      {"comma", "1,5", std::nullopt},
+      {"word", "abc", std::nullopt},
+      {"empty", "", std::nullopt},
+      {"not finite", "nan", std::nullopt},
+      {"blank after", "1 ", std::nullopt},
   };
   ForEachCase(cases, [](const Case& c) { EXPECT_EQ(print::ParseOffset(c.text), c.mm); });
   EXPECT_EQ(print::OffsetText(-0.0), "0.0");
