@@ -139,7 +139,7 @@ std::string WayText(const RunPlan& plan, const print::DestinationFacts& facts) {
 // "sheets on Letter", "label pages, small labels only", "small labels as
 // label pages, large as sheets on A4".
 std::string WaysText(const print::DestinationFacts& facts) {
-  const std::string small = WayText(facts.Small, facts), large = WayText(facts.Large, facts);
+  std::string small = WayText(facts.Small, facts), large = WayText(facts.Large, facts);
   if (small == large) return small;
   if (facts.Large.Goes == RunPlan::Way::Refused) return small + ", small labels only";
   if (facts.Small.Goes == RunPlan::Way::Refused) return large + ", large labels only";

@@ -5,6 +5,7 @@
 // what the device got read back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <optional>
@@ -446,7 +447,7 @@ TEST_F(PrinterMenuLab, TheTestSheetShowsEveryCellWithItsNumber) {
   constexpr int Dpi = 150;
   const printlab::PdfPicture picture = printlab::DrawPdfPage(jobs[0], 1, Dpi);
   ASSERT_EQ(picture.Error, "");
-  const auto dot = [](double points) { return static_cast<int>(points * Dpi / 72 + 0.5); };
+  const auto dot = [](double points) { return static_cast<int>(std::lround(points * Dpi / 72)); };
   for (const print::SheetCell& c : sheet.Cells) {
     // Each edge's middle half, clear of the rounded corners.
     const int left = dot(c.X), right = dot(c.X + sheet.CellWidth), top = dot(c.Y), bottom = dot(c.Y + sheet.CellHeight);
@@ -488,12 +489,16 @@ TEST_F(PrinterMenuLab, TheSheetChosenIsWhatTheNextRunPrintsOn) {
     Wait(*s, "Type to narrow the list: _");
     s->Send("5163");
     Wait(*s, "Type to narrow the list: 5163_");
-    // The bar on the first template, whose part begins with what was typed.
-    const std::optional<std::pair<int, int>> first = s->Find("Avery 5163 ");
-    ASSERT_TRUE(first) << s->Screen();
-    const e2e::Cell bar = s->At(first->first, first->second);
-    EXPECT_EQ(bar.Fg, e2e::AnsiOf(13)) << s->Screen();
-    EXPECT_EQ(bar.Bg, e2e::AnsiOf(0)) << s->Screen();
+    // The bar on the first template, whose part begins with what was typed,
+    // on the line under the one typed into.
+    const auto barOn5163 = [&] {
+      const std::optional<std::pair<int, int>> typed = s->Find("Type to narrow the list: 5163_");
+      const std::optional<std::pair<int, int>> first = s->Find("Avery 5163 ");
+      if (!typed || !first || first->second != typed->second + 1) return false;
+      const e2e::Cell bar = s->At(first->first, first->second);
+      return bar.Fg == e2e::AnsiOf(13) && bar.Bg == e2e::AnsiOf(0);
+    };
+    ASSERT_TRUE(s->WaitFor(barOn5163, hardening::ScreenWait)) << s->Screen();
     s->Send("\r");
     Wait(*s, "Sheet        Avery 5163");
     Wait(*s, "1 of 10 on Avery 5163");
