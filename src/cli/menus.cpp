@@ -9,7 +9,7 @@
 #include "platform/plugins.h"
 #include "platform/runtime.h"
 #include "platform/terminal.h"
-#include "print/destination.h"
+#include "print/menu_printer.h"
 #include "print/print_report.h"
 #include "print/printer.h"
 #include "shell/main_menu.h"
@@ -68,9 +68,9 @@ int RunMenus() {
   platform::InstallDisplay(&display);
 
   // Nothing is loaded or contacted here: the CUPS printer comes at the first
-  // label, and chooses its destination then.
-  const std::unique_ptr<print::Printer> printer = print::OpenPrinter(print::DestinationFromEnvironment());
-  print::InstallPrinter(printer.get());
+  // label or when the Printer menu asks, and chooses its destination then.
+  const auto printer = std::make_unique<print::MenuPrinter>();
+  print::InstallMenuPrinter(printer.get());
 
   int code = 0;
   std::string message;

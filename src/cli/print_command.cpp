@@ -27,6 +27,7 @@
 #include "print/destination.h"
 #include "print/output_file.h"
 #include "print/printer.h"
+#include "print/printer_settings.h"
 #include "print/sheet_catalog.h"
 
 namespace cli {
@@ -104,12 +105,13 @@ constexpr std::string_view Help =
     "      --list-sheets   list the names of the sheet templates installed\n"
     "  -h, --help          show this help and exit\n"
     "\n"
-    "Without -o or -P the labels go where the menus print them: the default CUPS\n"
-    "destination, or else LPT1.PRN in the working folder.  While printing to a\n"
-    "terminal's standard error the count so far is shown; Ctrl-C, SIGTERM or\n"
-    "SIGHUP stop after the label being printed, and the job, FILE too, keeps\n"
-    "every label printed until then.  A FILE that cannot be written whole is\n"
-    "left as it was.\n"
+    "Without -o or -P the labels go where the menus print them: the destination\n"
+    "of the Printer menu's settings ('man 5 wrenlet'), with its sheet and offset,\n"
+    "else the default CUPS destination, or else LPT1.PRN in the working folder.\n"
+    "While printing to a terminal's standard error the count so far is shown;\n"
+    "Ctrl-C, SIGTERM or SIGHUP stop after the label being printed, and the job,\n"
+    "FILE too, keeps every label printed until then.  A FILE that cannot be\n"
+    "written whole is left as it was.\n"
     "\n"
     "Exit status: 0 when every label is printed; 64 for a bad argument, a sheet\n"
     "that is not installed or a start cell that is not on it; 65 for an empty\n"
@@ -397,9 +399,11 @@ int RunPrint(const Invocation& call) {
   const std::string* home = args.Last(HomeCountry);
   run.HomeCountry = home ? *home : labels::LocaleCountry();
 
-  // How a printer that lays out pages places the labels: the menus' settings
-  // from the environment, and what the words add.
-  print::Destination destination = print::DestinationFromEnvironment();
+  // How a printer that lays out pages places the labels: the menus'
+  // settings, the environment over them, and what the words add.
+  print::PrinterSettings settings;
+  if (std::string why; !settings.Load(&why)) SayError(call.Err, Who, why + ": the printer settings there are not used");
+  print::Destination destination = print::DestinationFromEnvironment(settings);
   print::PrintOptions& layout = destination.Layout;
   const bool layoutGiven = args.Has(Sheet) || args.Has(Start) || args.Has(Outline);
   if (const std::string* sheet = args.Last(Sheet)) layout.Sheet = *sheet;
@@ -420,6 +424,7 @@ int RunPrint(const Invocation& call) {
     destination.Is = print::Destination::Kind::Cups;
     destination.Name = *name;
   }
+  settings.AddTo(destination);
 
   if (const std::string* copies = args.Last(Copies); copies && !ReadNumber(*copies, 1, MaxCopies, run.Copies))
     return call.UsageError("'" + *copies + "' is no number of copies from 1 to " + std::to_string(MaxCopies));

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "addressbook/address_file.h"
+#include "addressbook/record_selection.h"
 #include "cues/cues.h"
 #include "labels/copy_loop.h"
 #include "labels/print_layouts.h"
@@ -12,6 +15,7 @@
 #include "labels/record_lines.h"
 #include "labels/record_notices.h"
 #include "labels/record_previews.h"
+#include "platform/console.h"
 #include "platform/records.h"
 #include "popup/dialogs.h"
 #include "popup/popup.h"
@@ -60,6 +64,35 @@ bool RefuseLargeNumber(RecordFile& f, std::int16_t n, std::string_view echoLead)
   return true;
 }
 
+// An answer that names several records, "1-20,35" or "40-", as the print
+// command's --records takes them, rather than one number ("-5" is one).
+bool NamesSeveral(std::string_view answer) {
+  return answer.find(',') != std::string_view::npos || answer.find('-', 1) != std::string_view::npos;
+}
+
+enum class Listed { Read, NoList, BeyondCount, NotInFile };
+
+// The records a list names, read from the file in the order named.
+Listed ReadListed(RecordFile& f, bool open, std::string_view answer, std::vector<AddressRecord>& to) {
+  std::vector<addressbook::RecordRange> ranges;
+  std::vector<int> numbers;
+  std::string why;
+  if (!addressbook::ParseSelection(answer, ranges, &why)) return Listed::NoList;
+  if (!addressbook::SelectRecords(ranges, AddressCount, numbers, &why)) return Listed::BeyondCount;
+  to.assign(numbers.size(), AddressRecord{});
+  for (std::size_t i = 0; i < numbers.size(); ++i)
+    if (!open || !addressbook::ReadAddressRecord(f, numbers[i], to[i])) return Listed::NotInFile;
+  return Listed::Read;
+}
+
+// Under the preview of the first address: how many more the run prints.
+void ShowMoreAddresses(std::size_t count) {
+  if (count < 2) return;
+  PutText("          and " + std::to_string(count - 1) + (count == 2 ? " more address" : " more addresses") +
+          ", records " + Response.Str());
+  NewLine();
+}
+
 }  // namespace
 
 void PrintLargeFromRecords() {
@@ -72,16 +105,26 @@ void PrintLargeFromRecords() {
   if (!ReadOrRefuse(f, open, r, from)) return;
 
   const std::int16_t t = AskRecordNumber({"            TO ADDRESS", "Enter Record Number For \"To\" Address"}, 8);
-  if (RefuseLargeNumber(f, t, "  '")) return;
-  AddressRecord to;
-  if (!ReadOrRefuse(f, open, t, to)) return;
+  std::vector<AddressRecord> to(1);
+  if (NamesSeveral(Response.Str())) {
+    switch (ReadListed(f, open, Response.Str(), to)) {
+      case Listed::Read: break;
+      case Listed::NoList: ShowRecordZeroNotice(); return CloseAddressFile(f);
+      case Listed::BeyondCount: ShowRecordEchoNotice("  '"); return CloseAddressFile(f);
+      case Listed::NotInFile: CloseAddressFile(f); return cues::ShowInvalidResponse();
+    }
+  } else {
+    if (RefuseLargeNumber(f, t, "  '")) return;
+    if (!ReadOrRefuse(f, open, t, to[0])) return;
+  }
   CloseAddressFile(f);
 
   FillReturnLines(from);
-  FillToLines(to);
+  FillToLines(to[0]);
   ShowLargePreview();
+  ShowMoreAddresses(to.size());
   AskQuantity();
-  PrintCopies(LargeRecordLabel);
+  PrintCopiesOfEach(to, LargeRecordLabel);
 }
 
 void PrintSmallFromRecord() {
@@ -89,20 +132,28 @@ void PrintSmallFromRecord() {
   const bool open = addressbook::OpenAddressFile(f);
 
   const std::int16_t n = AskRecordNumber({"Enter Record Number For Address"}, 5);
-  if (n < 1 || n > AddressCount) {
-    CloseAddressFile(f);
-    cues::ShowInvalidResponse();
-    return;
+  std::vector<AddressRecord> to(1);
+  if (NamesSeveral(Response.Str())) {
+    if (ReadListed(f, open, Response.Str(), to) != Listed::Read) {
+      CloseAddressFile(f);
+      return cues::ShowInvalidResponse();
+    }
+  } else {
+    if (n < 1 || n > AddressCount) {
+      CloseAddressFile(f);
+      cues::ShowInvalidResponse();
+      return;
+    }
+    if (!ReadOrRefuse(f, open, n, to[0])) return;
   }
-  AddressRecord to;
-  if (!ReadOrRefuse(f, open, n, to)) return;
   CloseAddressFile(f);
 
   // Lines 1 to 4 are left as they are.
-  FillToLines(to);
+  FillToLines(to[0]);
   ShowSmallPreview();
+  ShowMoreAddresses(to.size());
   AskQuantity();
-  PrintCopies(SmallRecordLabel);
+  PrintCopiesOfEach(to, SmallRecordLabel);
 }
 
 }  // namespace labels

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "print/output_file.h"
 #include "print/pdf_file_printer.h"
 #include "print/plugin_printer.h"
+#include "print/printer_settings.h"
 
 namespace print {
 namespace {
@@ -23,15 +25,27 @@ bool IsPdfName(std::string_view path) {
 
 }  // namespace
 
-Destination DestinationFromEnvironment() {
+Destination DestinationFromEnvironment(const PrinterSettings& settings) {
   Destination d;
   d.Layout = PrintOptionsFromEnvironment();
   const char* file = std::getenv("WRENLET_PRINT_FILE");
   if (file && *file) {
     d.Name = file;
     d.Is = d.Layout.Job == "raw" ? Destination::Kind::RawFile : Destination::Kind::PdfFile;
+  } else if (std::optional<Destination> chosen = settings.ChosenDestination();
+             chosen && !CupsDestinationInEnvironment()) {
+    d.Is = chosen->Is;
+    d.Name = chosen->Name;
   }
   return d;
+}
+
+const char* CupsDestinationInEnvironment() {
+  const char* name = std::getenv("LPDEST");
+  if (name && *name) return name;
+  name = std::getenv("PRINTER");
+  if (name && *name && std::strcmp(name, "lp") != 0) return name;
+  return nullptr;
 }
 
 Destination OutputDestination(std::string path, PrintOptions layout, bool layoutGiven) {

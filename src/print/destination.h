@@ -1,6 +1,6 @@
 // Where the labels go, and the one place that turns it into a printer.  The
-// menus take it from the environment, the command line from its options;
-// both end in OpenPrinter.
+// menus take it from the settings and the environment, the command line
+// from its options as well; both end in OpenPrinter.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,8 @@
 #include "print/printer.h"
 
 namespace print {
+
+class PrinterSettings;
 
 struct Destination {
   enum class Kind {
@@ -25,9 +27,16 @@ struct Destination {
 };
 
 // The menus' destination: WRENLET_PRINT_FILE, a PDF file (with
-// WRENLET_JOB=raw the raw bytes appended to it), else CUPS; the layout from
-// WRENLET_SHEET and WRENLET_JOB.
-Destination DestinationFromEnvironment();
+// WRENLET_JOB=raw the raw bytes appended to it); else the user's default
+// CUPS destination when LPDEST or PRINTER names one; else the one the
+// settings keep; else CUPS.  The layout from WRENLET_SHEET and WRENLET_JOB
+// (the destination's own settings are added by PrinterSettings::AddTo).
+Destination DestinationFromEnvironment(const PrinterSettings& settings);
+
+// LPDEST, then PRINTER (but not the catch-all "lp"): the CUPS destination
+// the user named in the environment, as lp and lpr read it; nullptr when
+// neither names one.
+const char* CupsDestinationInEnvironment();
 
 // The command line's -o FILE: the PDF when a rendered job is asked for (a
 // sheet option given, WRENLET_JOB labels or sheets) or the name ends in

@@ -3,9 +3,11 @@
 // or a sheet at a time.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "print/label.h"
+#include "print/printer.h"
 
 namespace print {
 
@@ -20,6 +22,8 @@ class LabelPages {
   virtual std::string Remark() const = 0;
   // "label pages" or "sheets", as the report names the job.
   virtual std::string KindName() const = 0;
+  // On sheets: the cell the next label would take, 1 after a full sheet.
+  virtual std::optional<SheetPlace> SheetEnd() const = 0;
 };
 
 }  // namespace print

@@ -43,6 +43,7 @@ void PdfFilePrinter::EndJob() {
   } catch (const OutputFailed& e) {
     Failed(e);
   }
+  lastSheetEnd_ = pages_->SheetEnd();
   if (const std::string remark = pages_->Remark(); !remark.empty()) remarks_ += remark + "\n";
   pages_.reset();
 }

@@ -39,8 +39,10 @@ class PdfFilePrinter final : public Printer {
   bool Prepare(std::string* why) override { return file_.Open(path_, why); }
   void PrintLabel(const Label& label) override;
   void EndJob() override;
+  void SetLayout(const PrintOptions& layout) override { layout_ = layout; }
   std::string Remarks() const override { return remarks_; }
   std::vector<PrintedJob> PrintedJobs() const override;
+  std::optional<SheetPlace> LastJobEnd() const override { return lastSheetEnd_; }
 
  private:
   void StartJob(LabelStock stock);
@@ -56,6 +58,7 @@ class PdfFilePrinter final : public Printer {
   std::unique_ptr<LabelPages> pages_;  // while a job runs
   std::string remarks_;
   std::optional<PrintedJob> printed_;  // the last job's
+  std::optional<SheetPlace> lastSheetEnd_;
 };
 
 }  // namespace print

@@ -20,10 +20,17 @@ void PluginPrinter::EndJob() {
   if (printer_) printer_->EndJob();
 }
 
+void PluginPrinter::SetLayout(const PrintOptions& layout) {
+  layout_ = layout;
+  if (printer_) printer_->SetLayout(layout);
+}
+
 std::string PluginPrinter::Remarks() const { return printer_ ? printer_->Remarks() : std::string(); }
 
 std::vector<PrintedJob> PluginPrinter::PrintedJobs() const {
   return printer_ ? printer_->PrintedJobs() : std::vector<PrintedJob>{};
 }
+
+std::optional<SheetPlace> PluginPrinter::LastJobEnd() const { return printer_ ? printer_->LastJobEnd() : std::nullopt; }
 
 }  // namespace print

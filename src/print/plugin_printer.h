@@ -21,8 +21,10 @@ class PluginPrinter final : public Printer {
 
   void PrintLabel(const Label& label) override;
   void EndJob() override;  // nothing to finish before the first label
+  void SetLayout(const PrintOptions& layout) override;
   std::string Remarks() const override;
   std::vector<PrintedJob> PrintedJobs() const override;
+  std::optional<SheetPlace> LastJobEnd() const override;
 
  private:
   std::string queue_;

@@ -1,11 +1,22 @@
 // How the user wants rendered labels laid out: the sheet, where on it to
-// start, a test outline, and the job's kind when it is not to be chosen
-// from the queue.  A raw printer ignores all of it.
+// start, a test outline, a nudge of the page for a printer that misplaces
+// it, and the job's kind when it is not to be chosen from the queue.  A raw
+// printer ignores all of it.
 #pragma once
 
 #include <string>
 
 namespace print {
+
+// A nudge of everything drawn on a page, in millimetres: to the right and
+// down for positive values.
+struct PageOffset {
+  double Across = 0;
+  double Down = 0;
+  bool operator==(const PageOffset&) const = default;
+};
+// The largest nudge either way.
+inline constexpr double MaxOffset = 5.0;
 
 struct PrintOptions {
   // A sheet template by name ("Avery 5160"): labels go on sheets of it.
@@ -15,6 +26,8 @@ struct PrintOptions {
   int StartCell = 1;
   // Draw every cell's edge, for a test print on plain paper.
   bool Outline = false;
+  // Moves the drawing of every page, sheets and label pages alike.
+  PageOffset Offset;
   // "raw", "labels" or "sheets" forces the job's kind; empty: chosen for
   // the queue.
   std::string Job;

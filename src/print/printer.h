@@ -2,14 +2,25 @@
 // way the destination takes them (raw bytes, label pages, sheets).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "print/byte_out.h"
 #include "print/label.h"
+#include "print/print_options.h"
 #include "print/print_report.h"
 
 namespace print {
+
+// A cell of a sheet of labels: the sheet template's name, how many cells a
+// sheet of it has, and the cell, from 1.
+struct SheetPlace {
+  std::string Sheet;
+  int Cells = 0;
+  int Cell = 1;
+  bool operator==(const SheetPlace&) const = default;
+};
 
 class Printer {
  public:
@@ -28,11 +39,24 @@ class Printer {
   // Finishes the current job, if one is open (the program is about to wait
   // for input, or is ending).
   virtual void EndJob() {}
+  // How the jobs that start from now on lay out their labels; a printer
+  // that prints raw lines has no use for it.
+  virtual void SetLayout(const PrintOptions& layout) { (void)layout; }
   // What the user should know once the program has ended (labels cut to
   // fit a sheet's cells), one line each, or empty.
   virtual std::string Remarks() const { return {}; }
   // Where everything printed so far went, one entry a job.
   virtual std::vector<PrintedJob> PrintedJobs() const { return {}; }
+  // For the last job that went on sheets: the cell its next label would
+  // have taken, 1 when its last label filled a sheet.
+  virtual std::optional<SheetPlace> LastJobEnd() const { return std::nullopt; }
+  // Where a run of this stock that starts now begins, when it goes on
+  // sheets and the printer goes on from where its last run ended; nothing
+  // when every run starts where the layout says.
+  virtual std::optional<SheetPlace> RunStart(LabelStock stock) {
+    (void)stock;
+    return std::nullopt;
+  }
 };
 
 // Makes p the program's printer (nullptr: none), whose job ends each time

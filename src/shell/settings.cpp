@@ -1,9 +1,12 @@
 #include "shell/settings.h"
 
+#include <cstdint>
+
 #include "popup/dialogs.h"
 #include "popup/frames.h"
 #include "popup/menus.h"
 #include "popup/popup.h"
+#include "shell/printer_menu.h"
 
 namespace shell {
 
@@ -11,12 +14,37 @@ using namespace popup;
 
 namespace {
 
+void SetUpPrinter();
+void QuitSettings();
+
+// clang-format off
 constexpr MenuLine SettingsLines[] = {
     {"S = Sound", 'S', AskSound},
     {"C = Cursor", 'C', AskCursor},
     {"B = Background Color", 'B', AskBackground},
-    {"Q = Quit", 'Q', QuitMenu},
+    {"P = Printer", 'P', SetUpPrinter},
+    {"Q = Quit", 'Q', QuitSettings},
 };
+// clang-format on
+constexpr std::uint8_t PrinterLine = 4, QuitLine = 5;
+// The main menu's line the bar goes back to from the Quit line.
+constexpr std::uint8_t ExitProgramLine = 4;
+
+// The Printer menu comes back here, with its own page gone and the bar on
+// its line; its way out is no way out of this menu.
+void SetUpPrinter() {
+  PrinterMenu();
+  ClearPage();
+  MenuChoice = PrinterLine;
+  LastKey = 0;
+}
+
+// The main menu shows the line MenuChoice names: from the Quit line, as
+// from the line above it, that is Exit Program.
+void QuitSettings() {
+  if (MenuChoice == QuitLine) MenuChoice = ExitProgramLine;
+  QuitMenu();
+}
 
 }  // namespace
 

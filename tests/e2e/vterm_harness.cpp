@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -114,6 +115,12 @@ Session::Session(std::vector<std::string> argv, const Options& options) : cols_(
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
   if (options.Prepare) options.Prepare(dir_.Name());
+  // A program run as another user still finds no settings there, rather
+  // than a folder it may not enter.
+  std::filesystem::permissions(home_.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::group_exec |
+                                                 std::filesystem::perms::others_read |
+                                                 std::filesystem::perms::others_exec);
 
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());
@@ -135,6 +142,10 @@ Session::Session(std::vector<std::string> argv, const Options& options) : cols_(
     unsetenv("LINES");
     unsetenv("COLUMNS");
     unsetenv("TMUX");
+    // The settings and state files of a session are its own.
+    setenv("HOME", home_.Name().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home_.Path() / ".config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home_.Path() / ".local/state").c_str(), 1);
     for (const auto& [name, value] : options.Env) {
       if (value) setenv(name.c_str(), value->c_str(), 1);
       else unsetenv(name.c_str());

@@ -104,6 +104,10 @@ class Session {
   double LastOutputMs() const;  // when the latest byte arrived, from the start
   pid_t Pid() const { return pid_; }
   const std::string& Dir() const { return dir_.Name(); }  // the program's working directory
+  // The program's HOME, with its XDG_CONFIG_HOME (Home()/.config) and
+  // XDG_STATE_HOME (Home()/.local/state) under it, unless Options.Env
+  // names others.
+  const std::string& Home() const { return home_.Name(); }
 
   // What the program asked of the terminal beyond the screen: window titles
   // set (any OSC 0/1/2), bells rung, and how often it left the alternate screen.
@@ -117,6 +121,7 @@ class Session {
 
   int cols_, rows_;
   support::TempDir dir_{"wrenlet-e2e"};
+  support::TempDir home_{"wrenlet-home"};
   pid_t pid_ = -1;
   int master_ = -1;
   bool closed_ = false;

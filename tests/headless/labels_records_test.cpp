@@ -501,6 +501,96 @@ TEST_F(LabelRecords, NoBookOnDiskOrARecordNotSavedYetIsRefused) {
   EXPECT_EQ(m.Printed(), "");
 }
 
+// ---- several records at once ---------------------------------------------
+
+// A list where the "To" record is asked, as the print command's --records
+// takes it: each record's copies in the order listed, all in one run.
+TEST_F(LabelRecords, AListOfRecordsPrintsEachOfThemInOneRun) {
+  struct Case {
+    const char* what;
+    void (*op)();
+    std::vector<std::string> answers;  // the quantity last
+    std::string printed;
+  } cases[] = {
+      {"large, a range and a record",
+       PrintLargeFromRecords,
+       {"1", "2-3,5", "2"},
+       Times(2, LargeAddress(ReturnLines(1), ToLines(2))) + Times(2, LargeAddress(ReturnLines(1), ToLines(3))) +
+           Times(2, LargeAddress(ReturnLines(1), ToLines(5)))},
+      {"small, to the last record",
+       PrintSmallFromRecord,
+       {"4-", "1"},
+       SmallAddress(ToLines(4)) + SmallAddress(ToLines(5))},
+      {"small, one record twice", PrintSmallFromRecord, {"2,2", "1"}, Times(2, SmallAddress(ToLines(2)))},
+  };
+  ForEachCase(cases, [&](const auto& c) {
+    headless::Machine fresh;
+    shell::SetShellColours();
+    fresh.WriteFile("ADDRESS.DAT", file);
+    fresh.Run(LoadAddresses);
+    for (const auto& a : c.answers) fresh.Type(a).Key(key::Enter);
+    fresh.Key(key::Enter);
+    ASSERT_EQ(fresh.Run(c.op), Outcome::Returned);
+    EXPECT_EQ(fresh.Printed(), c.printed);
+    EXPECT_EQ(fresh.Jobs().size(), 1u);
+  });
+}
+
+TEST_F(LabelRecords, TheFirstOfSeveralIsPreviewedWithHowManyMore) {
+  Answer("1");
+  Answer("3,2");
+  ASSERT_EQ(m.Run(PrintLargeFromRecords), Outcome::InputExhausted);
+  EXPECT_EQ(RowText(8), Blanks(10) + "Cy Young-Smithers");
+  EXPECT_EQ(RowText(13), Blanks(10) + "and 1 more address, records 3,2");
+  Again();
+  ClearPage();
+  Answer("2-5");
+  ASSERT_EQ(m.Run(PrintSmallFromRecord), Outcome::InputExhausted);
+  EXPECT_EQ(RowText(2), Blanks(10) + "Bob Roe");
+  EXPECT_EQ(RowText(7), Blanks(10) + "and 3 more addresses, records 2-5");
+}
+
+// A list that names a record the book lacks, or is no list, is refused as
+// a single number is: nothing prints.
+TEST_F(LabelRecords, RefusedListsPrintNothing) {
+  const std::vector<std::string> zero = {"Alpha or Zero is an invalid Record Number...Press Any Key"};
+  struct Case {
+    const char* what;
+    void (*op)();
+    std::vector<std::string> answers;
+    std::vector<std::string> notice;
+  } cases[] = {
+      {"large, past the book",
+       PrintLargeFromRecords,
+       {"1", "2-9"},
+       {"  '2-9'", "Invalid Response", "Press Any Key To Continue..."}},
+      {"large, no list", PrintLargeFromRecords, {"1", "2-x"}, zero},
+      {"large, from 0", PrintLargeFromRecords, {"1", "0-2"}, zero},
+      {"large, backwards", PrintLargeFromRecords, {"1", "4-2"}, zero},
+      {"small, past the book",
+       PrintSmallFromRecord,
+       {"5,6"},
+       {"      '5,6' Invalid Response", "    Press Any Key To Continue..."}},
+      {"small, an empty part",
+       PrintSmallFromRecord,
+       {"1,,2"},
+       {"      '1,,2' Invalid Response", "    Press Any Key To Continue..."}},
+  };
+  ForEachCase(cases, [&](const auto& c) {
+    Again();
+    for (const auto& a : c.answers) Answer(a);
+    ASSERT_EQ(m.Run(c.op), Outcome::InputExhausted);
+    ExpectRedNotice(c.notice, c.what);
+    Again();
+    for (const auto& a : c.answers) Answer(a);
+    m.Key('x');
+    const int filesBefore = OpenFiles();
+    ASSERT_EQ(m.Run(c.op), Outcome::Returned);
+    EXPECT_EQ(OpenFiles(), filesBefore);
+  });
+  EXPECT_EQ(m.Printed(), "");
+}
+
 // ---- from the Address Data menu ------------------------------------------
 
 TEST_F(LabelRecords, TheAddressDataMenuRunsBothAndSeesTheClosingKey) {

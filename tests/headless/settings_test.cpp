@@ -53,11 +53,12 @@ TEST_F(SetUpMenu, BoxCentredWithItsTopOnRowFiveOnAClearedPage) {
   ASSERT_EQ(Run(), Outcome::InputExhausted);
   EXPECT_EQ(BoxX, 28);
   EXPECT_EQ(BoxY, 5);
-  EXPECT_EQ(m.Picture(28, 5, 51, 10),
+  EXPECT_EQ(m.Picture(28, 5, 51, 11),
             "╔══════════════════════╗\n"
             "║ S = Sound            ║\n"
             "║ C = Cursor           ║\n"
             "║ B = Background Color ║\n"
+            "║ P = Printer          ║\n"
             "║ Q = Quit             ║\n"
             "╚══════════════════════╝");
   EXPECT_EQ(m.Text(3, 3, 15), std::string(15, ' '));
@@ -77,10 +78,12 @@ TEST_F(SetUpMenu, WaysOut) {
       {"q", [](headless::Machine& m) { m.Key('q'); }},
       {"Esc", [](headless::Machine& m) { m.Key(key::Esc); }},
       {"right button", [](headless::Machine& m) { m.Click(headless::Right); }},
-      {"Enter on line 4 from above", [](headless::Machine& m) { m.Extended(scan::Up).Key(key::Enter); }},
-      {"Enter on line 4 from below",
-       [](headless::Machine& m) { m.Extended(scan::Down).Extended(scan::Down).Extended(scan::Down).Key(key::Enter); }},
-      {"left button on line 4", [](headless::Machine& m) { m.Extended(scan::Up).Click(headless::Left); }},
+      {"Enter on the Quit line from above", [](headless::Machine& m) { m.Extended(scan::Up).Key(key::Enter); }},
+      {"Enter on the Quit line from below",
+       [](headless::Machine& m) {
+         m.Extended(scan::Down).Extended(scan::Down).Extended(scan::Down).Extended(scan::Down).Key(key::Enter);
+       }},
+      {"left button on the Quit line", [](headless::Machine& m) { m.Extended(scan::Up).Click(headless::Left); }},
       {"Page Down's scan code is Q", [](headless::Machine& m) { m.Extended(scan::PgDn); }},
   };
   ForEachCase(cases, [&](const auto& c) {
@@ -94,10 +97,27 @@ TEST_F(SetUpMenu, WaysOut) {
   });
 }
 
-TEST_F(SetUpMenu, EnterOnLineFourLeavesMenuChoiceAtFour) {
-  m.Extended(scan::Up).Key(key::Enter);
-  ASSERT_EQ(Run(), Outcome::Returned);
-  EXPECT_EQ(MenuChoice, 4);
+// The main menu shows its line MenuChoice: from the Quit line, and from
+// the Printer line above it, that is Exit Program; from another line, that
+// line.
+TEST_F(SetUpMenu, LeavingPutsTheMainMenuBarOnExitFromTheLastTwoLines) {
+  struct Case {
+    const char* what;
+    Script input;
+    int choice;
+  } cases[] = {
+      {"Enter on the Quit line", [](headless::Machine& m) { m.Extended(scan::Up).Key(key::Enter); }, 4},
+      {"Esc on the Quit line", [](headless::Machine& m) { m.Extended(scan::Up).Key(key::Esc); }, 4},
+      {"Q on the Printer line", [](headless::Machine& m) { m.Extended(scan::Up).Extended(scan::Up).Key('Q'); }, 4},
+      {"Q on the Cursor line", [](headless::Machine& m) { m.Extended(scan::Down).Key('Q'); }, 2},
+  };
+  ForEachCase(cases, [&](const auto& c) {
+    headless::Machine fresh;
+    PopupInit();
+    c.input(fresh);
+    ASSERT_EQ(fresh.Run([] { SettingsMenu(); }), Outcome::Returned);
+    EXPECT_EQ(MenuChoice, c.choice);
+  });
 }
 
 TEST_F(SetUpMenu, WhatAsksWhichQuestion) {
@@ -120,7 +140,8 @@ TEST_F(SetUpMenu, WhatAsksWhichQuestion) {
       {"Enter on line 1", [](headless::Machine& m) { m.Key(key::Enter); }, sound, 27},
       {"left button on line 1", [](headless::Machine& m) { m.Click(headless::Left); }, sound, 27},
       {"Enter on line 2", [](headless::Machine& m) { m.Extended(scan::Down).Key(key::Enter); }, cursor, 23},
-      {"Enter on line 3", [](headless::Machine& m) { m.Extended(scan::Up).Extended(scan::Up).Key(key::Enter); },
+      {"Enter on line 3",
+       [](headless::Machine& m) { m.Extended(scan::Up).Extended(scan::Up).Extended(scan::Up).Key(key::Enter); },
        background, 17},
   };
   ForEachCase(cases, [&](const auto& c) {
@@ -258,7 +279,7 @@ TEST_F(SetUpMenu, EachAnswerWithSoundOnIsClickedAndConfirmed) {
   EXPECT_EQ(m.Melody(), want);
 }
 
-TEST(SetUpThroughTheMainMenu, LeavingByLineFourPutsTheMainMenuBarOnExit) {
+TEST(SetUpThroughTheMainMenu, LeavingByTheQuitLinePutsTheMainMenuBarOnExit) {
   headless::Machine m;
   m.Key('S').Extended(scan::Up).Key(key::Enter);
   ASSERT_EQ(m.Run([] { StartUp(); }), Outcome::InputExhausted);

@@ -9,6 +9,7 @@
 
 #include "print/print_fixture.h"
 #include "print/render/label_renderer.h"
+#include "print/render/rendered_job.h"
 #include "print/render/sheet_template.h"
 #include "printlab/device_decoders.h"
 #include "support/cases.h"
@@ -414,6 +415,80 @@ TEST(Sheets, BoundedDocumentsSplitBetweenSheetsOnly) {
       EXPECT_LT(w->YMax, cell.Y + s.CellHeight);
     }
   }
+}
+
+// Where a job's last label went, for the next job to go on from: the cell
+// after it, and 1 after a full sheet.  Label pages have no cells.
+TEST(Sheets, AJobTellsTheCellItsNextLabelWouldTake) {
+  struct Case {
+    const char* what;
+    int start, labels, next;
+  } cases[] = {
+      {"one from the first cell", 1, 1, 2},
+      {"three from the fifth", 5, 3, 8},
+      {"to the last cell", 29, 2, 1},
+      {"past the end of a sheet", 30, 3, 3},
+  };
+  for (const Case& c : cases) {
+    MemoryOut out;
+    print::PreparedJob job;
+    job.Plan.Kind = print::JobKind::Sheets;
+    job.Sheet = print::SheetLayout{TestSheet(), c.start, false};
+    print::RenderedJob rendered(job, out);
+    EXPECT_EQ(rendered.SheetEnd(), std::nullopt) << c.what;
+    for (int k = 0; k < c.labels; ++k) rendered.AddLabel(LabelFromCodePage(LabelStock::Small, Small("L")));
+    rendered.Finish();
+    ASSERT_TRUE(rendered.SheetEnd()) << c.what;
+    EXPECT_EQ(*rendered.SheetEnd(), (print::SheetPlace{"Test 30", 30, c.next})) << c.what;
+  }
+  MemoryOut out;
+  print::PreparedJob pages;
+  pages.Plan.Kind = print::JobKind::LabelPages;
+  print::RenderedJob rendered(pages, out);
+  rendered.AddLabel(LabelFromCodePage(LabelStock::Small, Small("L")));
+  rendered.Finish();
+  EXPECT_EQ(rendered.SheetEnd(), std::nullopt);
+}
+
+// An offset moves everything drawn on a page, the text and the cells'
+// outlines, by its millimetres: right and down for positive ones.
+TEST(Sheets, AnOffsetMovesTheTextAndTheOutlines) {
+  constexpr double Mm = Inch / 25.4;
+  const auto run = [](bool sheets, print::PageOffset offset) {
+    MemoryOut out;
+    print::PreparedJob job;
+    job.Plan.Kind = sheets ? print::JobKind::Sheets : print::JobKind::LabelPages;
+    if (sheets) job.Sheet = print::SheetLayout{TestSheet(), 1, true};
+    print::RenderedJob rendered(job, out);
+    rendered.Move(offset);
+    rendered.AddLabel(LabelFromCodePage(LabelStock::Small, Small("Moved")));
+    rendered.Finish();
+    return out.data;
+  };
+  for (bool sheets : {false, true}) {
+    const std::string plain = run(sheets, {}), moved = run(sheets, {2.0, -1.5});
+    const auto a = printlab::ReadPdf(plain), b = printlab::ReadPdf(moved);
+    ASSERT_EQ(b.Error, "");
+    const PdfWordRef was = FindIn(a.Pages.at(0), "Moved"), is = FindIn(b.Pages.at(0), "Moved");
+    ASSERT_TRUE(was && is) << sheets;
+    EXPECT_NEAR(is->XMin - was->XMin, 2.0 * Mm, 0.01) << sheets;
+    EXPECT_NEAR(is->YMin - was->YMin, -1.5 * Mm, 0.01) << sheets;
+    // The page keeps its size.
+    EXPECT_NEAR(b.Pages[0].Width, a.Pages[0].Width, 0.01);
+  }
+  // The outline of the first cell: its left edge 2 mm to the right.
+  constexpr int Dpi = 200;
+  const SheetTemplate s = TestSheet();
+  const auto edgeInked = [&](const std::string& pdf, double x) {
+    auto pic = printlab::DrawPdfPage(pdf, 1, Dpi);
+    EXPECT_EQ(pic.Error, "");
+    const int px = static_cast<int>(std::lround(x * Dpi / 72));
+    const int py = static_cast<int>((s.Cells[0].Y + s.CellHeight / 2) * Dpi / 72);
+    return pic.Ink.At(px, py) || pic.Ink.At(px - 1, py) || pic.Ink.At(px + 1, py);
+  };
+  const std::string moved = run(true, {2.0, 0});
+  EXPECT_TRUE(edgeInked(moved, s.Cells[0].X + 2.0 * Mm));
+  EXPECT_FALSE(edgeInked(moved, s.Cells[0].X));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "print/print_fixture.h"
 #include "print/print_report.h"
 #include "print/printer.h"
+#include "print/printer_settings.h"
 #include "print/render/pdf_pages.h"
 #include "print/render/sheet_template.h"
 #include "printlab/device_decoders.h"
@@ -296,7 +297,7 @@ TEST_F(PrintLabTest, WithAnOutputFileAndRawTheBytesAreAppendedAsToLpt1) {
   SmallAddress("Zoë Müller");
   setenv("WRENLET_PRINT_FILE", (dir_->Path() / "labels.prn").c_str(), 1);
   setenv("WRENLET_JOB", "raw", 1);
-  const print::Destination destination = print::DestinationFromEnvironment();
+  const print::Destination destination = print::DestinationFromEnvironment(print::PrinterSettings());
   unsetenv("WRENLET_PRINT_FILE");
   ASSERT_EQ(destination.Is, print::Destination::Kind::RawFile);
   for (int run = 0; run < 2; ++run) {

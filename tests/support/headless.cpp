@@ -42,6 +42,10 @@ Machine::Machine(bool withMouse) {
   platform::InstallClock(this);
   print::InstallPrinter(this);
 
+  // The settings files of a machine are its own, under its folder.
+  ::setenv("XDG_CONFIG_HOME", (dir_.Path() / ".config").c_str(), 1);
+  ::setenv("XDG_STATE_HOME", (dir_.Path() / ".state").c_str(), 1);
+
   char cwd[PATH_MAX];
   if (::getcwd(cwd, sizeof cwd)) oldCwd_ = cwd;
   if (::chdir(dir_.Name().c_str()) != 0) throw std::runtime_error("chdir failed");

@@ -22,4 +22,21 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ec);
 }
 
+namespace {
+
+// No test reads or writes the user's own WrenLet settings: every test
+// program, and every program it starts, keeps them in a folder of its own
+// unless the test names another (the pseudo-terminal sessions and the
+// headless machine each have one).
+struct PrivateSettings {
+  PrivateSettings() {
+    ::setenv("XDG_CONFIG_HOME", (folder.Path() / "config").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (folder.Path() / "state").c_str(), 1);
+  }
+  TempDir folder{"wrenlet-settings"};
+};
+const PrivateSettings ThePrivateSettings;
+
+}  // namespace
+
 }  // namespace support

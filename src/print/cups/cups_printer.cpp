@@ -19,6 +19,7 @@
 
 #include "platform/runtime.h"
 #include "print/cups/queue_facts.h"
+#include "print/destination.h"
 
 namespace print {
 namespace {
@@ -27,16 +28,6 @@ namespace {
 // time-out.  Waiting on would let a server that accepts but never answers
 // hang the program, so every stall is the end.
 int GiveUp(http_t*, void*) { return 0; }
-
-// LPDEST, then PRINTER (but not the catch-all "lp"): the destination the
-// user named in the environment, as lp and lpr read it.
-const char* NamedInEnvironment() {
-  const char* name = std::getenv("LPDEST");
-  if (name && *name) return name;
-  name = std::getenv("PRINTER");
-  if (name && *name && std::strcmp(name, "lp") != 0) return name;
-  return nullptr;
-}
 
 bool IsSocketPath(const std::string& host) { return !host.empty() && host[0] == '/'; }
 
@@ -131,9 +122,11 @@ void CupsPrinter::Write(std::string_view bytes) {
 
 void CupsPrinter::EndJob() {
   if (choice_ != Choice::Cups || jobId_ == 0) return;
+  lastSheetEnd_.reset();
   if (rendered_) {
     rendered_->Finish();
     if (!rendered_->Remark().empty()) remarks_ += rendered_->Remark() + "\n";
+    lastSheetEnd_ = rendered_->SheetEnd();
     rendered_.reset();
   }
   EndDocument();
@@ -187,7 +180,7 @@ void CupsPrinter::Choose() {
 
   cups_dest_t* dest = cupsGetNamedDest(http_, named, nullptr);
   if (!dest) {
-    if (!named) named = NamedInEnvironment();
+    if (!named) named = CupsDestinationInEnvironment();
     if (cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND || httpError(http_) != 0) Fail(TransportReason());
     // The user named a printer that is not there: writing to a file instead
     // would hide the mistake.
@@ -290,18 +283,13 @@ void CupsPrinter::StartJob(LabelStock stock) {
   QueueFacts facts = FactsFromAttributes(response, destination_);
   ippDelete(response);
 
-  // Raw queues are known by their answer alone; any other queue's PPD (or
-  // its lack) is part of the choice.  Nothing is sent before the choice
-  // stands: a queue that cannot print the labels prints nothing.
+  // Any queue's PPD (or its lack) but a raw one's is part of the choice.
+  // Nothing is sent before the choice stands: a queue that cannot print
+  // the labels prints nothing.
   const PrintOptions& layout = settings_.Layout;
+  if (ChoiceNeedsPpd(facts, layout)) AddPpdFacts(http_, &facts);
   PreparedJob job;
-  if (layout.Job.empty() && layout.Sheet.empty() && facts.MakeAndModel == RawMakeAndModel) {
-    job.Plan = JobPlan{};
-  } else {
-    AddPpdFacts(http_, &facts);
-    std::string why;
-    if (!PrepareJob(&facts, stock, layout, &job, &why)) Fail(why);
-  }
+  if (std::string refusal; !PlanQueueJob(facts, stock, layout, &job, &refusal)) Fail(refusal);
   kind_ = job.Plan.Kind;
 
   request = ippNewRequest(IPP_OP_CREATE_JOB);
@@ -331,9 +319,11 @@ void CupsPrinter::StartJob(LabelStock stock) {
   documents_ = 0;
   SendDocument(!severalDocuments_);
   printed_.push_back({PrintedJob::Way::Cups, destination_, {}, jobId, 0, std::string(JobKindName())});
-  if (kind_ != JobKind::Raw)
+  if (kind_ != JobKind::Raw) {
     rendered_ = std::make_unique<RenderedJob>(job, static_cast<ByteOut&>(*this),
                                               severalDocuments_ ? settings_.PagesPerDocument : 0);
+    rendered_->Move(layout.Offset);
+  }
 }
 
 void CupsPrinter::SendDocument(bool last) {

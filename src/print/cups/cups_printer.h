@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,8 +62,10 @@ class CupsPrinter final : public Printer, private ByteOut {
 
   void PrintLabel(const Label& label) override;
   void EndJob() override;
+  void SetLayout(const PrintOptions& layout) override { settings_.Layout = layout; }
   std::string Remarks() const override;
   std::vector<PrintedJob> PrintedJobs() const override;
+  std::optional<SheetPlace> LastJobEnd() const override { return lastSheetEnd_; }
 
   // What the first Write chose: the CUPS queue's name, the fallback file's
   // path, or empty while nothing has been printed.
@@ -110,6 +113,7 @@ class CupsPrinter final : public Printer, private ByteOut {
   JobKind kind_ = JobKind::Raw;
   std::unique_ptr<RenderedJob> rendered_;   // while a rendered job runs
   std::unique_ptr<RenderedJob> abandoned_;  // a failed one, kept until its calls have returned
+  std::optional<SheetPlace> lastSheetEnd_;  // of the last job ended, on sheets
   std::string remarks_;
   std::vector<PrintedJob> printed_;  // the last entry is the one being written
 };

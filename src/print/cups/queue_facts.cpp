@@ -48,4 +48,18 @@ void AddPpdFacts(http_t* http, QueueFacts* facts) {
   ::close(fd);
 }
 
+bool ChoiceNeedsPpd(const QueueFacts& facts, const PrintOptions& layout) {
+  return !(layout.Job.empty() && layout.Sheet.empty() && facts.MakeAndModel == RawMakeAndModel);
+}
+
+bool PlanQueueJob(const QueueFacts& facts, LabelStock stock, const PrintOptions& layout, PreparedJob* job,
+                  std::string* why) {
+  // Raw queues are known by their answer alone.
+  if (!ChoiceNeedsPpd(facts, layout)) {
+    *job = PreparedJob{};
+    return true;
+  }
+  return PrepareJob(&facts, stock, layout, job, why);
+}
+
 }  // namespace print

@@ -54,8 +54,10 @@ struct LabelRenderer::State {
   std::size_t nextCell = 0;
   int pages = 0;
   int documents = 0;
-  int pagesPerDocument = 0;  // 0: no bound
-  int documentPages = 0;     // in the document being written
+  int pagesPerDocument = 0;             // 0: no bound
+  int documentPages = 0;                // in the document being written
+  double moveAcross = 0, moveDown = 0;  // the user's nudge of every page
+  int lastCell = 0;                     // sheets: the cell of the label last added, from 1
   int cut = 0;
   double lastFontSize = 0;
   std::vector<cairo_glyph_t> run;
@@ -95,6 +97,9 @@ struct LabelRenderer::State {
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "WrenLet Label");
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Labels");
     cr = cairo_create(surface);
+    // The one place the nudge is applied: every page of the document is
+    // drawn through it, outlines and text alike.
+    cairo_translate(cr, moveAcross, moveDown);
     ++documents;
     documentPages = 0;
     Check();
@@ -264,6 +269,7 @@ struct LabelRenderer::State {
       if (layout.Outline) DrawOutlines();
     }
     const SheetCell cell = t.Cells[nextCell++];
+    lastCell = static_cast<int>(nextCell);
 
     // The lines that carry text, without the blank lines and the indent
     // that placed them on continuous stock: the cell has margins of its own.
@@ -320,6 +326,11 @@ LabelRenderer::~LabelRenderer() {
 
 void LabelRenderer::BoundDocuments(int pages) { s_->pagesPerDocument = std::max(0, pages); }
 
+void LabelRenderer::MoveDrawing(double across, double down) {
+  s_->moveAcross = across;
+  s_->moveDown = down;
+}
+
 void LabelRenderer::AddLabel(const Label& label) {
   if (s_->finished) throw std::logic_error("a label after the end of the document");
   // The font's glyphs are those of the code page's characters.
@@ -343,5 +354,6 @@ int LabelRenderer::Pages() const { return s_->pages; }
 int LabelRenderer::Documents() const { return s_->documents; }
 int LabelRenderer::CutLabels() const { return s_->cut; }
 double LabelRenderer::LastFontSize() const { return s_->lastFontSize; }
+int LabelRenderer::LastCell() const { return s_->lastCell; }
 
 }  // namespace print

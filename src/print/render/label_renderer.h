@@ -42,6 +42,9 @@ class LabelRenderer {
   // the whole run).  A new document starts only when a page follows a
   // full one, so no document is empty.
   void BoundDocuments(int pages);
+  // Moves everything drawn on every page by this many points, right and
+  // down for positive values.  Before the first label.
+  void MoveDrawing(double across, double down);
 
   void AddLabel(const Label& label);
   // The last sheet and the end of the document go out.
@@ -54,6 +57,9 @@ class LabelRenderer {
   int CutLabels() const;
   // The size text was drawn at, in points, for the label last added.
   double LastFontSize() const;
+  // Sheets: the cell the label last added went into, from 1; 0 before the
+  // first.
+  int LastCell() const;
 
  private:
   struct State;

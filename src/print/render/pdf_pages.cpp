@@ -4,13 +4,25 @@
 
 #include "print/render/prepared_job.h"
 #include "print/render/rendered_job.h"
+#include "print/render/run_plans.h"
 
 namespace print {
 
 LabelPages* MakePdfPages(const PrintOptions* layout, LabelStock stock, ByteOut* out, std::string* why) {
   PreparedJob job;
   if (!PrepareJob(nullptr, stock, *layout, &job, why)) return nullptr;
-  return std::make_unique<RenderedJob>(job, *out).release();
+  auto pages = std::make_unique<RenderedJob>(job, *out);
+  pages->Move(layout->Offset);
+  return pages.release();
+}
+
+bool DescribePdfPages(const PrintOptions& layout, DestinationFacts* out, std::string* why) {
+  (void)why;
+  *out = DestinationFacts{};
+  PlanBothStocks([&](LabelStock stock, PreparedJob* job,
+                     std::string* refusal) { return PrepareJob(nullptr, stock, layout, job, refusal); },
+                 out);
+  return true;
 }
 
 bool CheckSheetLayout(const PrintOptions* layout, LabelStock stock, SheetFindings* findings) {

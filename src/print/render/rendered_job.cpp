@@ -4,6 +4,7 @@ namespace print {
 namespace {
 
 constexpr std::size_t BlockSize = 64 * 1024;
+constexpr double PointsPerMm = 72 / 25.4;
 
 }  // namespace
 
@@ -11,10 +12,15 @@ RenderedJob::RenderedJob(const PreparedJob& job, ByteOut& out, int pagesPerDocum
     : out_(out),
       kind_(job.Plan.Kind),
       sheetName_(job.Sheet ? job.Sheet->Sheet.Name() : ""),
+      sheetCells_(job.Sheet ? static_cast<int>(job.Sheet->Sheet.Cells.size()) : 0),
       renderer_(job.Sheet ? LabelRenderer(static_cast<ByteOut&>(*this), *job.Sheet)
                           : LabelRenderer(static_cast<ByteOut&>(*this))) {
   block_.reserve(BlockSize + 4096);
   renderer_.BoundDocuments(pagesPerDocument);
+}
+
+void RenderedJob::Move(PageOffset offset) {
+  renderer_.MoveDrawing(offset.Across * PointsPerMm, offset.Down * PointsPerMm);
 }
 
 void RenderedJob::AddLabel(const Label& label) {
@@ -52,5 +58,10 @@ std::string RenderedJob::Remark() const {
 }
 
 std::string RenderedJob::KindName() const { return std::string(print::KindName(kind_)); }
+
+std::optional<SheetPlace> RenderedJob::SheetEnd() const {
+  if (sheetCells_ == 0 || renderer_.LastCell() == 0) return std::nullopt;
+  return SheetPlace{sheetName_, sheetCells_, renderer_.LastCell() % sheetCells_ + 1};
+}
 
 }  // namespace print

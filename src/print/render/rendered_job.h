@@ -2,11 +2,13 @@
 // job sends its document, a page or a sheet at a time.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "print/byte_out.h"
 #include "print/label_pages.h"
+#include "print/print_options.h"
 #include "print/render/label_renderer.h"
 #include "print/render/prepared_job.h"
 
@@ -23,10 +25,14 @@ class RenderedJob final : public LabelPages, private ByteOut {
   RenderedJob(const RenderedJob&) = delete;
   RenderedJob& operator=(const RenderedJob&) = delete;
 
+  // The user's nudge of every page, before the first label.
+  void Move(PageOffset offset);
+
   void AddLabel(const Label& label) override;
   void Finish() override;
   std::string Remark() const override;
   std::string KindName() const override;
+  std::optional<SheetPlace> SheetEnd() const override;
 
   int Labels() const { return labels_; }
   int Pages() const { return renderer_.Pages(); }
@@ -42,6 +48,7 @@ class RenderedJob final : public LabelPages, private ByteOut {
   JobKind kind_;
   std::string block_;
   std::string sheetName_;
+  int sheetCells_ = 0;  // sheets only
   LabelRenderer renderer_;
   int labels_ = 0;
 };

@@ -356,6 +356,7 @@ std::optional<SheetTemplate> TemplateCatalog::Find(std::string_view name, std::s
 std::vector<SheetTemplate> TemplateCatalog::Sheets() const {
   std::vector<SheetTemplate> sheets;
   std::string why;
+  // By name, once each: a template read again later stands for the earlier.
   for (const auto& [name, index] : byName_)
     if (auto s = Resolve(entries_[index], &why)) sheets.push_back(std::move(*s));
   return sheets;
@@ -367,13 +368,29 @@ TemplateCatalog InstalledTemplates() {
   return catalog;
 }
 
+namespace {
+
+constexpr char NoneInstalled[] = "no sheet templates are installed (Debian package glabels-data)";
+
+}  // namespace
+
 std::optional<SheetTemplate> FindInstalledSheet(std::string_view name, std::string* why) {
   const TemplateCatalog catalog = InstalledTemplates();
   if (catalog.Size() == 0) {
-    *why = "no sheet templates are installed (Debian package glabels-data)";
+    *why = NoneInstalled;
     return std::nullopt;
   }
   return catalog.Find(name, why);
+}
+
+bool ListInstalledSheets(std::vector<SheetTemplate>* out, std::string* why) {
+  const TemplateCatalog catalog = InstalledTemplates();
+  if (catalog.Size() == 0) {
+    *why = NoneInstalled;
+    return false;
+  }
+  *out = catalog.Sheets();
+  return true;
 }
 
 }  // namespace print
