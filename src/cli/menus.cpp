@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/usage.h"
+#include "labels/address_layout.h"
 #include "platform/devices.h"
 #include "platform/plugins.h"
 #include "platform/runtime.h"
@@ -71,6 +72,9 @@ int RunMenus() {
   // label or when the Printer menu asks, and chooses its destination then.
   const auto printer = std::make_unique<print::MenuPrinter>();
   print::InstallMenuPrinter(printer.get());
+  // The labels from records are laid out as the settings keep it; a name
+  // the program does not know leaves the classic layout.
+  labels::ParseLayout(printer->AddressLayout(), &labels::RecordLabels.Layout);
 
   int code = 0;
   std::string message;

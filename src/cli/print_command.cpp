@@ -389,20 +389,19 @@ int RunPrint(const Invocation& call) {
     return call.UsageError("small labels carry no return address");
   }
   if (args.Has(Output) && args.Has(Printer)) return call.UsageError("-o and --printer do not go together");
+  // How a printer that lays out pages places the labels, and the addresses
+  // on them: the menus' settings, the environment over them, and what the
+  // words add.
+  print::PrinterSettings settings;
+  if (std::string why; !settings.Load(&why)) SayError(call.Err, Who, why + ": the printer settings there are not used");
   if (const std::string* name = args.Last(Layout)) {
-    if (*name == "postal") {
-      run.Layout = labels::AddressLayout::Postal;
-    } else if (*name != "classic") {
+    if (!labels::ParseLayout(*name, &run.Layout))
       return call.UsageError("unknown layout '" + *name + "': classic or postal");
-    }
+  } else {
+    labels::ParseLayout(settings.AddressLayout(), &run.Layout);
   }
   const std::string* home = args.Last(HomeCountry);
   run.HomeCountry = home ? *home : labels::LocaleCountry();
-
-  // How a printer that lays out pages places the labels: the menus'
-  // settings, the environment over them, and what the words add.
-  print::PrinterSettings settings;
-  if (std::string why; !settings.Load(&why)) SayError(call.Err, Who, why + ": the printer settings there are not used");
   print::Destination destination = print::DestinationFromEnvironment(settings);
   print::PrintOptions& layout = destination.Layout;
   const bool layoutGiven = args.Has(Sheet) || args.Has(Start) || args.Has(Outline);

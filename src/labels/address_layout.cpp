@@ -8,6 +8,17 @@ namespace labels {
 
 RecordLabelSettings RecordLabels;
 
+std::string_view LayoutName(AddressLayout layout) { return layout == AddressLayout::Postal ? "postal" : "classic"; }
+
+bool ParseLayout(std::string_view name, AddressLayout* layout) {
+  for (const AddressLayout l : {AddressLayout::Classic, AddressLayout::Postal}) {
+    if (name != LayoutName(l)) continue;
+    *layout = l;
+    return true;
+  }
+  return false;
+}
+
 namespace {
 
 // A country line is as wide as a city.

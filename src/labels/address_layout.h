@@ -17,6 +17,11 @@ enum class AddressLayout {
   Postal,   // as the post of the address's country writes it
 };
 
+// "classic", "postal": as the command line and the settings file write it.
+std::string_view LayoutName(AddressLayout layout);
+// The layout of that name; false for a name that is none.
+bool ParseLayout(std::string_view name, AddressLayout* layout);
+
 // A line of a label in both the forms it prints in: UTF-8 for a printer
 // that draws it, code page 437 bytes for a raw one.
 struct LabelText {

@@ -65,6 +65,10 @@ class MenuPrinter final : public Printer {
   bool SetNextCell(const std::string& sheet, int cell, std::string* why);
   // The cell the next run on this sheet begins on.
   int NextCell(const std::string& sheet) const;
+  // How addresses are laid out on the labels, as the settings file keeps
+  // it ("classic", "postal"; empty when not kept), and keeping another.
+  std::string AddressLayout() const { return settings_.AddressLayout(); }
+  bool SetAddressLayout(const std::string& name, std::string* why) { return settings_.SetAddressLayout(name, why); }
 
   // Prints the labels now as one job from the first cell of the sheet,
   // every cell's edge drawn: a test print, after which the runs go on from

@@ -121,6 +121,8 @@ int PrinterSettings::NextCell(std::string_view key, std::string_view sheet) cons
   return *end == '\0' && n >= 1 ? static_cast<int>(n) : 1;
 }
 
+std::string PrinterSettings::AddressLayout() const { return Unescape(config_.Get("layout").value_or("")); }
+
 template <typename Change>
 bool PrinterSettings::Update(SettingsFile& file, Change change, std::string* why) {
   // The change holds for this run whatever becomes of the file.
@@ -163,6 +165,11 @@ bool PrinterSettings::SetOffset(std::string_view key, PageOffset offset, std::st
 bool PrinterSettings::SetNextCell(std::string_view key, std::string_view sheet, int cell, std::string* why) {
   return Update(
       state_, [&](SettingsFile& f) { f.Set(Keyed("next-cell", key, sheet), std::to_string(cell)); }, why);
+}
+
+bool PrinterSettings::SetAddressLayout(std::string_view name, std::string* why) {
+  return Update(
+      config_, [&](SettingsFile& f) { f.Set("layout", Escape(name)); }, why);
 }
 
 void PrinterSettings::AddTo(Destination& d) const {

@@ -1,7 +1,8 @@
 // What the program keeps about printing from one run to the next, as
 // wrenlet(5) describes it: in the settings file wrenlet.conf the
 // destination the menus print to and, for each destination, its sheet and
-// its offset; in the state file wrenlet.state the next cell of each sheet
+// its offset, and how addresses are laid out; in the state file
+// wrenlet.state the next cell of each sheet
 // of each destination.  The menus and the commands read the same files;
 // only the Printer menu and the menus' runs write them.
 #pragma once
@@ -54,6 +55,9 @@ class PrinterSettings {
   // The cell the next run on that sheet of the destination begins on, from
   // 1; 1 when none is kept.
   int NextCell(std::string_view key, std::string_view sheet) const;
+  // How addresses are laid out on the labels ("classic", "postal"), the
+  // same for every destination; empty when none is kept.
+  std::string AddressLayout() const;
 
   // Each sets one setting and writes its file at once.  The file is read
   // again just before, so that what another program wrote into it since
@@ -63,6 +67,7 @@ class PrinterSettings {
   bool SetSheet(std::string_view key, std::string_view sheet, std::string* why);
   bool SetOffset(std::string_view key, PageOffset offset, std::string* why);
   bool SetNextCell(std::string_view key, std::string_view sheet, int cell, std::string* why);
+  bool SetAddressLayout(std::string_view name, std::string* why);
 
   // The destination's sheet and offset into its layout.  A sheet the layout
   // names already (from the environment or an option) stays.

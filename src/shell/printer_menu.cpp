@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cues/cues.h"
+#include "labels/address_layout.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
@@ -199,6 +200,11 @@ std::string OffsetText() {
   return print::OffsetText(o.Across) + " mm across, " + print::OffsetText(o.Down) + " mm down";
 }
 
+std::string LayoutText() {
+  if (labels::RecordLabels.Layout == labels::AddressLayout::Classic) return "classic";
+  return "postal, the book's addresses in " + labels::RecordHomeCountry();
+}
+
 void StatusRow(int row, const char* name, const std::string& text) {
   PlaceCursor(3, row);
   PutText(Padded(name, 13));
@@ -216,7 +222,7 @@ void DrawStatus() {
   StatusRow(StatusTop + 3, "Sheet", SheetText());
   StatusRow(StatusTop + 4, "Next cell", NextCellText());
   StatusRow(StatusTop + 5, "Offset", OffsetText());
-  // A postal layout's row goes below, at StatusTop + 6.
+  StatusRow(StatusTop + 6, "Layout", LayoutText());
   HideCursor();
 }
 
@@ -480,6 +486,22 @@ void ChangeOffset() {
   Done();
 }
 
+// ---- L = Layout -----------------------------------------------------------------
+
+void ChooseLayout() {
+  const bool postal = labels::RecordLabels.Layout == labels::AddressLayout::Postal;
+  const int chosen = ChooseLine({{" How addresses from the book are laid out on their labels: ", 0, false},
+                                 {" C = Classic: the name, the street, city and state, the zip ", 'C', true},
+                                 {" P = Postal: the last lines as the country's post writes them ", 'P', true}},
+                                postal ? 3 : 2, -1, 8);
+  if (chosen == 0) return Done();
+  const labels::AddressLayout layout = chosen == 3 ? labels::AddressLayout::Postal : labels::AddressLayout::Classic;
+  labels::RecordLabels.Layout = layout;
+  std::string why;
+  Kept(ThePrinter().SetAddressLayout(std::string(labels::LayoutName(layout)), &why), why);
+  Done();
+}
+
 // ---- T = Test sheet -------------------------------------------------------------
 
 namespace {
@@ -565,7 +587,7 @@ constexpr MenuLine PrinterLines[] = {
     {" S = Sheet ", 'S', ChooseSheet},
     {" C = Next cell ", 'C', ChangeNextCell},
     {" O = Offset ", 'O', ChangeOffset},
-    // A postal layout's line goes here, before the test sheet.
+    {" L = Layout ", 'L', ChooseLayout},
     {" T = Test sheet ", 'T', PrintTestSheet},
     {" Q = Quit ", 'Q', QuitMenu},
 };

@@ -383,6 +383,21 @@ TEST_F(PrintCommand, ThePostalLayoutWritesEachCountrysLinesAndTheClassicOneIsAsA
             "1 label for 1 address, 1 copy each\n");
 }
 
+// The layout the Printer menu keeps in the settings file is the command's
+// too, unless --layout says another.
+TEST_F(PrintCommand, TheSettingsFilesLayoutIsTheDefault) {
+  m.WriteFile("world.csv", "Name,Street,City,State,Zip,Country\nAnn Lee,12 Oak St,Dover,DE,19901,USA\n");
+  // The fixture's XDG_CONFIG_HOME.
+  std::filesystem::create_directories(std::filesystem::path(m.Dir()) / "config/wrenlet");
+  m.WriteFile("config/wrenlet/wrenlet.conf", "layout = postal\n");
+  ASSERT_EQ(Go({"small", "--from", "world.csv", "--layout=postal", "--home-country=DE", "-o", "asked.prn"}).Code, 0);
+  ASSERT_EQ(Go({"small", "--from", "world.csv", "--home-country=DE", "-o", "kept.prn"}).Code, 0);
+  EXPECT_EQ(m.ReadFile("kept.prn"), m.ReadFile("asked.prn"));
+  EXPECT_NE(m.ReadFile("kept.prn").find("UNITED STATES"), std::string::npos);
+  ASSERT_EQ(Go({"small", "--from", "world.csv", "--layout=classic", "--home-country=DE", "-o", "classic.prn"}).Code, 0);
+  EXPECT_EQ(m.ReadFile("classic.prn").find("UNITED STATES"), std::string::npos);
+}
+
 // The book has no country: its labels follow the home country's rules, the
 // return address's as well, and have no country line.
 TEST_F(PrintCommand, TheBooksPostalLabelsFollowTheHomeCountry) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fixture.h"
+#include "labels/address_layout.h"
 #include "platform/keys.h"
 #include "print/menu_printer.h"
 #include "print/printer_settings.h"
@@ -43,12 +44,13 @@ class PrinterMenuTest : public Headless {
 
 TEST_F(PrinterMenuTest, TheMenuAndTheAccountOfThePrinterBelowIt) {
   ASSERT_EQ(m.Run(PrinterMenu), Outcome::InputExhausted);
-  EXPECT_EQ(m.Picture(30, 3, 50, 10),
+  EXPECT_EQ(m.Picture(30, 3, 50, 11),
             "╔═══════════════════╗\n"
             "║  D = Destination  ║\n"
             "║  S = Sheet        ║\n"
             "║  C = Next cell    ║\n"
             "║  O = Offset       ║\n"
+            "║  L = Layout       ║\n"
             "║  T = Test sheet   ║\n"
             "║  Q = Quit         ║\n"
             "╚═══════════════════╝");
@@ -57,6 +59,24 @@ TEST_F(PrinterMenuTest, TheMenuAndTheAccountOfThePrinterBelowIt) {
   EXPECT_EQ(Row(16), "  Sheet        none: it prints raw");
   EXPECT_EQ(Row(17), "  Next cell    none");
   EXPECT_EQ(Row(18), "  Offset       none: raw printing is not moved");
+  EXPECT_EQ(Row(19), "  Layout       classic");
+}
+
+// L sets the layout of the labels from records, and the settings file keeps
+// it for the next run; the labels printed from records follow it.
+TEST_F(PrinterMenuTest, TheLayoutChosenLaysOutTheLabelsFromRecordsAndIsKept) {
+  m.Key('L').Key('P');
+  ASSERT_EQ(m.Run(PrinterMenu), Outcome::InputExhausted);
+  EXPECT_EQ(labels::RecordLabels.Layout, labels::AddressLayout::Postal);
+  EXPECT_NE(support::ReadFile(Config()).find("layout = postal"), std::string::npos) << support::ReadFile(Config());
+  EXPECT_EQ(Row(19).substr(0, 23), "  Layout       postal, ");
+  EXPECT_EQ(printer->AddressLayout(), "postal");
+
+  m.ClearScript();
+  m.Key('L').Key('C');
+  ASSERT_EQ(m.Run(PrinterMenu), Outcome::InputExhausted);
+  EXPECT_EQ(labels::RecordLabels.Layout, labels::AddressLayout::Classic);
+  EXPECT_NE(support::ReadFile(Config()).find("layout = classic"), std::string::npos);
 }
 
 // Esc in a list goes back to the Printer menu, its bar where it was; Q
