@@ -173,7 +173,7 @@ struct SheetRun {
 
 SheetRun RunSheet(const std::vector<std::vector<std::string>>& labels, int start = 1, bool outline = false) {
   SheetRun run;
-  LabelRenderer r(run.out, {TestSheet(), start, outline});
+  LabelRenderer r(run.out, {TestSheet(), start, outline, {}});
   for (const auto& l : labels) r.AddLabel(LabelFromCodePage(LabelStock::Small, l));
   r.Finish();
   run.cut = r.CutLabels();
@@ -276,7 +276,7 @@ TEST(Sheets, OutlinesDrawEveryCellForATestPrint) {
 // document's first sheet goes on from the cell after the last one.
 TEST(Sheets, BoundedDocumentsSplitBetweenSheetsOnly) {
   DocumentsOut out;
-  LabelRenderer r(out, {TestSheet(), 29, false});
+  LabelRenderer r(out, {TestSheet(), 29, false, {}});
   r.BoundDocuments(1);
   std::vector<std::string> names;
   for (int k = 0; k < 33; ++k) {
