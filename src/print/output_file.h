@@ -47,14 +47,14 @@ class RawOutputPrinter final : public Printer {
 
   bool Prepare(std::string* why) override { return file_.Open(path_, why); }
   void PrintLabel(const Label& label) override;
-  // Closes the file: its one job is done.
-  void EndJob() override { file_.Close(); }
+  // Writes what is held and closes the file: its one job is done.
+  void EndJob() override;
   std::vector<PrintedJob> PrintedJobs() const override;
 
  private:
   std::string path_;
   OutputFile file_;
-  long lines_ = 0;
+  RawBlocks blocks_{file_};
 };
 
 }  // namespace print

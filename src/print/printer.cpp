@@ -40,14 +40,37 @@ void PrintLabel(const Label& label) {
   StopIfAsked();
 }
 
+void AppendRawLines(const Label& label, std::string* bytes) {
+  for (const std::string& line : label.Lines) {
+    bytes->append(CodePageLine(line));
+    bytes->append("\r\n");
+  }
+}
+
 void WriteRawLines(const Label& label, ByteOut& out) {
   std::string bytes;
-  for (const std::string& line : label.Lines) {
-    bytes = CodePageLine(line);
-    bytes.append("\r\n");
-    out.Write(bytes);
-    StopIfAsked();
-  }
+  AppendRawLines(label, &bytes);
+  out.Write(bytes);
+}
+
+void RawBlocks::Add(const Label& label) {
+  if (block_.capacity() < BlockSize) block_.reserve(BlockSize + 4096);
+  AppendRawLines(label, &block_);
+  held_ += static_cast<long>(label.Lines.size());
+  if (block_.size() >= BlockSize) Flush();
+}
+
+void RawBlocks::Flush() {
+  if (block_.empty()) return;
+  const long lines = held_;
+  held_ = 0;
+  // Written or not, the block is done with.
+  struct Emptied {
+    std::string& block;
+    ~Emptied() { block.clear(); }
+  } emptied{block_};
+  out_.Write(block_);
+  sent_ += lines;
 }
 
 }  // namespace print

@@ -140,10 +140,10 @@ TEST(HardeningSignals, HangupAndTerminateInEveryKindOfWaitLeaveTerminalAndBookWh
 namespace {
 
 // Ctrl-C, SIGTERM and SIGHUP while the largest run (32767 labels, 18 lines
-// each) goes out to LPT1.PRN: the program stops after the line it is
+// each) goes out to LPT1.PRN: the program stops after the label it is
 // printing, not when the run ends, with the terminal given back and the usual
-// exit code, and what was printed is whole lines of the run, in order.
-TEST(HardeningSignals, StopsInTheMiddleOfTheLargestRunAfterTheCurrentLine) {
+// exit code, and what was printed is whole labels of the run, in order.
+TEST(HardeningSignals, StopsInTheMiddleOfTheLargestRunAfterTheCurrentLabel) {
   struct Stop {
     const char* what;
     std::function<void(e2e::Session&)> send;
@@ -170,8 +170,8 @@ TEST(HardeningSignals, StopsInTheMiddleOfTheLargestRunAfterTheCurrentLine) {
     ExpectRestored(*s);
     const std::string printed = ReadFile(lpt);
     EXPECT_LT(printed.size(), wholeRun / 2) << "the run went on after the stop";
-    ASSERT_GE(printed.size(), 2u);
-    EXPECT_EQ(printed.substr(printed.size() - 2), "\r\n") << "a line printed in part";
+    ASSERT_GT(printed.size(), 0u);
+    EXPECT_EQ(printed.size() % label.size(), 0u) << "a label printed in part";
     bool prefix = true;
     for (std::size_t at = 0; prefix && at < printed.size(); at += label.size())
       prefix = printed.compare(at, label.size(), label, 0, std::min(label.size(), printed.size() - at)) == 0;
