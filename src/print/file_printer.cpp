@@ -42,11 +42,13 @@ void FilePrinter::Write(std::string_view bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int err = n < 0 ? errno : ENOSPC;
-      // A full disk took only part of the block: that part is taken back,
-      // so the file ends with a label printed whole, as paper would.
+      // A full disk took only part of the block: what it took of a label
+      // is taken back, so the file ends with the last label printed whole,
+      // as paper would.
       struct stat st {};
-      if (written > 0 && ::fstat(fd_, &st) == 0 && st.st_size >= static_cast<off_t>(written))
-        (void)!::ftruncate(fd_, st.st_size - static_cast<off_t>(written));
+      const std::size_t partial = written - blocks_.WholeLabels(written);
+      if (partial > 0 && ::fstat(fd_, &st) == 0 && st.st_size >= static_cast<off_t>(partial))
+        (void)!::ftruncate(fd_, st.st_size - static_cast<off_t>(partial));
       RunError(DeviceWriteFault, "on printer " + path_ + " (" + std::strerror(err) + ")");
     }
     written += static_cast<std::size_t>(n);

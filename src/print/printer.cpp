@@ -1,5 +1,6 @@
 #include "print/printer.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 
@@ -56,6 +57,7 @@ void WriteRawLines(const Label& label, ByteOut& out) {
 void RawBlocks::Add(const Label& label) {
   if (block_.capacity() < BlockSize) block_.reserve(BlockSize + 4096);
   AppendRawLines(label, &block_);
+  ends_.push_back(block_.size());
   held_ += static_cast<long>(label.Lines.size());
   if (block_.size() >= BlockSize) Flush();
 }
@@ -66,11 +68,19 @@ void RawBlocks::Flush() {
   held_ = 0;
   // Written or not, the block is done with.
   struct Emptied {
-    std::string& block;
-    ~Emptied() { block.clear(); }
-  } emptied{block_};
+    RawBlocks& blocks;
+    ~Emptied() {
+      blocks.block_.clear();
+      blocks.ends_.clear();
+    }
+  } emptied{*this};
   out_.Write(block_);
   sent_ += lines;
+}
+
+std::size_t RawBlocks::WholeLabels(std::size_t written) const {
+  auto end = std::upper_bound(ends_.begin(), ends_.end(), written);
+  return end == ends_.begin() ? 0 : *(end - 1);
 }
 
 }  // namespace print

@@ -67,14 +67,19 @@ class RawBlocks {
   // Forgets what is held: its job has failed.
   void Drop() {
     block_.clear();
+    ends_.clear();
     held_ = 0;
   }
   // Lines written to out so far.
   long SentLines() const { return sent_; }
+  // While out writes a block: how much of its first `written` bytes are
+  // whole labels, for an out that can keep only part of it.
+  std::size_t WholeLabels(std::size_t written) const;
 
  private:
   ByteOut& out_;
   std::string block_;
+  std::vector<std::size_t> ends_;  // where each label of the block ends
   long held_ = 0, sent_ = 0;
 };
 
