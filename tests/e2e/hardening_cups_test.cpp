@@ -12,12 +12,12 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
+#include <csignal>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -177,8 +177,7 @@ class BreakingProxy {
         sockaddr_un a = Address(target_);
         if (p.Client >= 0 && p.Server >= 0 && ::connect(p.Server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
           pairs.push_back(p);
-        else
-          drop(p);
+        else drop(p);
       }
     }
     for (Pair& p : pairs) drop(p);
@@ -213,7 +212,8 @@ class HardeningCupsServer : public testing::Test {
 
 // The first run prints whole; the connection of the 300-label run breaks
 // after some 16 KiB of its labels.  The program stops at once (closed) or
-// within its 5 s time-out (silent), and the first job is on paper.
+// within its 5 s time-out and the Cancel-Job after it (silent), and the
+// first job is on paper.
 TEST_F(HardeningCupsServer, ServerLostInTheMiddleOfTheRunStops) {
   struct Case {
     const char* what;
@@ -227,7 +227,8 @@ TEST_F(HardeningCupsServer, ServerLostInTheMiddleOfTheRunStops) {
   // sink of the case before, kept until the end.
   std::vector<std::unique_ptr<ByteSink>> sinks;
   for (const Case& c : {Case{"the connection closes", BreakingProxy::Mode::Close, ""},
-                        Case{"the server stops answering", BreakingProxy::Mode::Stall, "no answer from the server in 5 s"}}) {
+                        Case{"the server stops answering", BreakingProxy::Mode::Stall,
+                             "no answer from the server for 5 s while sending the labels"}}) {
     SCOPED_TRACE(c.what);
     ByteSink& sink = *sinks.emplace_back(std::make_unique<ByteSink>());
     std::string out;
