@@ -243,7 +243,8 @@ void ListRun(const Invocation& call, const PrintRun& run) {
   if (run.FreeStyle()) {
     std::fprintf(call.Out, "text  %s\n", Joined(run.Text).c_str());
   } else {
-    if (run.Stock == print::LabelStock::Large) std::fprintf(call.Out, "from  %s\n", Joined(ReturnLinesOf(run)).c_str());
+    if (run.Stock == print::LabelStock::Large)
+      std::fprintf(call.Out, "from  %s\n", Joined(ReturnLinesOf(run)).c_str());
     for (const AddressRecord& to : run.Addresses)
       std::fprintf(call.Out, "to    %s\n", Joined(LinesOf(run, to)).c_str());
   }

@@ -12,8 +12,8 @@
 
 namespace print {
 
-using platform::RunError;
 using platform::IoErr::DeviceWriteFault;
+using platform::RunError;
 
 FilePrinter::FilePrinter(std::string path, std::string whyFile, std::string kind) : path_(std::move(path)) {
   printed_ = {PrintedJob::Way::File, path_, std::move(whyFile), 0, 0, std::move(kind)};

@@ -12,12 +12,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
+#include <mutex>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -177,7 +177,8 @@ class BreakingProxy {
         sockaddr_un a = Address(target_);
         if (p.Client >= 0 && p.Server >= 0 && ::connect(p.Server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
           pairs.push_back(p);
-        else drop(p);
+        else
+          drop(p);
       }
     }
     for (Pair& p : pairs) drop(p);

@@ -55,8 +55,7 @@ TEST(HardeningFilePrinter, LptFileThatCannotBeOpenedStopsAtTheFirstLine) {
        [](const std::string& dir) {
          fs::permissions(dir, fs::perms::all);
          WriteFile(fs::path(dir) / "LPT1.PRN", "earlier\r\n");
-         fs::permissions(fs::path(dir) / "LPT1.PRN",
-                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         fs::permissions(fs::path(dir) / "LPT1.PRN", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
        },
        [] {
          if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
@@ -70,8 +69,7 @@ TEST(HardeningFilePrinter, LptFileThatCannotBeOpenedStopsAtTheFirstLine) {
     o.InChild = c.inChild;
     auto s = Start(o);
     PrintLargeLabels(*s, 3);
-    ExpectErrorStop(*s, 160,
-                    std::string("Runtime error 160: device write fault on printer LPT1.PRN (") + c.reason + ")");
+    ExpectErrorStop(*s, 160, std::string("Runtime error 160: device write fault on printer LPT1.PRN (") + c.reason + ")");
     c.expectAfter(fs::path(s->Dir()) / "LPT1.PRN");
     EXPECT_EQ(Listing(s->Dir()), std::vector<std::string>{"LPT1.PRN"});
   });

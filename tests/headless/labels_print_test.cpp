@@ -46,8 +46,8 @@ TEST_F(LabelPrint, EachLayoutLineByLine) {
        Lines({"", "            L5", "            L6", "            L7", "                    L8", ""})},
       {"small free style", SmallFreeStyleLabel, print::LabelStock::Small, Lines({"", "L11", "L12", "L13", "L14", ""})},
       {"large free style", LargeFreeStyleLabel, print::LabelStock::Large,
-       Lines({"", "L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10", "L11", "L12", "L13", "L14", "L15", "L16",
-              ""})},
+       Lines({"", "L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10", "L11", "L12", "L13", "L14", "L15",
+              "L16", ""})},
       // The return block (9 lines), the to block (6) and the feed (3).
       {"large address label", LargeAddressLabel, print::LabelStock::Large,
        Lines({"", "", "", "L1", "L2", "L3", "      L4", "", "", "", "            L5", "            L6",

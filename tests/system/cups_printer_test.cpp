@@ -17,9 +17,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/runtime.h"
 #include "print/cups/cups_printer.h"
 #include "print/printer.h"
+#include "platform/runtime.h"
 #include "support/files.h"
 #include "system/cups_server.h"
 
@@ -229,8 +229,8 @@ TEST_F(CupsServerTest, QueueThatWillNotPrintStopsTheProgram) {
     const char* queue;
     const char* reason;
   };
-  for (const Case& c :
-       {Case{"cupsreject", "rejecting", "not accepting jobs"}, Case{"cupsdisable", "disabled", "stopped"}}) {
+  for (const Case& c : {Case{"cupsreject", "rejecting", "not accepting jobs"},
+                        Case{"cupsdisable", "disabled", "stopped"}}) {
     SCOPED_TRACE(c.tool);
     std::string out;
     AddDefaultQueue(c.queue);
@@ -241,8 +241,7 @@ TEST_F(CupsServerTest, QueueThatWillNotPrintStopsTheProgram) {
     auto stop = StopOf([&] { PrintLines(HighBytesLabel()); });
     ASSERT_TRUE(stop) << "printing to a " << c.tool << " queue went through";
     EXPECT_EQ(stop->Code, IoErr::DeviceWriteFault);
-    EXPECT_EQ(stop->Message.rfind("Runtime error 160: device write fault on printer " + std::string(c.queue) + " (", 0),
-              0u)
+    EXPECT_EQ(stop->Message.rfind("Runtime error 160: device write fault on printer " + std::string(c.queue) + " (", 0), 0u)
         << stop->Message;
     EXPECT_NE(stop->Message.find(c.reason), std::string::npos) << stop->Message;
     EXPECT_LT(stop->Took, HangGuard);
@@ -438,7 +437,8 @@ TEST_F(CupsServerTest, ServerGoneBeforeTheNextRunStopsTheProgram) {
   auto stop = StopOf([&] { PrintLines({"second run"}); });
   ASSERT_TRUE(stop);
   EXPECT_EQ(stop->Code, IoErr::DeviceWriteFault);
-  EXPECT_EQ(stop->Message.rfind("Runtime error 160: device write fault on printer labels (", 0), 0u) << stop->Message;
+  EXPECT_EQ(stop->Message.rfind("Runtime error 160: device write fault on printer labels (", 0), 0u)
+      << stop->Message;
   EXPECT_LT(stop->Took, HangGuard);
   EXPECT_FALSE(fs::exists(dir_.Path() / "LPT1.PRN"));
 }
@@ -455,8 +455,7 @@ TEST_F(NoServerTest, ChosenServerThatIsMissingStopsTheProgram) {
   auto stop = StopOf([&] { PrintLines({"x"}); });
   ASSERT_TRUE(stop);
   EXPECT_EQ(stop->Code, IoErr::DeviceWriteFault);
-  EXPECT_EQ(stop->Message,
-            "Runtime error 160: device write fault on printer " + socket + " (No such file or directory)");
+  EXPECT_EQ(stop->Message, "Runtime error 160: device write fault on printer " + socket + " (No such file or directory)");
   EXPECT_LT(stop->Took, HangGuard);
   EXPECT_FALSE(fs::exists(dir_.Path() / "LPT1.PRN"));
 }

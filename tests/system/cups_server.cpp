@@ -91,7 +91,9 @@ bool CanConnect(const std::string& path) {
 
 // ---------------------------------------------------------------- TempDir
 
-TempDir::TempDir() : support::TempDir("wl-cups") { ::chmod(Path().c_str(), 0755); }
+TempDir::TempDir() : support::TempDir("wl-cups") {
+  ::chmod(Path().c_str(), 0755);
+}
 
 // ---------------------------------------------------------------- ByteSink
 
@@ -216,47 +218,30 @@ bool PrivateCups::Start(std::string* why) {
     *why = "cupsd is not installed (Debian package cups-daemon)";
     return false;
   }
-  for (const char* sub : {"etc", "spool", "spool/tmp", "state", "cache", "log"}) fs::create_directories(dir_ / sub);
+  for (const char* sub : {"etc", "spool", "spool/tmp", "state", "cache", "log"})
+    fs::create_directories(dir_ / sub);
   const std::string d = dir_.string();
   // No browsing, no web pages, no authentication: a server for this test
   // only, reachable through its socket alone.
   WriteFile(dir_ / "cupsd.conf",
             "LogLevel info\n"
-            "Listen " +
-                d +
-                "/cups.sock\n"
-                "Browsing No\n"
-                "WebInterface No\n"
-                "DefaultAuthType None\n"
-                "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
-  WriteFile(dir_ / "cups-files.conf", "ServerRoot " + d +
-                                          "/etc\n"
-                                          "RequestRoot " +
-                                          d +
-                                          "/spool\n"
-                                          "TempDir " +
-                                          d +
-                                          "/spool/tmp\n"
-                                          "StateDir " +
-                                          d +
-                                          "/state\n"
-                                          "CacheDir " +
-                                          d +
-                                          "/cache\n"
-                                          "ErrorLog " +
-                                          d +
-                                          "/log/error_log\n"
-                                          "AccessLog " +
-                                          d +
-                                          "/log/access_log\n"
-                                          "PageLog " +
-                                          d +
-                                          "/log/page_log\n"
-                                          "Printcap " +
-                                          d +
-                                          "/printcap\n"
-                                          "FileDevice Yes\n");
+            "Listen " + d + "/cups.sock\n"
+            "Browsing No\n"
+            "WebInterface No\n"
+            "DefaultAuthType None\n"
+            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+  WriteFile(dir_ / "cups-files.conf",
+            "ServerRoot " + d + "/etc\n"
+            "RequestRoot " + d + "/spool\n"
+            "TempDir " + d + "/spool/tmp\n"
+            "StateDir " + d + "/state\n"
+            "CacheDir " + d + "/cache\n"
+            "ErrorLog " + d + "/log/error_log\n"
+            "AccessLog " + d + "/log/access_log\n"
+            "PageLog " + d + "/log/page_log\n"
+            "Printcap " + d + "/printcap\n"
+            "FileDevice Yes\n");
   std::vector<std::string> argv = {cupsd, "-f", "-c", d + "/cupsd.conf", "-s", d + "/cups-files.conf"};
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);

@@ -14,6 +14,7 @@
 
 namespace print {
 
+
 struct PreparedJob {
   JobPlan Plan;
   std::optional<SheetLayout> Sheet;  // sheets only
