@@ -253,6 +253,47 @@ TEST(Sheets, TextShrinksToTheCellThenIsCutAtSixPoints) {
   }
 }
 
+// One size for the run: a long line in one label shrinks every label of
+// the sheet with it, so no sheet mixes sizes.
+TEST(Sheets, EveryLabelOfARunIsDrawnAtOneSize) {
+  const std::string wide = "W" + std::string(38, 'w') + "W";  // 40 columns in a 25-column cell
+  SheetRun run = RunSheet({Small("Anna", "Zoë"), Small(wide.c_str(), "Zoë"), Small("Ben", "Zoë")});
+  ASSERT_EQ(run.pdf.Pages.size(), 1u);
+  std::vector<const printlab::PdfWord*> zoes;
+  for (const auto& w : run.pdf.Pages[0].Words)
+    if (w.Text == "Zoë") zoes.push_back(&w);
+  ASSERT_EQ(zoes.size(), 3u);
+  const double width = zoes[1]->XMax - zoes[1]->XMin;
+  EXPECT_NEAR(width, 3 * 7.2 * 25 / 40, 0.3) << "shrunk to fit the wide line";
+  for (const auto* z : zoes) EXPECT_NEAR(z->XMax - z->XMin, width, 0.05);
+  EXPECT_EQ(run.cut, 0);
+}
+
+// A paper whose edges the printer cannot print (an hpcups LaserJet: 1/4 in
+// at the sides): the first column's text moves in, the cells that needed
+// it are named, the others stay where the template puts them.
+TEST(Sheets, TheTextKeepsInsideWhatThePrinterPrintsOfThePaper) {
+  const SheetTemplate s = TestSheet();
+  const std::string wide = "W" + std::string(23, 'w') + "W";  // 25 columns: to the cell's right margin
+  MemoryOut out;
+  LabelRenderer r(out, {s, 1, false, {18, 18, 14, 14}});
+  for (const char* name : {"First", "Second", "Third"}) r.AddLabel(LabelFromCodePage(LabelStock::Small, Small(name)));
+  r.AddLabel(LabelFromCodePage(LabelStock::Small, Small("Fourth")));
+  r.AddLabel(LabelFromCodePage(LabelStock::Small, Small("Fifth")));
+  r.AddLabel(LabelFromCodePage(LabelStock::Small, Small(wide.c_str())));
+  r.Finish();
+  auto pdf = printlab::ReadPdf(out.data);
+  ASSERT_EQ(pdf.Pages.size(), 1u);
+  const auto& page = pdf.Pages[0];
+  // Cell 1 begins its text 15.75 pt in; the printer prints from 18.
+  EXPECT_NEAR(FindIn(page, "First")->XMin, 18, 0.05);
+  EXPECT_NEAR(FindIn(page, "Second")->XMin, s.Cells[1].X + s.MarkupMargin, 0.05);
+  EXPECT_NEAR(FindIn(page, "Fourth")->XMin, 18, 0.05);
+  // Cell 6's wide line would end past 594 pt: it shrinks to end there.
+  EXPECT_LE(FindIn(page, wide)->XMax, 594 + 0.05);
+  EXPECT_EQ(r.MovedCells(), (std::vector<int>{1, 4, 6}));
+}
+
 TEST(Sheets, OutlinesDrawEveryCellForATestPrint) {
   const SheetTemplate s = TestSheet();
   for (bool outline : {false, true}) {

@@ -424,11 +424,15 @@ struct LabelRenderer::State {
         lastFontSize = fontSize * runScale;
         if (h.Block.Empty()) continue;
         const Box cell = CellBox(index), room = Room(index);
-        const double wide = h.Block.Width() * runScale, tall = h.Block.Height() * runScale;
+        const double tall = h.Block.Height() * runScale;
         // Left in the room, and half way down it.
         const double x = room.Left, y = room.Top + std::max(0.0, (room.Height() - tall) / 2);
-        const double cellY = cell.Top + std::max(0.0, (cell.Height() - tall) / 2);
-        if (!paper.Holds({cell.Left, cellY, cell.Left + wide, cellY + tall})) moved.insert(static_cast<int>(index) + 1);
+        // The printer's edge moved the text, or made it smaller than the
+        // cell alone would.
+        if (room.Left > cell.Left || room.Top > cell.Top ||
+            FitScale(h.Block, room.Width(), room.Height()) < FitScale(h.Block, cell.Width(), cell.Height()) - 1e-9 ||
+            !paper.Holds({x, y, x + h.Block.Width() * runScale, y + tall}))
+          moved.insert(static_cast<int>(index) + 1);
         DrawLines(cr, h.Lines, h.Block, x, y, runScale, room);
       }
     cut += heldCut;
