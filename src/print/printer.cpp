@@ -56,7 +56,12 @@ void WriteRawLines(const Label& label, ByteOut& out) {
 
 void RawBlocks::Add(const Label& label) {
   if (block_.capacity() < BlockSize) block_.reserve(BlockSize + 4096);
-  AppendRawLines(label, &block_);
+  if (label.Lines != lastLines_) {
+    lastLines_ = label.Lines;
+    lastBytes_.clear();
+    AppendRawLines(label, &lastBytes_);
+  }
+  block_.append(lastBytes_);
   ends_.push_back(block_.size());
   held_ += static_cast<long>(label.Lines.size());
   if (block_.size() >= BlockSize) Flush();

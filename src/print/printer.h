@@ -81,6 +81,9 @@ class RawBlocks {
   std::string block_;
   std::vector<std::size_t> ends_;  // where each label of the block ends
   long held_ = 0, sent_ = 0;
+  // The last label and its bytes: the copies of a run follow each other.
+  std::vector<std::string> lastLines_;
+  std::string lastBytes_;
 };
 
 }  // namespace print
