@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/runtime.h"
 #include "print/cups/queue_facts.h"
+#include "platform/runtime.h"
 
 namespace print {
 namespace {
@@ -234,16 +234,16 @@ void CupsPrinter::Choose() {
   if (supported) {
     std::snprintf(uri, sizeof uri, "%s", supported);
   } else {
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     dest->name);
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", dest->name);
   }
   cupsFreeDests(1, dest);
   printerUri_ = uri;
 
   char scheme[32], user[256], host[256], resource[1024];
   int port = 0;
-  if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host, &port,
-                      resource, sizeof resource) < HTTP_URI_STATUS_OK)
+  if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host,
+                      sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK)
     Fail("bad printer address " + printerUri_);
   resource_ = resource;
   choice_ = Choice::Cups;
@@ -307,8 +307,8 @@ void CupsPrinter::StartJob(LabelStock stock) {
   wanted.insert(wanted.end(), QueueFactAttributes, QueueFactAttributes + QueueFactAttributeCount);
   ipp_t* request = Request(IPP_OP_GET_PRINTER_ATTRIBUTES, printerUri_);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, user);
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", static_cast<int>(wanted.size()),
-                nullptr, wanted.data());
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                static_cast<int>(wanted.size()), nullptr, wanted.data());
   Waiting("asking for the queue's state");
   ipp_t* response = cupsDoRequest(http_, request, resource_.c_str());
   if (Failed(response)) {
@@ -378,8 +378,8 @@ void CupsPrinter::StartJob(LabelStock stock) {
   SendDocument(!severalDocuments_);
   printed_.push_back({PrintedJob::Way::Cups, destination_, {}, jobId, 0, std::string(JobKindName())});
   if (kind_ != JobKind::Raw)
-    rendered_ = std::make_unique<RenderedJob>(job, static_cast<ByteOut&>(*this),
-                                              severalDocuments_ ? settings_.PagesPerDocument : 0);
+    rendered_ = std::make_unique<RenderedJob>(
+        job, static_cast<ByteOut&>(*this), severalDocuments_ ? settings_.PagesPerDocument : 0);
 }
 
 void CupsPrinter::SendDocument(bool last) {

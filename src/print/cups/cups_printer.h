@@ -126,7 +126,7 @@ class CupsPrinter final : public Printer, private ByteOut {
   std::string printerUri_;
   std::string resource_;
   std::unique_ptr<FilePrinter> file_;  // the fallback file, when chosen
-  http_t* http_ = nullptr;             // open only while a job runs
+  http_t* http_ = nullptr;  // open only while a job runs
   int jobId_ = 0;                      // the job being made, until its last document is in
   int lastJobId_ = 0;
   int documents_ = 0;

@@ -250,8 +250,8 @@ struct LabelRenderer::State {
   // The scale below which text is cut rather than shrunk further.
   double SmallestScale() const { return SmallestFontSize / fontSize; }
 
-  // Lines [first, first + count), from column indent on, with their top
-  // left corner at x, y, the text scaled, clipped to the box.
+  // The block's lines from its indent on, its top left corner at x, y, the
+  // text scaled, clipped to the box: the one place glyphs are drawn.
   void DrawLines(cairo_t* c, const std::vector<std::string>& lines, const TextBlock& b, double x, double y,
                  double scale, const Box& clip) {
     const double pitch = CharPitch * scale, lead = LinePitch * scale;
