@@ -284,7 +284,7 @@ TEST_F(PrintLabTest, ALabelPrinterGetsWholeLabelsOnTheLabelItHasLoaded) {
     for (std::size_t k = 0; k < inks.size(); ++k) {
       EXPECT_EQ(media[k], c.media);
       EXPECT_EQ(inks[k].Lines, 3);
-      EXPECT_NEAR(inks[k].Along, LongestLineDots(c.dpi), c.dpi / 20) << "the text is shrunk or cut";
+      EXPECT_NEAR(inks[k].Along, LongestLineDots(c.dpi), c.dpi / 20.0) << "the text is shrunk or cut";
     }
   });
 }

@@ -283,11 +283,11 @@ void PrivateCups::Stop() {
   pid_ = -1;
 }
 
-void PrivateCups::Freeze() {
+void PrivateCups::Freeze() const {
   if (pid_ > 0) ::kill(pid_, SIGSTOP);
 }
 
-void PrivateCups::Thaw() {
+void PrivateCups::Thaw() const {
   if (pid_ > 0) ::kill(pid_, SIGCONT);
 }
 

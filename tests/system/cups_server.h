@@ -83,8 +83,8 @@ class PrivateCups {
   void Stop();
   // SIGSTOP and SIGCONT: a server that freezes, its sockets still taking
   // connections and bytes into their buffers, and that comes back.
-  void Freeze();
-  void Thaw();
+  void Freeze() const;
+  void Thaw() const;
   std::string Socket() const { return (dir_ / "cups.sock").string(); }
   std::string ErrorLog() const;
 
