@@ -191,10 +191,33 @@ BENCHMARK(BM_PrintLargeLabelsInTheProgram)->Iterations(3)->UseManualTime()->Unit
 
 namespace {
 
+// Milliseconds of `cat FILE > scratch`, the fastest of `runs`: what the
+// same bytes cost a program that only copies them, its start included.
+double CatMs(const std::string& file, const std::string& scratch, int runs) {
+  double best = 1e300;
+  for (int k = 0; k < runs; ++k) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int out = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (out < 0 || ::dup2(out, 1) < 0) ::_exit(126);
+      ::execlp("cat", "cat", file.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    best = std::min(best, Since(t0));
+  }
+  return best;
+}
+
 // `wrenlet print small --copies=100` on a book of 201 addresses with no CUPS
 // server set up, timed from the start of the process to its end: every
-// label into LPT1.PRN.  The peer writes the same bytes a line at a time.
-void BM_PrintCommandFullBookHundredCopies(benchmark::State& state) {
+// label into LPT1.PRN, or with `-o FILE` into that file.  The peers: the
+// same bytes a line at a time, and cat of them (a process that does
+// nothing but copy them).
+void PrintCommandFullBookHundredCopies(benchmark::State& state, bool toOutputFile) {
   std::string book = support::book::Header(201);
   for (int n = 1; n <= 201; ++n) {
     const std::string k = std::to_string(n);
@@ -203,11 +226,12 @@ void BM_PrintCommandFullBookHundredCopies(benchmark::State& state) {
   }
   const support::TempDir dir("wl-print-command-bench");
   support::WriteFile(dir.Path() / "ADDRESS.DAT", book);
+  const std::string printedFile = (dir.Path() / (toOutputFile ? "labels.prn" : "LPT1.PRN")).string();
   ScratchFile scratch;
   double ms = 1e300, plain = 1e300;
   std::string printed;
   for (auto _ : state) {
-    std::filesystem::remove(dir.Path() / "LPT1.PRN");
+    std::filesystem::remove(printedFile);
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -218,7 +242,10 @@ void BM_PrintCommandFullBookHundredCopies(benchmark::State& state) {
       if (null < 0 || ::chdir(dir.Path().c_str()) != 0) ::_exit(126);
       ::dup2(null, 1);
       ::dup2(null, 2);
-      ::execl(WRENLET_BINARY, WRENLET_BINARY, "print", "small", "--copies=100", static_cast<char*>(nullptr));
+      if (toOutputFile)
+        ::execl(WRENLET_BINARY, WRENLET_BINARY, "print", "small", "--copies=100", "-o", "labels.prn",
+                static_cast<char*>(nullptr));
+      else ::execl(WRENLET_BINARY, WRENLET_BINARY, "print", "small", "--copies=100", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     int status = 0;
@@ -230,16 +257,32 @@ void BM_PrintCommandFullBookHundredCopies(benchmark::State& state) {
       break;
     }
     ms = std::min(ms, run);
-    printed = support::ReadFile(dir.Path() / "LPT1.PRN");
+    printed = support::ReadFile(printedFile);
     scratch.Clear();
     plain = std::min(plain, PlainWrites(printed, scratch.Path()));
   }
   state.counters["bytes"] = static_cast<double>(printed.size());
-  if (state.iterations() > 0 && plain < 1e300 && ms < 1e300) {
-    bench::Report({62, "print 201 addresses x 100 to LPT1.PRN (best of 5), ms", ms, "write() a line", plain,
-                   bench::Target::AtMostPeerTimes(1.2), "%.0f"});
+  if (state.iterations() == 0 || ms >= 1e300) return;
+  const double cat = CatMs(printedFile, scratch.Path(), 9);
+  state.counters["cat_ms"] = cat;
+  if (toOutputFile) {
+    bench::Report({68, "print 201 addresses x 100 -o FILE (best of 9), ms", ms, "cat the bytes", cat,
+                   bench::Target::AtMostPeerTimes(1.5), "%.1f"});
+    return;
   }
+  bench::Report({66, "print 201 addresses x 100 to LPT1.PRN (best of 9), ms", ms, "write() a line", plain,
+                 bench::Target::AtMostPeerTimes(1.2), "%.1f"});
+  // The printer plugin is loaded to find there is no CUPS server: most of
+  // what the run costs beyond cat's.
+  bench::Report({67, "the same beside cat, ms", ms, "cat the bytes", cat, bench::Target::None(), "%.1f"});
 }
-BENCHMARK(BM_PrintCommandFullBookHundredCopies)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PrintCommandFullBookHundredCopies(benchmark::State& state) { PrintCommandFullBookHundredCopies(state, false); }
+BENCHMARK(BM_PrintCommandFullBookHundredCopies)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PrintCommandFullBookHundredCopiesToAFile(benchmark::State& state) {
+  PrintCommandFullBookHundredCopies(state, true);
+}
+BENCHMARK(BM_PrintCommandFullBookHundredCopiesToAFile)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

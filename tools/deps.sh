@@ -7,6 +7,7 @@ libvterm-dev libasound2-dev libcups2-dev cups cups-daemon cups-client cups-bsd d
 clang libclang-rt-14-dev groff-base man-db
 libcairo2-dev libicu-dev fonts-dejavu-core glabels-data
 cups-filters cups-ipp-utils printer-driver-dymo ghostscript poppler-utils
+printer-driver-ptouch printer-driver-hpcups printer-driver-gutenprint qpdf
 python3 python3-vobject
 libcurl4-openssl-dev libxml2-dev radicale xandikos openssl abook"
 # Extra packages a target asks for (make lint, make format).

@@ -313,7 +313,11 @@ int PrintOn(const Invocation& call, print::Printer& printer, const std::string& 
                  std::to_string(run.Labels()) + ", sent to " + where());
     return 128 + signal;
   }
-  std::fprintf(call.Err, "printed %s to %s\n", Amount(run).c_str(), Printable(where()).c_str());
+  // A CUPS job was taken whole and did not fail at once: that it was sent
+  // is all that is known.
+  const std::vector<print::PrintedJob> jobs = printer.PrintedJobs();
+  const bool cups = output.empty() && !jobs.empty() && jobs.back().Went == print::PrintedJob::Way::Cups;
+  std::fprintf(call.Err, "%s %s to %s\n", cups ? "sent" : "printed", Amount(run).c_str(), Printable(where()).c_str());
   // Labels cut to fit a sheet's cells, as the menus say it at their end.
   const std::string remarks = printer.Remarks();
   for (std::size_t at = 0, end; (end = remarks.find('\n', at)) != std::string::npos; at = end + 1)

@@ -23,7 +23,13 @@ FilePrinter::~FilePrinter() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void FilePrinter::PrintLabel(const Label& label) { WriteRawLines(label, *this); }
+void FilePrinter::PrintLabel(const Label& label) { blocks_.Add(label); }
+
+std::vector<PrintedJob> FilePrinter::PrintedJobs() const {
+  PrintedJob job = printed_;
+  job.Lines = blocks_.SentLines();
+  return {job};
+}
 
 void FilePrinter::Write(std::string_view bytes) {
   if (fd_ < 0) {
@@ -36,17 +42,18 @@ void FilePrinter::Write(std::string_view bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int err = n < 0 ? errno : ENOSPC;
-      // A full disk took only part of the line: that part is taken back, so
-      // the file ends with the last line printed whole, as paper would.
+      // A full disk took only part of the block: what it took of a label
+      // is taken back, so the file ends with the last label printed whole,
+      // as paper would.
       struct stat st {};
-      if (written > 0 && ::fstat(fd_, &st) == 0 && st.st_size >= static_cast<off_t>(written))
-        (void)!::ftruncate(fd_, st.st_size - static_cast<off_t>(written));
+      const std::size_t partial = written - blocks_.WholeLabels(written);
+      if (partial > 0 && ::fstat(fd_, &st) == 0 && st.st_size >= static_cast<off_t>(partial))
+        (void)!::ftruncate(fd_, st.st_size - static_cast<off_t>(partial));
       RunError(DeviceWriteFault, "on printer " + path_ + " (" + std::strerror(err) + ")");
     }
     written += static_cast<std::size_t>(n);
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  ++printed_.Lines;
 }
 
 }  // namespace print

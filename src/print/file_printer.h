@@ -1,6 +1,6 @@
-// The raw bytes appended to a file, line by line at once, so nothing
-// printed is lost: LPT1.PRN in the current directory when there is no
-// printer queue, or the file the menus were told to print into.
+// The raw bytes appended to a file in large blocks, the last of a job at
+// its end: LPT1.PRN in the current directory when there is no printer
+// queue, or the file the menus were told to print into.
 #pragma once
 
 #include <string>
@@ -22,7 +22,8 @@ class FilePrinter final : public Printer, private ByteOut {
   FilePrinter& operator=(const FilePrinter&) = delete;
 
   void PrintLabel(const Label& label) override;
-  std::vector<PrintedJob> PrintedJobs() const override { return {printed_}; }
+  void EndJob() override { blocks_.Flush(); }
+  std::vector<PrintedJob> PrintedJobs() const override;
 
  private:
   void Write(std::string_view bytes) override;
@@ -30,6 +31,7 @@ class FilePrinter final : public Printer, private ByteOut {
   std::string path_;
   int fd_ = -1;
   PrintedJob printed_;
+  RawBlocks blocks_{*this};
 };
 
 }  // namespace print

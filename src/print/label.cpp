@@ -1,5 +1,7 @@
 #include "print/label.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 
 namespace print {
@@ -11,7 +13,11 @@ Label LabelFromCodePage(LabelStock stock, const std::vector<std::string>& lines)
   return label;
 }
 
-std::string CodePageLine(const std::string& line) { return cp437::FromUtf8(line); }
+std::string CodePageLine(const std::string& line) {
+  // ASCII is itself in both, and most lines of most books are ASCII.
+  if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return line;
+  return cp437::FromUtf8(line);
+}
 
 std::string CodePageLine(const Label& label, std::size_t k) {
   return label.CodePage.size() == label.Lines.size() ? label.CodePage[k] : CodePageLine(label.Lines[k]);

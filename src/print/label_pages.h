@@ -18,7 +18,9 @@ class LabelPages {
   virtual void AddLabel(const Label& label) = 0;
   // The last sheet and the end of the document go out.
   virtual void Finish() = 0;
-  // "3 labels did not fit the cells of Avery 5160 and were cut", or empty.
+  // What the user should know of the job once it has ended, one line each
+  // ("3 labels did not fit the cells of Avery 5160 ... and were cut"), or
+  // empty.
   virtual std::string Remark() const = 0;
   // "label pages" or "sheets", as the report names the job.
   virtual std::string KindName() const = 0;

@@ -190,14 +190,17 @@ void RawOutputPrinter::PrintLabel(const Label& label) {
     std::string why;
     if (!file_.Open(path_, &why)) throw OutputFailed{why};
   }
-  WriteRawLines(label, file_);
-  lines_ += static_cast<long>(label.Lines.size());
+  blocks_.Add(label);
 }
 
-void RawOutputPrinter::EndJob() { file_.Commit(); }
+void RawOutputPrinter::EndJob() {
+  if (!file_.IsOpen()) return;
+  blocks_.Flush();
+  file_.Commit();
+}
 
 std::vector<PrintedJob> RawOutputPrinter::PrintedJobs() const {
-  return {{PrintedJob::Way::File, file_.Name().empty() ? path_ : file_.Name(), {}, 0, lines_, "raw"}};
+  return {{PrintedJob::Way::File, file_.Name().empty() ? path_ : file_.Name(), {}, 0, blocks_.SentLines(), "raw"}};
 }
 
 }  // namespace print

@@ -71,14 +71,14 @@ class RawOutputPrinter final : public Printer {
 
   bool Prepare(std::string* why) override { return file_.Open(path_, why); }
   void PrintLabel(const Label& label) override;
-  // The file is put in place: its one job is done.
+  // Writes what is held and puts the file in place: its one job is done.
   void EndJob() override;
   std::vector<PrintedJob> PrintedJobs() const override;
 
  private:
   std::string path_;
   OutputFile file_;
-  long lines_ = 0;
+  RawBlocks blocks_{file_};
 };
 
 }  // namespace print

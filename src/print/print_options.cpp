@@ -1,6 +1,7 @@
 #include "print/print_options.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace print {
 namespace {
@@ -19,6 +20,13 @@ PrintOptions PrintOptionsFromEnvironment() {
   return o;
 }
 
-void PreparePrintingEnvironment() { ::setenv("CAIRO_DEBUG_PDF", "1", 0); }
+void PreparePrintingEnvironment() {
+  // The environment keeps this very string: the renderer may change a
+  // letter of it in place, which changes nothing else.
+  static char entry[sizeof PlainPdfStreamsEntry];
+  if (std::getenv("CAIRO_DEBUG_PDF") || entry[0]) return;
+  std::memcpy(entry, PlainPdfStreamsEntry, sizeof entry);
+  ::putenv(entry);
+}
 
 }  // namespace print

@@ -36,12 +36,18 @@ struct PrintOptions {
 // WRENLET_SHEET and WRENLET_JOB, as the menus use them.
 PrintOptions PrintOptionsFromEnvironment();
 
-// Sets CAIRO_DEBUG_PDF, unless it is set, so that the PDF the printer makes
-// keeps its streams plain: cairo deflates every page's content on its own,
-// and setting zlib up for a label page of a few bytes cost four times what
-// the raw path spends on a whole label.  cairo reads the variable as each
-// document starts.  Call it once at start, before any thread: changing the
-// environment while another thread reads it is not safe.
+// Puts CAIRO_DEBUG_PDF in the environment, unless it is there, so that the
+// label pages the printer makes keep their streams plain: cairo deflates
+// every page's content on its own, and setting zlib up for a label page of
+// a few bytes costs three times what the page costs plain (and the file
+// comes out larger).  cairo reads the variable as each document starts;
+// the renderer hides this entry (PlainPdfStreamsEntry) while it starts a
+// document of sheets, whose few large pages deflate cheaply.  Call it once
+// at start, before any thread: adding to the environment while another
+// thread reads it is not safe.
 void PreparePrintingEnvironment();
+
+// The environment entry PreparePrintingEnvironment adds.
+inline constexpr char PlainPdfStreamsEntry[] = "CAIRO_DEBUG_PDF=wrenlet";
 
 }  // namespace print

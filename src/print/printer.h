@@ -2,6 +2,7 @@
 // way the destination takes them (raw bytes, label pages, sheets).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,13 +66,48 @@ void InstallPrinter(Printer* p);
 Printer& CurrentPrinter();
 
 // Prints `label` on the current printer; the break key and a signal to stop
-// act once it is out, not when the whole run has gone.
+// act once it is printed, not when the whole run has gone: a run stops
+// after whole labels.
 void PrintLabel(const Label& label);
 
-// The raw bytes of `label` to `out`, one Write a line (its code page 437
-// bytes, then a carriage return and a line feed), nothing else.  As DOS
-// does on its printer device, the break key and a signal to stop act after
-// each line.
+// The raw bytes of `label`: each line's code page 437 bytes, then a
+// carriage return and a line feed, nothing else.
+void AppendRawLines(const Label& label, std::string* bytes);
+// The same to `out` in one Write.
 void WriteRawLines(const Label& label, ByteOut& out);
+
+// The raw bytes of a run's labels, gathered into blocks of about BlockSize
+// bytes, each one Write to `out`: a run costs what its bytes cost, not a
+// write a line.  Only whole labels go out.  The printer that holds it
+// flushes it at the end of each job, which a stop also ends.
+class RawBlocks {
+ public:
+  static constexpr std::size_t BlockSize = 128 * 1024;
+
+  explicit RawBlocks(ByteOut& out) : out_(out) {}
+  void Add(const Label& label);
+  // Sends what is held; a failed Write keeps nothing of it.
+  void Flush();
+  // Forgets what is held: its job has failed.
+  void Drop() {
+    block_.clear();
+    ends_.clear();
+    held_ = 0;
+  }
+  // Lines written to out so far.
+  long SentLines() const { return sent_; }
+  // While out writes a block: how much of its first `written` bytes are
+  // whole labels, for an out that can keep only part of it.
+  std::size_t WholeLabels(std::size_t written) const;
+
+ private:
+  ByteOut& out_;
+  std::string block_;
+  std::vector<std::size_t> ends_;  // where each label of the block ends
+  long held_ = 0, sent_ = 0;
+  // The last label and its bytes: the copies of a run follow each other.
+  std::vector<std::string> lastLines_, lastCodePage_;
+  std::string lastBytes_;
+};
 
 }  // namespace print

@@ -212,7 +212,8 @@ class HardeningCupsServer : public testing::Test {
 
 // The first run prints whole; the connection of the 300-label run breaks
 // after some 16 KiB of its labels.  The program stops at once (closed) or
-// within its 5 s time-out (silent), and the first job is on paper.
+// within its 5 s time-out and the Cancel-Job after it (silent), and the
+// first job is on paper.
 TEST_F(HardeningCupsServer, ServerLostInTheMiddleOfTheRunStops) {
   struct Case {
     const char* what;
@@ -225,9 +226,9 @@ TEST_F(HardeningCupsServer, ServerLostInTheMiddleOfTheRunStops) {
   // what is still waiting in it, and a job already on its way goes to the
   // sink of the case before, kept until the end.
   std::vector<std::unique_ptr<ByteSink>> sinks;
-  for (const Case& c :
-       {Case{"the connection closes", BreakingProxy::Mode::Close, ""},
-        Case{"the server stops answering", BreakingProxy::Mode::Stall, "no answer from the server in 5 s"}}) {
+  for (const Case& c : {Case{"the connection closes", BreakingProxy::Mode::Close, ""},
+                        Case{"the server stops answering", BreakingProxy::Mode::Stall,
+                             "no answer from the server for 5 s while sending the labels"}}) {
     SCOPED_TRACE(c.what);
     ByteSink& sink = *sinks.emplace_back(std::make_unique<ByteSink>());
     std::string out;

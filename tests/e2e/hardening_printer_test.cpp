@@ -104,10 +104,10 @@ TEST(HardeningFilePrinter, TheStopMessageGoesToStandardError) {
 }
 
 // The disk fills while the copies go out (a file size limit stands in for
-// the full disk): the run stops at the line that does not fit, and every
-// line before it is in LPT1.PRN, whole and in order.
-TEST(HardeningFilePrinter, DiskFullInTheMiddleOfTheRunKeepsTheLinesPrinted) {
-  constexpr rlim_t Limit = 20000;  // some 70 labels of the 300, in the middle of a line
+// the full disk): the run stops at the label that does not fit, and every
+// label before it is in LPT1.PRN, whole and in order.
+TEST(HardeningFilePrinter, DiskFullInTheMiddleOfTheRunKeepsTheLabelsPrinted) {
+  constexpr rlim_t Limit = 20000;  // some 70 labels of the 300, in the middle of one
   e2e::Options o;
   WithoutCups(o);
   o.InChild = [] {
@@ -123,10 +123,10 @@ TEST(HardeningFilePrinter, DiskFullInTheMiddleOfTheRunKeepsTheLinesPrinted) {
   for (int i = 0; i < 300; ++i) all += label;
   std::string printed = ReadFile(fs::path(s->Dir()) / "LPT1.PRN");
   ASSERT_LE(printed.size(), Limit);
-  ASSERT_GT(printed.size(), Limit - 100) << "the run stopped long before the disk was full";
+  ASSERT_GT(printed.size(), Limit - label.size()) << "the run stopped long before the disk was full";
   EXPECT_EQ(all.compare(0, printed.size(), printed), 0) << "LPT1.PRN is not what was printed";
-  // The line that did not fit is not there in part.
-  EXPECT_EQ(printed.substr(printed.size() - 2), "\r\n");
+  // The label that did not fit is not there in part.
+  EXPECT_EQ(printed.size() % label.size(), 0u);
   EXPECT_EQ(Listing(s->Dir()), std::vector<std::string>{"LPT1.PRN"});
 }
 

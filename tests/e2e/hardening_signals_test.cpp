@@ -1,14 +1,20 @@
 // SIGHUP and SIGTERM while the program waits in each kind of wait it has:
 // a menu, a text entry box and the console's line input, the latter also
-// in the middle of an edit.  Each ends with the terminal given back, exit
-// code 128 + the signal, no message, and the address book exactly as the
-// user last left it, with no other file beside it but the backup an edit's
-// save made.
+// with ADDRESS.DAT open for an edit.  Each ends with the terminal given back,
+// exit code 128 + the signal, no message, and the address book exactly as
+// the user last left it, with no other file beside it but the backup an
+// edit's save made.
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/hardening_support.h"
@@ -147,10 +153,12 @@ TEST(HardeningSignals, HangupAndTerminateInEveryKindOfWaitLeaveTerminalAndBookWh
 namespace {
 
 // Ctrl-C, SIGTERM and SIGHUP while the largest run (32767 labels, 18 lines
-// each) goes out to LPT1.PRN: the program stops after the line it is
+// each) goes out to LPT1.PRN: the program stops after the label it is
 // printing, not when the run ends, with the terminal given back and the usual
-// exit code, and what was printed is whole lines of the run, in order.
-TEST(HardeningSignals, StopsInTheMiddleOfTheLargestRunAfterTheCurrentLine) {
+// exit code, and what was printed is whole labels of the run, in order.
+// LPT1.PRN is a FIFO the test drains slowly, as a slow printer would: the
+// run takes its bytes in blocks far faster than any device prints them.
+TEST(HardeningSignals, StopsInTheMiddleOfTheLargestRunAfterTheCurrentLabel) {
   struct Stop {
     const char* what;
     std::function<void(e2e::Session&)> send;
@@ -165,20 +173,35 @@ TEST(HardeningSignals, StopsInTheMiddleOfTheLargestRunAfterTheCurrentLine) {
   ForEachCase(stops, [&](const Stop& stop) {
     e2e::Options o;
     WithoutCups(o);
+    o.Prepare = [](const std::string& dir) { ASSERT_EQ(::mkfifo((dir + "/LPT1.PRN").c_str(), 0644), 0); };
     auto s = Start(o);
-    PrintLargeLabels(*s, 32767);
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
     const fs::path lpt = fs::path(s->Dir()) / "LPT1.PRN";
-    ASSERT_TRUE(s->WaitFor([&] { return fs::exists(lpt) && fs::file_size(lpt) > 0; }, ScreenWait));
+    std::string printed;
+    std::atomic<std::size_t> got{0};
+    // The printer: some 4 MB a second, until the program closes the file.
+    std::thread device([&] {
+      const int fd = ::open(lpt.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) return;
+      char buf[8192];
+      for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) {
+        printed.append(buf, static_cast<std::size_t>(n));
+        got = printed.size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      ::close(fd);
+    });
+    PrintLargeLabels(*s, 32767);
+    const bool started = s->WaitFor([&] { return got.load() > 0; }, ScreenWait);
     stop.send(*s);
     auto exit = s->WaitExit(ExitWait);
+    device.join();
+    ASSERT_TRUE(started) << "nothing was printed:\n" << s->Screen();
     ASSERT_TRUE(exit) << "the program did not end:\n" << s->Screen();
     EXPECT_EQ(*exit, stop.code);
     ExpectRestored(*s);
-    const std::string printed = ReadFile(lpt);
     EXPECT_LT(printed.size(), wholeRun / 2) << "the run went on after the stop";
-    ASSERT_GE(printed.size(), 2u);
-    EXPECT_EQ(printed.substr(printed.size() - 2), "\r\n") << "a line printed in part";
+    ASSERT_GT(printed.size(), 0u);
+    EXPECT_EQ(printed.size() % label.size(), 0u) << "a label printed in part";
     bool prefix = true;
     for (std::size_t at = 0; prefix && at < printed.size(); at += label.size())
       prefix = printed.compare(at, label.size(), label, 0, std::min(label.size(), printed.size() - at)) == 0;

@@ -152,8 +152,17 @@ TEST(PrintOnATerminal, AStopSignalPutsTheLabelsSoFarInTheOutputFile) {
       if (std::string(file.Kind).empty()) {
         const std::vector<std::string> labels = support::SplitLabels(OutputIn(s.Dir(), "print small -o -"), 6);
         ASSERT_EQ(labels.size(), 201u);
-        EXPECT_EQ(got.size(), static_cast<std::size_t>(printed) * labels[0].size());
-        EXPECT_TRUE(got.starts_with(labels[0] + labels[0]) && got.ends_with(labels[0]));
+        // The run in its order: each address its 32767 copies, whole, the
+        // first and the last copy of each address reached where they belong.
+        std::size_t at = 0;
+        for (std::size_t k = 0; static_cast<long>(k) * 32767 < printed; ++k) {
+          const std::string& label = labels[k];
+          const long copies = std::min<long>(32767, printed - static_cast<long>(k) * 32767);
+          EXPECT_EQ(got.compare(at, label.size(), label), 0) << "address " << k + 1;
+          at += static_cast<std::size_t>(copies) * label.size();
+          EXPECT_EQ(got.compare(at - label.size(), label.size(), label), 0) << "address " << k + 1;
+        }
+        EXPECT_EQ(got.size(), at);
       } else {
         ASSERT_TRUE(got.starts_with("%PDF-")) << got.substr(0, 20);
         EXPECT_TRUE(got.ends_with("%%EOF\n")) << "the PDF is not whole";

@@ -98,11 +98,11 @@ TEST_F(LabelPrint, CopyLoopRunsOnlyForOneOrMore) {
   }
 }
 
-// The break key in the middle of a run stops it once the line being printed
-// is out, not when the run ends.
-TEST_F(LabelPrint, TheBreakKeyStopsARunAfterTheCurrentLine) {
+// The break key in the middle of a run stops it once the label being
+// printed is out, not when the run ends: whole labels only.
+TEST_F(LabelPrint, TheBreakKeyStopsARunAfterTheCurrentLabel) {
   const std::string label = Lines({"", "L11", "L12", "L13", "L14", ""});
-  for (int at : {1, 6, 7, 20}) {
+  for (int at : {1, 2, 7, 20}) {
     SCOPED_TRACE(at);
     headless::Machine fresh;
     NumberLines();
@@ -111,8 +111,7 @@ TEST_F(LabelPrint, TheBreakKeyStopsARunAfterTheCurrentLine) {
     headless::Result r = fresh.Run([] { PrintCopies(SmallFreeStyleLabel); });
     EXPECT_EQ(r, Outcome::Stopped);
     EXPECT_EQ(r.Code, BreakExitCode);
-    EXPECT_EQ(CountLines(fresh.Printed()), at);
-    EXPECT_EQ(Times(300, label).compare(0, fresh.Printed().size(), fresh.Printed()), 0);
+    EXPECT_EQ(fresh.Printed(), Times(at, label));
   }
 }
 

@@ -10,6 +10,7 @@
 #include "print/print_fixture.h"
 #include "print/render/label_renderer.h"
 #include "printlab/device_decoders.h"
+#include "support/cases.h"
 
 namespace {
 
@@ -88,6 +89,82 @@ TEST(LabelPages, TheLargeLayoutKeepsItsIndentsAndLines) {
   EXPECT_EQ(LineOf(*FindIn(p, "Zoë")), 10);
   EXPECT_NEAR(FindIn(p, "Wien")->XMin, 20 * 7.2, 0.05);
   EXPECT_EQ(LineOf(*FindIn(p, "1010")), 13);
+}
+
+// A label page on a medium the printer cannot print to its edges (a
+// LabelWriter's 30252, turned): the text moves in from the edge it would
+// start on, shrinks, one size for the label, when a line runs past what
+// the printer prints of the label, and is cut there, and counted, only
+// below 6 pt.
+TEST(LabelPages, TheTextKeepsInsideWhatThePrinterPrintsOfTheLabel) {
+  const print::LabelPageLayout turned{{252, 78.97}, {16.56, 4.31, 2.89, 4.31}};
+  const double printable = 252 - 16.56 - 4.31;  // 32 columns at 10 an inch
+  struct Case {
+    const char* what;
+    std::size_t columns;  // of the long line, from column 0
+    double size;          // points the text is drawn at
+    bool cut;
+  } cases[] = {{"fits as laid out", 20, 11.96, false},
+               {"shrunk to the printable width", 40, 11.96 * printable / (40 * 7.2), false},
+               {"below 6 pt: cut", 80, 6, true}};
+  support::ForEachCase(cases, [&](const Case& c) {
+    const std::string line = "W" + std::string(c.columns - 2, 'w') + "W";
+    MemoryOut out;
+    LabelRenderer r(out, turned);
+    r.AddLabel(LabelFromCodePage(LabelStock::Small, {"", line, Cp437("Zoë Müller"), "", "", ""}));
+    r.AddLabel(LabelFromCodePage(LabelStock::Small, {"", line, Cp437("Zoë Müller"), "", "", ""}));
+    r.Finish();
+    EXPECT_EQ(r.CutLabels(), c.cut ? 2 : 0) << "every copy counts";
+    EXPECT_NEAR(r.LastFontSize(), c.size, 0.05);
+    auto pdf = printlab::ReadPdf(out.data);
+    ASSERT_EQ(pdf.Error, "");
+    ASSERT_EQ(pdf.Pages.size(), 2u);
+    const PdfPage& p = pdf.Pages[0];
+    EXPECT_NEAR(p.Width, 252, 0.01);
+    EXPECT_NEAR(p.Height, 78.97, 0.01);
+    // What shows of the long line: all of it, or up to the cut.
+    const PdfWord* w = nullptr;
+    for (const PdfWord& word : p.Words)
+      if (word.Text.starts_with("Ww")) w = &word;
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Text.size() < line.size(), c.cut) << w->Text;
+    // Moved in from x = 0 to what the printer prints.
+    EXPECT_NEAR(w->XMin, 16.56, 0.05);
+    const PdfWord* z = FindIn(p, "Zoë");
+    ASSERT_NE(z, nullptr);
+    EXPECT_NEAR(z->XMin, 16.56, 0.05);
+    EXPECT_NEAR((z->XMax - z->XMin) / 3, (w->XMax - w->XMin) / static_cast<double>(w->Text.size()), 0.05);
+    if (!c.cut) {
+      EXPECT_LE(w->XMax, 252 - 4.31 + 0.05);
+      return;
+    }
+    // Cut where the printer stops printing: no ink past it.
+    auto pic = printlab::DrawPdfPage(out.data, 1, 144);
+    ASSERT_EQ(pic.Error, "");
+    EXPECT_LE(pic.Ink.Right(), static_cast<int>((252 - 4.31) * 2) + 1);
+  });
+}
+
+// The large label's return address starts at column 0: on a label whose
+// left edge does not print, the whole layout moves in and keeps its shape.
+TEST(LabelPages, TheReturnAddressStartsInsideWhatPrints) {
+  std::vector<std::string> lines(18);
+  lines[3] = Cp437("Jo Return");
+  lines[10] = Cp437("            Zoë Dest");
+  MemoryOut out;
+  LabelRenderer r(out, {{288, 432}, {9, 9, 9, 9}});
+  r.AddLabel(LabelFromCodePage(LabelStock::Large, lines));
+  r.Finish();
+  auto pdf = printlab::ReadPdf(out.data);
+  ASSERT_EQ(pdf.Pages.size(), 1u);
+  const PdfPage& p = pdf.Pages[0];
+  EXPECT_NEAR(p.Width, 288, 0.01);
+  EXPECT_NEAR(p.Height, 432, 0.01);
+  EXPECT_NEAR(FindIn(p, "Jo")->XMin, 9, 0.05);
+  EXPECT_NEAR(FindIn(p, "Zoë")->XMin, 9 + 12 * 7.2, 0.05);
+  EXPECT_EQ(LineOf(*FindIn(p, "Jo")), 3);
+  EXPECT_EQ(LineOf(*FindIn(p, "Zoë")), 10);
+  EXPECT_EQ(r.CutLabels(), 0);
 }
 
 TEST(LabelPages, ControlCodesPrintAsTheirGlyphsAndBlanksAsNothing) {

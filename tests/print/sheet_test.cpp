@@ -281,7 +281,7 @@ struct SheetRun {
 
 SheetRun RunSheet(const std::vector<std::vector<std::string>>& labels, int start = 1, bool outline = false) {
   SheetRun run;
-  LabelRenderer r(run.out, {TestSheet(), start, outline});
+  LabelRenderer r(run.out, {TestSheet(), start, outline, {}});
   for (const auto& l : labels) r.AddLabel(LabelFromCodePage(LabelStock::Small, l));
   r.Finish();
   run.cut = r.CutLabels();
@@ -363,6 +363,47 @@ TEST(Sheets, TextShrinksToTheCellThenIsCutAtSixPoints) {
   }
 }
 
+// One size for the run: a long line in one label shrinks every label of
+// the sheet with it, so no sheet mixes sizes.
+TEST(Sheets, EveryLabelOfARunIsDrawnAtOneSize) {
+  const std::string wide = "W" + std::string(38, 'w') + "W";  // 40 columns in a 25-column cell
+  SheetRun run = RunSheet({Small("Anna", "Zoë"), Small(wide.c_str(), "Zoë"), Small("Ben", "Zoë")});
+  ASSERT_EQ(run.pdf.Pages.size(), 1u);
+  std::vector<const printlab::PdfWord*> zoes;
+  for (const auto& w : run.pdf.Pages[0].Words)
+    if (w.Text == "Zoë") zoes.push_back(&w);
+  ASSERT_EQ(zoes.size(), 3u);
+  const double width = zoes[1]->XMax - zoes[1]->XMin;
+  EXPECT_NEAR(width, 3 * 7.2 * 25 / 40, 0.3) << "shrunk to fit the wide line";
+  for (const auto* z : zoes) EXPECT_NEAR(z->XMax - z->XMin, width, 0.05);
+  EXPECT_EQ(run.cut, 0);
+}
+
+// A paper whose edges the printer cannot print (an hpcups LaserJet: 1/4 in
+// at the sides): the first column's text moves in, the cells that needed
+// it are named, the others stay where the template puts them.
+TEST(Sheets, TheTextKeepsInsideWhatThePrinterPrintsOfThePaper) {
+  const SheetTemplate s = TestSheet();
+  const std::string wide = "W" + std::string(23, 'w') + "W";  // 25 columns: to the cell's right margin
+  MemoryOut out;
+  LabelRenderer r(out, {s, 1, false, {18, 18, 14, 14}});
+  for (const char* name : {"First", "Second", "Third"}) r.AddLabel(LabelFromCodePage(LabelStock::Small, Small(name)));
+  r.AddLabel(LabelFromCodePage(LabelStock::Small, Small("Fourth")));
+  r.AddLabel(LabelFromCodePage(LabelStock::Small, Small("Fifth")));
+  r.AddLabel(LabelFromCodePage(LabelStock::Small, Small(wide.c_str())));
+  r.Finish();
+  auto pdf = printlab::ReadPdf(out.data);
+  ASSERT_EQ(pdf.Pages.size(), 1u);
+  const auto& page = pdf.Pages[0];
+  // Cell 1 begins its text 15.75 pt in; the printer prints from 18.
+  EXPECT_NEAR(FindIn(page, "First")->XMin, 18, 0.05);
+  EXPECT_NEAR(FindIn(page, "Second")->XMin, s.Cells[1].X + s.MarkupMargin, 0.05);
+  EXPECT_NEAR(FindIn(page, "Fourth")->XMin, 18, 0.05);
+  // Cell 6's wide line would end past 594 pt: it shrinks to end there.
+  EXPECT_LE(FindIn(page, wide)->XMax, 594 + 0.05);
+  EXPECT_EQ(r.MovedCells(), (std::vector<int>{1, 4, 6}));
+}
+
 TEST(Sheets, OutlinesDrawEveryCellForATestPrint) {
   const SheetTemplate s = TestSheet();
   for (bool outline : {false, true}) {
@@ -386,7 +427,7 @@ TEST(Sheets, OutlinesDrawEveryCellForATestPrint) {
 // document's first sheet goes on from the cell after the last one.
 TEST(Sheets, BoundedDocumentsSplitBetweenSheetsOnly) {
   DocumentsOut out;
-  LabelRenderer r(out, {TestSheet(), 29, false});
+  LabelRenderer r(out, {TestSheet(), 29, false, {}});
   r.BoundDocuments(1);
   std::vector<std::string> names;
   for (int k = 0; k < 33; ++k) {
@@ -433,7 +474,7 @@ TEST(Sheets, AJobTellsTheCellItsNextLabelWouldTake) {
     MemoryOut out;
     print::PreparedJob job;
     job.Plan.Kind = print::JobKind::Sheets;
-    job.Sheet = print::SheetLayout{TestSheet(), c.start, false};
+    job.Sheet = print::SheetLayout{TestSheet(), c.start, false, {}};
     print::RenderedJob rendered(job, out);
     EXPECT_EQ(rendered.SheetEnd(), std::nullopt) << c.what;
     for (int k = 0; k < c.labels; ++k) rendered.AddLabel(LabelFromCodePage(LabelStock::Small, Small("L")));
@@ -458,7 +499,7 @@ TEST(Sheets, AnOffsetMovesTheTextAndTheOutlines) {
     MemoryOut out;
     print::PreparedJob job;
     job.Plan.Kind = sheets ? print::JobKind::Sheets : print::JobKind::LabelPages;
-    if (sheets) job.Sheet = print::SheetLayout{TestSheet(), 1, true};
+    if (sheets) job.Sheet = print::SheetLayout{TestSheet(), 1, true, {}};
     print::RenderedJob rendered(job, out);
     rendered.Move(offset);
     rendered.AddLabel(LabelFromCodePage(LabelStock::Small, Small("Moved")));

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +86,22 @@ void AddBitRow(InkMap* m, const std::string& row) {
     m->Dots.push_back(on ? 1 : 0);
   }
   ++m->Height;
+}
+
+// TIFF PackBits: a count below 128 copies that many bytes plus one, above
+// 128 repeats the next byte 257 - count times.
+std::string UnpackBits(std::string_view b) {
+  std::string out;
+  for (std::size_t k = 0; k < b.size();) {
+    const unsigned n = static_cast<unsigned char>(b[k++]);
+    if (n < 128) {
+      out.append(b.substr(k, n + 1));
+      k += n + 1;
+    } else if (n > 128 && k < b.size()) {
+      out.append(257 - n, b[k++]);
+    }
+  }
+  return out;
 }
 
 std::uint32_t Be32(const std::string& d, std::size_t at) {
@@ -361,6 +379,284 @@ RasterReport ReadRaster(const std::string& d) {
     }
     r.Pages.push_back(std::move(page));
   }
+  return r;
+}
+
+// -------------------------------------------------------------- Brother QL
+
+BrotherReport ReadBrotherQl(const std::string& d) {
+  BrotherReport r;
+  auto at = [&](std::size_t k) { return k < d.size() ? static_cast<unsigned char>(d[k]) : 0u; };
+  BrotherPage media;  // the last ESC i z
+  std::vector<std::string> rows;
+  bool compressed = false;
+  auto endPage = [&] {
+    BrotherPage page = media;
+    std::size_t widest = 0;
+    for (const auto& row : rows) widest = std::max(widest, row.size());
+    page.Ink.Width = static_cast<int>(widest * 8);
+    for (const auto& row : rows) {
+      // The driver mirrors each row for the head: read it back to front.
+      for (int x = page.Ink.Width - 1; x >= 0; --x) {
+        const std::size_t byte = static_cast<std::size_t>(x) / 8;
+        page.Ink.Dots.push_back(byte < row.size() && (static_cast<unsigned char>(row[byte]) >> (7 - x % 8) & 1));
+      }
+      ++page.Ink.Height;
+    }
+    r.Pages.push_back(std::move(page));
+    rows.clear();
+  };
+  for (std::size_t i = 0; i < d.size() && r.Error.empty();) {
+    const unsigned b = at(i);
+    if (b == 0) {
+      ++i;
+    } else if (b == 0x1b) {
+      const unsigned c = at(i + 1), c2 = at(i + 2);
+      if (c == '@') {
+        i += 2;
+      } else if (c == 'i' && c2 == 'z') {
+        media.Kind = at(i + 4) == 0x0a ? "continuous" : at(i + 4) == 0x0b ? "die-cut" : "?";
+        media.WidthMm = static_cast<int>(at(i + 5));
+        media.LengthMm = static_cast<int>(at(i + 6));
+        i += 13;
+      } else if (c == 'i' && c2 == 'S') {
+        i += 3;
+      } else if (c == 'i' && c2 == 'd') {
+        i += 5;
+      } else if (c == 'i') {
+        i += 4;  // M, K, A, a, R, !: one parameter byte
+      } else {
+        i += 2;
+      }
+    } else if (b == 'M') {
+      compressed = at(i + 1) == 2;
+      i += 2;
+    } else if (b == 'g' || b == 'G') {
+      const std::size_t n = b == 'g' ? (at(i + 1) << 8 | at(i + 2)) : (at(i + 1) | at(i + 2) << 8);
+      if (i + 3 + n > d.size()) {
+        r.Error = "a raster line is cut short at byte " + std::to_string(i);
+        break;
+      }
+      const std::string_view data(d.data() + i + 3, n);
+      rows.push_back(compressed ? UnpackBits(data) : std::string(data));
+      i += 3 + n;
+    } else if (b == 'Z') {
+      rows.emplace_back();
+      ++i;
+    } else if (b == 0x0c || b == 0x1a) {
+      endPage();
+      ++i;
+    } else {
+      r.Error = "unexpected byte " + std::to_string(b) + " at " + std::to_string(i);
+    }
+  }
+  if (r.Error.empty() && !rows.empty()) endPage();
+  return r;
+}
+
+// ------------------------------------------------------------------- ZPL
+
+ZplReport ReadZpl(const std::string& d) {
+  ZplReport r;
+  // A count letter: G..Y one to nineteen, g..z twenty to four hundred.
+  auto repeat = [](char c) {
+    if (c >= 'G' && c <= 'Y') return c - 'F';
+    if (c >= 'g' && c <= 'z') return (c - 'f') * 20;
+    return 0;
+  };
+  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  for (std::size_t at = d.find("~DG"); at != std::string::npos; at = d.find("~DG", at + 3)) {
+    // ~DGname,total,rowbytes,data
+    const std::size_t c1 = d.find(',', at), c2 = d.find(',', c1 + 1), c3 = d.find(',', c2 + 1);
+    if (c3 == std::string::npos) {
+      r.Error = "a ~DG without its sizes";
+      return r;
+    }
+    const long total = std::atol(d.c_str() + c1 + 1), rowBytes = std::atol(d.c_str() + c2 + 1);
+    if (rowBytes <= 0 || total <= 0) {
+      r.Error = "a ~DG of no size";
+      return r;
+    }
+    const std::size_t width = static_cast<std::size_t>(rowBytes) * 2;  // hex digits a row
+    const long rowCount = total / rowBytes;
+    std::vector<std::string> rows;
+    std::string cur;
+    int count = 0;
+    std::size_t i = c3 + 1;
+    for (; static_cast<long>(rows.size()) < rowCount && i < d.size(); ++i) {
+      const char c = d[i];
+      if (c == '\r' || c == '\n') continue;
+      if (int n = repeat(c)) {
+        count += n;
+        continue;
+      }
+      if (hex(c)) {
+        cur.append(static_cast<std::size_t>(count ? count : 1), c);
+        count = 0;
+      } else if (c == ',') {
+        cur.resize(width, '0');
+      } else if (c == '!') {
+        cur.resize(width, 'F');
+      } else if (c == ':') {
+        cur = rows.empty() ? std::string(width, '0') : rows.back();
+      } else if (c == '^' || c == '~') {
+        break;
+      }
+      if (cur.size() >= width) {
+        rows.push_back(cur.substr(0, width));
+        cur.clear();
+      }
+    }
+    ZplLabel label;
+    const std::size_t format = d.find("^XA", i), pw = d.find("^PW", format);
+    if (pw != std::string::npos && pw < d.find("^XZ", format)) label.PrintWidthDots = std::atoi(d.c_str() + pw + 3);
+    label.Ink.Width = static_cast<int>(rowBytes * 8);
+    for (const std::string& row : rows) {
+      for (std::size_t x = 0; x < static_cast<std::size_t>(label.Ink.Width); ++x) {
+        const char digit = row[x / 4];
+        const int v = digit <= '9' ? digit - '0' : digit - 'A' + 10;
+        label.Ink.Dots.push_back(v >> (3 - x % 4) & 1);
+      }
+      ++label.Ink.Height;
+    }
+    r.Labels.push_back(std::move(label));
+  }
+  if (r.Labels.empty()) r.Error = "no ~DG graphic";
+  return r;
+}
+
+// ------------------------------------------------------------------- PCL
+
+PclReport ReadPcl(const std::string& d, double widthMm, double heightMm, double leftMm) {
+  PclReport r;
+  int res = 300, unit = 300, mode = 0, y = 0, x = 0;
+  std::string seed;
+  std::map<int, std::pair<int, std::string>> rows;  // y -> x, row
+  std::vector<std::map<int, std::pair<int, std::string>>> pages;
+  auto flush = [&] {
+    if (!rows.empty()) pages.push_back(std::move(rows));
+    rows.clear();
+  };
+  // Delta row: each command byte's high three bits are a count of bytes
+  // less one, its low five an offset (31: more offset bytes follow) from
+  // the last byte replaced, on a copy of the row before.
+  auto delta = [](std::string_view b, const std::string& prev) {
+    std::string out = prev;
+    std::size_t pos = 0;
+    for (std::size_t k = 0; k < b.size();) {
+      const unsigned cmd = static_cast<unsigned char>(b[k++]);
+      const std::size_t count = (cmd >> 5) + 1;
+      std::size_t offset = cmd & 31;
+      if (offset == 31)
+        for (unsigned more = 255; more == 255 && k < b.size();) offset += (more = static_cast<unsigned char>(b[k++]));
+      pos += offset;
+      if (out.size() < pos + count) out.resize(pos + count, '\0');
+      out.replace(pos, count, b.substr(k, count));
+      k += count;
+      pos += count;
+    }
+    return out;
+  };
+  for (std::size_t i = 0; i < d.size();) {
+    const char c = d[i];
+    if (c == '\f') {
+      flush();
+      y = 0;
+      ++i;
+      continue;
+    }
+    if (c != '\x1b' || i + 1 >= d.size()) {
+      ++i;
+      continue;
+    }
+    if (d[i + 1] == 'E') {
+      i += 2;
+      continue;
+    }
+    if (d.compare(i + 1, 2, "%-") == 0) {  // UEL and PJL up to the X
+      const std::size_t xAt = d.find('X', i);
+      i = xAt == std::string::npos ? d.size() : xAt + 1;
+      continue;
+    }
+    const char family = d[i + 1], group = i + 2 < d.size() ? d[i + 2] : 0;
+    if (family < 0x21 || family > 0x2f || group < 0x60 || group > 0x7e) {
+      i += 2;
+      continue;
+    }
+    const std::string g{family, group};
+    i += 3;
+    // Parameters chain in lower case; the upper case letter ends them.
+    for (;;) {
+      std::size_t end = i;
+      while (end < d.size() &&
+             (std::isdigit(static_cast<unsigned char>(d[end])) || d[end] == '.' || d[end] == '-' || d[end] == '+'))
+        ++end;
+      if (end >= d.size()) {
+        i = end;
+        break;
+      }
+      const double value = end > i ? std::atof(d.substr(i, end - i).c_str()) : 0;
+      const char letter = d[end];
+      i = end + 1;
+      const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+      if (g == "*b" && upper == 'W') {
+        const std::size_t n = static_cast<std::size_t>(value);
+        const std::string_view data(d.data() + i, std::min(n, d.size() - i));
+        i += data.size();
+        std::string row;
+        if (mode == 0) row = std::string(data);
+        else if (mode == 1)
+          for (std::size_t k = 0; k + 1 < data.size(); k += 2)
+            row.append(static_cast<unsigned char>(data[k]) + 1u, data[k + 1]);
+        else if (mode == 2) row = UnpackBits(data);
+        else if (mode == 3) row = delta(data, seed);
+        else row = std::string(data);
+        rows[y] = {x, row};
+        seed = row;
+        ++y;
+      } else if (g == "*b" && upper == 'Y') {
+        y += static_cast<int>(value);
+        seed.assign(seed.size(), '\0');
+      } else if (g == "*b" && upper == 'M') {
+        mode = static_cast<int>(value);
+      } else if (g == "*t" && upper == 'R') {
+        res = static_cast<int>(value);
+      } else if (g == "&u" && upper == 'D') {
+        unit = static_cast<int>(value);
+      } else if (g == "*p" && upper == 'Y') {
+        y = static_cast<int>(value * res / unit);
+      } else if (g == "*p" && upper == 'X') {
+        x = static_cast<int>(value * res / unit);
+      } else if (g == "&a" && upper == 'V') {
+        y = static_cast<int>(value * res / 720);
+      } else if (g == "&a" && upper == 'H') {
+        x = static_cast<int>(value * res / 720);
+      } else if (g == "*r" && upper == 'A') {
+        seed.clear();
+      }
+      if (letter == upper) break;
+    }
+  }
+  flush();
+  for (const auto& page : pages) {
+    PclPage p;
+    p.Dpi = res;
+    p.Ink.Width = static_cast<int>(widthMm / 25.4 * res);
+    p.Ink.Height = static_cast<int>(heightMm / 25.4 * res);
+    p.Ink.Dots.assign(static_cast<std::size_t>(p.Ink.Width) * static_cast<std::size_t>(p.Ink.Height), 0);
+    const int left = static_cast<int>(std::lround(leftMm / 25.4 * res));
+    for (const auto& [row, line] : page)
+      for (std::size_t byte = 0; byte < line.second.size(); ++byte)
+        for (int bit = 0; bit < 8; ++bit) {
+          if (!(static_cast<unsigned char>(line.second[byte]) >> (7 - bit) & 1)) continue;
+          const int px = left + line.first + static_cast<int>(byte) * 8 + bit;
+          if (px >= 0 && px < p.Ink.Width && row >= 0 && row < p.Ink.Height)
+            p.Ink.Dots[static_cast<std::size_t>(row) * static_cast<std::size_t>(p.Ink.Width) +
+                       static_cast<std::size_t>(px)] = 1;
+        }
+    r.Pages.push_back(std::move(p));
+  }
+  if (r.Pages.empty()) r.Error = "no PCL raster";
   return r;
 }
 

@@ -1,9 +1,11 @@
 // Reading back what a printer device got: the PDF a PDF printer is sent
 // (through poppler's pdfinfo and pdftotext), the LabelWriter stream of a
-// Dymo queue and the URF or PWG raster of a driverless printer.  Each
-// report says how many pages or labels came out, how large, and where the
-// ink is, so a test can tell a label that came out right from one that was
-// cut, turned, shrunk or put on the wrong paper.
+// Dymo queue, the raster of a Brother QL (printer-driver-ptouch), the ZPL
+// graphics of a Zebra (CUPS' rastertolabel), the PCL raster of an HP
+// LaserJet (hpcups) and the URF or PWG raster of a driverless printer.
+// Each report says how many pages or labels came out, how large, and where
+// the ink is, so a test can tell a label that came out right from one that
+// was cut, turned, shrunk or put on the wrong paper.
 #pragma once
 
 #include <string>
@@ -84,5 +86,51 @@ struct RasterReport {
 };
 
 RasterReport ReadRaster(const std::string& d);
+
+// A Brother QL label as it leaves the printer: rows along the feed, columns
+// across the head (the driver's mirroring undone), 300 dots an inch.
+struct BrotherPage {
+  // From the ESC i z that announced it: "continuous" or "die-cut", and the
+  // medium's width and length in millimetres (0 for continuous tape).
+  std::string Kind;
+  int WidthMm = 0, LengthMm = 0;
+  InkMap Ink;
+};
+
+struct BrotherReport {
+  std::string Error;
+  std::vector<BrotherPage> Pages;
+};
+
+BrotherReport ReadBrotherQl(const std::string& d);
+
+// A Zebra label of ZPL: the ~DG graphic it recalls, 203 dots an inch, and
+// the ^PW print width it is printed at.
+struct ZplLabel {
+  int PrintWidthDots = 0;
+  InkMap Ink;
+};
+
+struct ZplReport {
+  std::string Error;
+  std::vector<ZplLabel> Labels;
+};
+
+ZplReport ReadZpl(const std::string& d);
+
+// A page of PCL raster laid on the whole paper (widthMm x heightMm) at its
+// resolution, the raster's left edge leftMm from the paper's (the logical
+// page's offset; the raster's top is the paper's top).
+struct PclPage {
+  int Dpi = 0;
+  InkMap Ink;
+};
+
+struct PclReport {
+  std::string Error;
+  std::vector<PclPage> Pages;
+};
+
+PclReport ReadPcl(const std::string& d, double widthMm, double heightMm, double leftMm);
 
 }  // namespace printlab

@@ -110,6 +110,13 @@ const char* QueueName(Queue q) {
     case Queue::Raw: return "RAW";
     case Queue::Pdf: return "PDF";
     case Queue::Dymo: return "DYMO";
+    case Queue::Dymo4xl: return "DYMO4XL";
+    case Queue::Ql570: return "QL570";
+    case Queue::Ql800: return "QL800";
+    case Queue::Zebra: return "ZEBRA";
+    case Queue::LaserJet: return "LASERJET";
+    case Queue::Pixma: return "PIXMA";
+    case Queue::RawPpd: return "RAWPPD";
     case Queue::Label: return "LABEL";
   }
   return "?";
@@ -122,40 +129,86 @@ PrintLab::~PrintLab() {
   label_.reset();
 }
 
-bool PrintLab::Start(std::string* why) {
+namespace {
+
+// gutenprint names its models with its version ("gutenprint.5.3://..."):
+// the one installed, as lpinfo lists it.
+std::string GutenprintModel(cupstest::PrivateCups& cups, const char* product) {
+  std::string out;
+  if (!cups.Admin({"lpinfo", "--make-and-model", product, "-m"}, &out)) return {};
+  for (std::size_t at = 0; at < out.size();) {
+    const std::size_t end = std::min(out.size(), out.find('\n', at));
+    const std::string line = out.substr(at, end - at);
+    if (line.starts_with("gutenprint")) return line.substr(0, line.find(' '));
+    at = end + 1;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool PrintLab::Start(std::string* why, std::vector<Queue> queues) {
   fs::create_directories(dir_.Path() / "cupsd");
   if (!cups_.Start(why)) return false;
-  label_ = std::make_unique<FakeIppPrinter>(dir_.Path() / "ipp", WRENLET_LABEL_PRINTER_CONF, WRENLET_AVAHI_STUB);
-  if (!label_->Start(why)) return false;
+  if (queues.empty())
+    queues = {Queue::Raw,   Queue::Pdf,      Queue::Dymo,  Queue::Dymo4xl, Queue::Ql570, Queue::Ql800,
+              Queue::Zebra, Queue::LaserJet, Queue::Pixma, Queue::RawPpd,  Queue::Label};
+  auto wanted = [&](Queue q) { return std::find(queues.begin(), queues.end(), q) != queues.end(); };
+  // The driver, and the media a user sets when loading them.
   struct QueueSetUp {
     Queue q;
-    const char* model;
-  } queues[] = {
-      {Queue::Raw, "raw"},
-      {Queue::Pdf, "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd"},
-      {Queue::Dymo, "dymo:0/cups/model/lw450.ppd"},
+    std::string model;  // lpadmin -m, or with a "/" a PPD file for -P
+    std::vector<std::string> loaded;
+  } setUps[] = {
+      {Queue::Raw, "raw", {}},
+      {Queue::Pdf, "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd", {}},
+      {Queue::Dymo, "dymo:0/cups/model/lw450.ppd", {"PageSize=w79h252"}},
+      {Queue::Dymo4xl, "dymo:0/cups/model/lw4xl.ppd", {"PageSize=w79h252"}},
+      {Queue::Ql570,
+       "ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd",
+       {"PageSize=29x90mm", "MediaType=Labels"}},
+      {Queue::Ql800, "ptouch:0/ppd/ptouch-driver/Brother-QL-800-ptouch-ql.ppd", {"PageSize=62mm", "MediaType=Tape"}},
+      {Queue::Zebra, "drv:///sample.drv/zebra.ppd", {"PageSize=w288h144"}},
+      {Queue::LaserJet, "drv:///hpcups.drv/hp-laserjet_4000_series-pcl3.ppd", {"PageSize=Letter"}},
+      {Queue::Pixma, "", {"PageSize=Letter"}},
+      {Queue::RawPpd, WRENLET_RAW_ONLY_PPD, {}},
   };
-  for (const QueueSetUp& s : queues) {
-    auto sink = std::make_unique<cupstest::ByteSink>();
-    std::string uri = "socket://127.0.0.1:" + std::to_string(sink->Port()) + "/?snmp=false";
-    if (!cups_.Admin({"lpadmin", "-p", QueueName(s.q), "-E", "-v", uri, "-m", s.model}, why)) return false;
-    sinks_[s.q] = std::move(sink);
-  }
-  // -m everywhere asks the printer itself for its attributes.
-  if (!cups_.Admin({"lpadmin", "-p", QueueName(Queue::Label), "-E", "-v", label_->Uri(), "-m", "everywhere"}, why))
-    return false;
-  // The driverless queue's PPD is made from the printer's answer after
-  // lpadmin returns: until then the queue looks raw.
-  auto deadline = std::chrono::steady_clock::now() + 30s;
-  for (;;) {
-    if (HasPpd(cups_.Socket(), QueueName(Queue::Label))) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      *why = "the driverless queue got no PPD within 30 s";
+  for (QueueSetUp& s : setUps) {
+    if (!wanted(s.q)) continue;
+    if (s.q == Queue::Pixma && (s.model = GutenprintModel(cups_, "Canon PIXMA iP8750")).empty()) {
+      *why = "no gutenprint driver for the Canon PIXMA iP8750 (Debian package printer-driver-gutenprint)";
       return false;
     }
-    std::this_thread::sleep_for(100ms);
+    auto sink = std::make_unique<cupstest::ByteSink>();
+    std::string uri = "socket://127.0.0.1:" + std::to_string(sink->Port()) + "/?snmp=false";
+    std::vector<std::string> argv = {
+        "lpadmin", "-p", QueueName(s.q), "-E", "-v", uri, s.model.find('/') == 0 ? "-P" : "-m", s.model};
+    for (const std::string& o : s.loaded) {
+      argv.push_back("-o");
+      argv.push_back(o);
+    }
+    if (!cups_.Admin(argv, why)) return false;
+    sinks_[s.q] = std::move(sink);
   }
-  return cups_.Admin({"lpadmin", "-d", QueueName(Queue::Raw)}, why);
+  if (wanted(Queue::Label)) {
+    label_ = std::make_unique<FakeIppPrinter>(dir_.Path() / "ipp", WRENLET_LABEL_PRINTER_CONF, WRENLET_AVAHI_STUB);
+    if (!label_->Start(why)) return false;
+    // -m everywhere asks the printer itself for its attributes.
+    if (!cups_.Admin({"lpadmin", "-p", QueueName(Queue::Label), "-E", "-v", label_->Uri(), "-m", "everywhere"}, why))
+      return false;
+    // The driverless queue's PPD is made from the printer's answer after
+    // lpadmin returns: until then the queue looks raw.
+    auto deadline = std::chrono::steady_clock::now() + 30s;
+    for (;;) {
+      if (HasPpd(cups_.Socket(), QueueName(Queue::Label))) break;
+      if (std::chrono::steady_clock::now() > deadline) {
+        *why = "the driverless queue got no PPD within 30 s";
+        return false;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+  }
+  return !wanted(Queue::Raw) || cups_.Admin({"lpadmin", "-d", QueueName(Queue::Raw)}, why);
 }
 
 std::vector<std::string> PrintLab::WaitForDevice(Queue q, std::size_t n, std::chrono::milliseconds limit) {

@@ -1,10 +1,18 @@
-// The real parts the print tests run against: a private cupsd with one
-// queue of each kind the program tells apart, each feeding a device the
-// test can read back.
-//   RAW    no driver                       -> a TCP sink gets the bytes as sent
-//   PDF    cups-filters' Generic PDF PPD    -> a TCP sink gets PDF (wrapped in PJL)
-//   DYMO   printer-driver-dymo LW 450       -> a TCP sink gets the LabelWriter stream
-//   LABEL  driverless (IPP Everywhere)      -> ippeveprinter keeps the raster it gets
+// The real parts the print tests run against: a private cupsd with queues
+// of the printers people own, from their Debian drivers, each with the
+// media loaded as a user sets it (lpadmin -o PageSize=...), each feeding a
+// device the test can read back.
+//   RAW      no driver                          -> the bytes as sent
+//   PDF      cups-filters' Generic PDF PPD       -> PDF (wrapped in PJL), Letter
+//   DYMO     printer-driver-dymo LW 450, 30252    -> the LabelWriter stream
+//   DYMO4XL  printer-driver-dymo LW 4XL, 30252    -> the LabelWriter stream
+//   QL570    printer-driver-ptouch, DK-11201      -> Brother QL raster, die-cut 29 x 90 mm
+//   QL800    printer-driver-ptouch, 62 mm tape    -> Brother QL raster, continuous
+//   ZEBRA    CUPS' label.drv Zebra ZPL, 4 x 2 in  -> ZPL graphics
+//   LASERJET hpcups LaserJet 4000, Letter         -> PCL raster
+//   PIXMA    gutenprint Canon PIXMA iP8750, Letter -> Canon's raster commands
+//   RAWPPD   a PPD that takes raw bytes only      -> the bytes as sent
+//   LABEL    driverless (IPP Everywhere)          -> ippeveprinter keeps the raster it gets
 // Socket devices carry "/?snmp=false": without it a driver queue's backend
 // first waits seconds on an SNMP query to the sink.
 #pragma once
@@ -47,7 +55,7 @@ class FakeIppPrinter {
   int pid_ = -1;
 };
 
-enum class Queue { Raw, Pdf, Dymo, Label };
+enum class Queue { Raw, Pdf, Dymo, Dymo4xl, Ql570, Ql800, Zebra, LaserJet, Pixma, RawPpd, Label };
 const char* QueueName(Queue q);
 
 class PrintLab {
@@ -57,8 +65,9 @@ class PrintLab {
   PrintLab(const PrintLab&) = delete;
   PrintLab& operator=(const PrintLab&) = delete;
 
-  // Starts everything and creates the four queues, RAW the default.
-  bool Start(std::string* why);
+  // Starts everything and creates the queues (all of them when none are
+  // named), RAW the default.
+  bool Start(std::string* why, std::vector<Queue> queues = {});
   std::string Socket() const { return cups_.Socket(); }
   cupstest::PrivateCups& Cups() { return cups_; }
   const std::filesystem::path& Dir() const { return dir_.Path(); }

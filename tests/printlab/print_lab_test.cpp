@@ -160,14 +160,29 @@ std::string RawBytes(print::Label (*layout)(), int copies) {
   return capture.bytes;
 }
 
-TEST_F(PrintLabTest, ARawQueueGetsTodaysBytesUnchanged) {
-  SmallAddress("Zoë Müller");
-  auto run = Print(Queue::Raw, labels::SmallAddressLabel, 3);
-  ASSERT_FALSE(run.stop) << run.stop->Message;
-  EXPECT_EQ(run.kind, "raw");
-  auto jobs = lab_->WaitForDevice(Queue::Raw, 1, Arrival);
-  ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_EQ(jobs[0], RawBytes(labels::SmallAddressLabel, 3));
+// What a queue prints, from the program's labels, in dots of the device:
+// the ink's extent across (columns) and along (rows) and its text lines.
+struct Ink {
+  int Across = 0, Along = 0, Lines = 0;
+};
+
+// The width of the small address label's longest line ("Rue de Genève 3",
+// 15 columns at 10 an inch), in dots at dpi, the glyphs' own side
+// bearings aside: whole text, neither shrunk nor cut.
+constexpr int LongestLineDots(int dpi) { return 15 * dpi / 10; }
+
+TEST_F(PrintLabTest, AQueueThatTakesRawBytesGetsTodaysBytesUnchanged) {
+  for (Queue q : {Queue::Raw, Queue::RawPpd}) {
+    SCOPED_TRACE(printlab::QueueName(q));
+    SmallAddress("Zoë Müller");
+    const std::size_t before = lab_->WaitForDevice(q, 0, 0ms).size();
+    auto run = Print(q, labels::SmallAddressLabel, 3);
+    ASSERT_FALSE(run.stop) << run.stop->Message;
+    EXPECT_EQ(run.kind, "raw");
+    auto jobs = lab_->WaitForDevice(q, before + 1, Arrival);
+    ASSERT_EQ(jobs.size(), before + 1) << lab_->Cups().ErrorLog();
+    EXPECT_EQ(jobs.back(), RawBytes(labels::SmallAddressLabel, 3));
+  }
 }
 
 TEST_F(PrintLabTest, AnOfficePrinterGetsSheetsOfItsPaper) {
@@ -206,71 +221,179 @@ TEST_F(PrintLabTest, AnOfficePrinterGetsSheetsOfItsPaper) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Hauptstraße 5 Hauptstraße 5"), lines.end());
 }
 
-TEST_F(PrintLabTest, ALabelWriterGetsOneLabelALabelAcrossItsHead) {
-  SmallAddress("Zoë Müller");
-  auto run = Print(Queue::Dymo, labels::SmallAddressLabel, 3);
-  ASSERT_FALSE(run.stop) << run.stop->Message;
-  EXPECT_EQ(run.kind, "label pages");
-  auto jobs = lab_->WaitForDevice(Queue::Dymo, 1, Arrival);
-  ASSERT_EQ(jobs.size(), 1u) << lab_->Cups().ErrorLog();
-  auto dymo = printlab::ReadDymo(jobs[0]);
-  ASSERT_EQ(dymo.Error, "");
-  ASSERT_EQ(dymo.Labels.size(), 3u);
-  for (const auto& label : dymo.Labels) {
-    // 3 1/2 in along the feed at 300 dots an inch.
-    EXPECT_EQ(label.LengthDots, 1050);
-    // The text runs along the label: three lines are three bands of
-    // columns across the 2.24 in head, inside the label's 15/16 in.
-    EXPECT_EQ(label.Ink.ColumnBands(), 3);
-    EXPECT_GE(label.Ink.Left(), 0);
-    EXPECT_LT(label.Ink.Right() - label.Ink.Left(), 15 * 300 / 16);
-    EXPECT_GT(label.Ink.Bottom() - label.Ink.Top(), 300);
-  }
-}
-
-TEST_F(PrintLabTest, ALabelSizeTheQueueCannotTakeStopsBeforeAnythingPrints) {
-  std::string before;
-  ASSERT_TRUE(lab_->Cups().Admin({"lpstat", "-W", "all", "-o"}, &before)) << before;
-  LargeAddress("Zoë Müller");
-  auto run = Print(Queue::Dymo, labels::LargeAddressLabel, 2);
-  ASSERT_TRUE(run.stop);
-  EXPECT_EQ(run.stop->Code, 160);
-  EXPECT_EQ(run.stop->Message,
-            "Runtime error 160: device write fault on printer DYMO (it takes neither 3 7/8 x 2 7/8 in labels nor "
-            "sheets of them on its paper (58.76 x 101.6 mm))");
-  EXPECT_EQ(run.jobId, 0);
-  std::string after;
-  ASSERT_TRUE(lab_->Cups().Admin({"lpstat", "-W", "all", "-o"}, &after)) << after;
-  EXPECT_EQ(after, before) << "a job was created";
-}
-
-TEST_F(PrintLabTest, ADriverlessLabelPrinterGetsPagesOfEachStocksSize) {
+// The label printers on the labels their queues have loaded: the stream
+// each device got, one label a copy, the text whole along the label and
+// its three lines across it.
+TEST_F(PrintLabTest, ALabelPrinterGetsWholeLabelsOnTheLabelItHasLoaded) {
   struct Case {
-    LabelStock stock;
-    print::Label (*layout)();
-    int copies;
-    double width, height;
-    int lines;
-  } cases[] = {{LabelStock::Small, labels::SmallAddressLabel, 3, 3.5, 15.0 / 16, 3},
-               {LabelStock::Large, labels::LargeAddressLabel, 2, 3.875, 2.875, 6}};
-  std::size_t seen = 0;
-  for (const Case& c : cases) {
-    if (c.stock == LabelStock::Small) SmallAddress("Zoë Müller");
-    else LargeAddress("Zoë Müller");
-    auto run = Print(Queue::Label, c.layout, c.copies);
+    const char* what;
+    Queue queue;
+    int dpi;
+    const char* media;  // what the driver told the printer, where it tells
+    double rowsMm;      // the raster's length along the feed, 0: not checked
+  } cases[] = {
+      {"LabelWriter 450, 30252", Queue::Dymo, 300, "1050 dots", 0},
+      {"LabelWriter 4XL, 30252", Queue::Dymo4xl, 300, "1050 dots", 0},
+      // The printable part of 90 mm, and of 88.9 mm of tape: 2.96 mm short
+      // of either end.
+      {"QL-570, DK-11201 (die-cut 29 x 90 mm)", Queue::Ql570, 300, "die-cut 29 x 90 mm", 84.1},
+      {"QL-800, 62 mm continuous tape", Queue::Ql800, 300, "continuous 62 x 0 mm", 83.0},
+      {"Zebra ZPL, 4 x 2 in", Queue::Zebra, 203, "812 dots wide", 0},
+  };
+  support::ForEachCase(cases, [&](const Case& c) {
+    SmallAddress("Zoë Müller");
+    const std::size_t before = lab_->WaitForDevice(c.queue, 0, 0ms).size();
+    auto run = Print(c.queue, labels::SmallAddressLabel, 2);
     ASSERT_FALSE(run.stop) << run.stop->Message;
     EXPECT_EQ(run.kind, "label pages");
-    auto docs = lab_->WaitForDevice(Queue::Label, seen + 1, Arrival);
-    ASSERT_EQ(docs.size(), seen + 1) << lab_->Cups().ErrorLog();
-    auto raster = printlab::ReadRaster(docs[seen]);
-    ++seen;
-    ASSERT_EQ(raster.Error, "");
-    ASSERT_EQ(raster.Pages.size(), static_cast<std::size_t>(c.copies));
-    for (const auto& page : raster.Pages) {
-      EXPECT_NEAR(page.WidthInches(), c.width, 0.02);
-      EXPECT_NEAR(page.HeightInches(), c.height, 0.02);
-      EXPECT_EQ(page.Ink.RowBands(), c.lines);
+    auto jobs = lab_->WaitForDevice(c.queue, before + 1, Arrival);
+    ASSERT_EQ(jobs.size(), before + 1) << lab_->Cups().ErrorLog();
+    std::vector<Ink> inks;
+    std::vector<std::string> media;
+    if (c.queue == Queue::Dymo || c.queue == Queue::Dymo4xl) {
+      auto dymo = printlab::ReadDymo(jobs.back());
+      ASSERT_EQ(dymo.Error, "");
+      for (const auto& l : dymo.Labels) {
+        media.push_back(std::to_string(l.LengthDots) + " dots");
+        // The text runs along the label: its lines are bands of columns
+        // across the head, inside the label's 28 mm.
+        inks.push_back({l.Ink.Right() - l.Ink.Left() + 1, l.Ink.Bottom() - l.Ink.Top() + 1, l.Ink.ColumnBands()});
+        EXPECT_LT(inks.back().Across, 28 * c.dpi * 10 / 254);
+      }
+    } else if (c.queue == Queue::Zebra) {
+      auto zpl = printlab::ReadZpl(jobs.back());
+      ASSERT_EQ(zpl.Error, "");
+      for (const auto& l : zpl.Labels) {
+        media.push_back(std::to_string(l.PrintWidthDots) + " dots wide");
+        // Upright on the 4 x 2 in label: its lines are bands of rows.
+        EXPECT_EQ(l.Ink.Height, 2 * c.dpi);
+        inks.push_back({l.Ink.Bottom() - l.Ink.Top() + 1, l.Ink.Right() - l.Ink.Left() + 1, l.Ink.RowBands()});
+      }
+    } else {
+      auto ql = printlab::ReadBrotherQl(jobs.back());
+      ASSERT_EQ(ql.Error, "");
+      for (const auto& p : ql.Pages) {
+        media.push_back(p.Kind + " " + std::to_string(p.WidthMm) + " x " + std::to_string(p.LengthMm) + " mm");
+        EXPECT_NEAR(p.Ink.Height * 25.4 / c.dpi, c.rowsMm, 0.5);
+        // Nothing at the raster's ends: the text is inside what prints.
+        EXPECT_GT(p.Ink.Top(), 0);
+        EXPECT_LT(p.Ink.Bottom(), p.Ink.Height - 1);
+        inks.push_back({p.Ink.Right() - p.Ink.Left() + 1, p.Ink.Bottom() - p.Ink.Top() + 1, p.Ink.ColumnBands()});
+      }
     }
+    ASSERT_EQ(inks.size(), 2u) << "labels for 2 copies";
+    for (std::size_t k = 0; k < inks.size(); ++k) {
+      EXPECT_EQ(media[k], c.media);
+      EXPECT_EQ(inks[k].Lines, 3);
+      EXPECT_NEAR(inks[k].Along, LongestLineDots(c.dpi), c.dpi / 20.0) << "the text is shrunk or cut";
+    }
+  });
+}
+
+// A label larger than the one the queue has loaded, or than what its head
+// prints, is refused before any job, naming both.
+TEST_F(PrintLabTest, ALabelTheLoadedMediaCannotTakeStopsBeforeAnythingPrints) {
+  struct Case {
+    const char* what;
+    Queue queue;
+    const char* reason;
+  } cases[] = {
+      {"LabelWriter 450, 30252", Queue::Dymo, "it takes 28 x 89 mm labels; a 3 7/8 x 2 7/8 in label does not fit"},
+      {"QL-570, DK-11201", Queue::Ql570, "it takes 29 x 90 mm labels; a 3 7/8 x 2 7/8 in label does not fit"},
+      {"QL-800, 62 mm tape", Queue::Ql800, "it takes 62 mm tape; a 3 7/8 x 2 7/8 in label does not fit"},
+      {"Zebra ZPL, 4 x 2 in", Queue::Zebra, "it takes 4 x 2 in labels; a 3 7/8 x 2 7/8 in label does not fit"},
+      {"driverless, small labels", Queue::Label, "it takes 89 x 24 mm labels; a 3 7/8 x 2 7/8 in label does not fit"},
+  };
+  support::ForEachCase(cases, [&](const Case& c) {
+    std::string before;
+    ASSERT_TRUE(lab_->Cups().Admin({"lpstat", "-W", "all", "-o"}, &before)) << before;
+    LargeAddress("Zoë Müller");
+    auto run = Print(c.queue, labels::LargeAddressLabel, 2);
+    ASSERT_TRUE(run.stop);
+    EXPECT_EQ(run.stop->Code, 160);
+    EXPECT_EQ(run.stop->Message, "Runtime error 160: device write fault on printer " +
+                                     std::string(printlab::QueueName(c.queue)) + " (" + c.reason + ")");
+    EXPECT_EQ(run.jobId, 0);
+    std::string after;
+    ASSERT_TRUE(lab_->Cups().Admin({"lpstat", "-W", "all", "-o"}, &after)) << after;
+    EXPECT_EQ(after, before) << "a job was created";
+  });
+}
+
+// hpcups' LaserJet cannot print the outer 6.35 mm of Letter, where the
+// first column of Avery 5160 begins its text: that text moves in, whole,
+// and the run says which cells.
+TEST_F(PrintLabTest, ALaserJetsMarginsKeepEveryLetterOfTheFirstColumn) {
+  SmallAddress("Zoë Müller");
+  auto run = Print(Queue::LaserJet, labels::SmallAddressLabel, 3);
+  ASSERT_FALSE(run.stop) << run.stop->Message;
+  EXPECT_EQ(run.kind, "sheets");
+  EXPECT_EQ(run.remarks,
+            "cell 1 of Avery 5160 lies partly outside what the printer prints of the page: the text was moved inside "
+            "it\n");
+  auto jobs = lab_->WaitForDevice(Queue::LaserJet, 1, Arrival);
+  ASSERT_EQ(jobs.size(), 1u) << lab_->Cups().ErrorLog();
+  constexpr double Margin = 6.35;  // mm, where PCL's logical page begins
+  auto pcl = printlab::ReadPcl(jobs[0], 215.9, 279.4, Margin);
+  ASSERT_EQ(pcl.Error, "");
+  ASSERT_EQ(pcl.Pages.size(), 1u);
+  const printlab::InkMap& page = pcl.Pages[0].Ink;
+  const double dots = pcl.Pages[0].Dpi / 72.0;
+  std::string why;
+  auto sheet = print::FindInstalledSheet("Avery 5160", &why);
+  ASSERT_TRUE(sheet) << why;
+  std::vector<int> widths;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const auto& cell = sheet->Cells[k];
+    const int x0 = static_cast<int>(cell.X * dots), x1 = static_cast<int>((cell.X + sheet->CellWidth) * dots);
+    const int y0 = static_cast<int>(cell.Y * dots), y1 = static_cast<int>((cell.Y + sheet->CellHeight) * dots);
+    int left = x1, right = -1;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (page.At(x, y)) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    ASSERT_GE(right, left) << "no ink in cell " << k + 1;
+    widths.push_back(right - left);
+    if (k == 0) {
+      EXPECT_NEAR(left / dots, Margin * 72 / 25.4, 1.5) << "the first column's text starts at the margin";
+    }
+  }
+  // The same text in every cell: none lost a letter's edge.
+  EXPECT_NEAR(widths[0], widths[1], 2);
+  EXPECT_NEAR(widths[2], widths[1], 2);
+}
+
+// gutenprint's Canon PIXMA with Letter loaded gets sheets, whatever custom
+// sizes it publishes; its driver makes the printer's job of them.
+TEST_F(PrintLabTest, AnInkjetWithLetterLoadedGetsSheets) {
+  SmallAddress("Zoë Müller");
+  auto run = Print(Queue::Pixma, labels::SmallAddressLabel, 2);
+  ASSERT_FALSE(run.stop) << run.stop->Message;
+  EXPECT_EQ(run.kind, "sheets");
+  auto jobs = lab_->WaitForDevice(Queue::Pixma, 1, Arrival);
+  ASSERT_EQ(jobs.size(), 1u) << lab_->Cups().ErrorLog();
+  EXPECT_NE(jobs[0].find("<ivec:operation>StartJob</ivec:operation>"), std::string::npos);
+  EXPECT_NE(jobs[0].find("<ivec:operation>EndJob</ivec:operation>"), std::string::npos);
+  EXPECT_GT(jobs[0].size(), 4096u) << "no page";
+}
+
+TEST_F(PrintLabTest, ADriverlessLabelPrinterGetsPagesOfItsLoadedLabel) {
+  SmallAddress("Zoë Müller");
+  const std::size_t before = lab_->WaitForDevice(Queue::Label, 0, 0ms).size();
+  auto run = Print(Queue::Label, labels::SmallAddressLabel, 3);
+  ASSERT_FALSE(run.stop) << run.stop->Message;
+  EXPECT_EQ(run.kind, "label pages");
+  auto docs = lab_->WaitForDevice(Queue::Label, before + 1, Arrival);
+  ASSERT_EQ(docs.size(), before + 1) << lab_->Cups().ErrorLog();
+  auto raster = printlab::ReadRaster(docs.back());
+  ASSERT_EQ(raster.Error, "");
+  ASSERT_EQ(raster.Pages.size(), 3u);
+  for (const auto& page : raster.Pages) {
+    EXPECT_NEAR(page.WidthInches(), 3.5, 0.02);
+    EXPECT_NEAR(page.HeightInches(), 15.0 / 16, 0.02);
+    EXPECT_EQ(page.Ink.RowBands(), 3);
   }
 }
 

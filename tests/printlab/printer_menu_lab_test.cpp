@@ -362,11 +362,21 @@ TEST_F(PrinterMenuLab, AnOffsetMovesTheTextByThatMuch) {
       Wait(*s, "Move the labels down by how many mm");
       s->Send("-1.5\r");
       Wait(*s, "2.0 mm across, -1.5 mm down");
+      if (!c.file) {
+        // The nudged run in the same cell: a cell at the paper's edge has
+        // its text kept inside what the printer prints, as the next has not.
+        s->Send("C");
+        Wait(*s, "The next cell of which sheet?");
+        s->Send("S");
+        Wait(*s, "begins at cell 2.");
+        s->Send("1\r");
+        Wait(*s, "1 of 30 on Avery 5160");
+      }
       LeavePrinterMenu(*s);
       EXPECT_EQ(Leave(*s), 0);
     }
     auto s = Start(*lab_, kept);
-    PrintSmall(*s, "Nudge", 1, c.file ? 1 : 2);
+    PrintSmall(*s, "Nudge", 1, 1);
     EXPECT_EQ(Leave(*s), 0);
     std::string nudged;
     if (c.file) {
@@ -379,12 +389,6 @@ TEST_F(PrinterMenuLab, AnOffsetMovesTheTextByThatMuch) {
     }
     auto [x0, y0] = CornerOf(plain, "Nudge");
     auto [x1, y1] = CornerOf(nudged, "Nudge");
-    // On the sheet the second run is one cell on: the cell's own step.
-    if (!c.file) {
-      const print::SheetTemplate sheet = Sheet("Avery 5160");
-      x1 -= sheet.Cells[1].X - sheet.Cells[0].X;
-      y1 -= sheet.Cells[1].Y - sheet.Cells[0].Y;
-    }
     EXPECT_NEAR(x1 - x0, 2.0 * Mm, 0.1);
     EXPECT_NEAR(y1 - y0, -1.5 * Mm, 0.1);
   });

@@ -68,7 +68,7 @@ TEST(ProgramOnRealQueues, EachRunOfTheMenusIsOneJobOfSheetsOnAnOfficePrinter) {
   std::signal(SIGPIPE, SIG_IGN);
   printlab::PrintLab lab;
   std::string why;
-  ASSERT_TRUE(lab.Start(&why)) << why;
+  ASSERT_TRUE(lab.Start(&why, {Queue::Pdf})) << why;
   e2e::Options o;
   hardening::WithoutCups(o);
   o.Env.push_back({"CUPS_SERVER", lab.Socket()});
@@ -122,7 +122,7 @@ TEST(ProgramOnRealQueues, AQueueThatCannotTakeTheStockStopsTheMenusWithTheReason
   std::signal(SIGPIPE, SIG_IGN);
   printlab::PrintLab lab;
   std::string why;
-  ASSERT_TRUE(lab.Start(&why)) << why;
+  ASSERT_TRUE(lab.Start(&why, {Queue::Dymo})) << why;
   e2e::Options o;
   hardening::WithoutCups(o);
   o.Env.push_back({"CUPS_SERVER", lab.Socket()});
@@ -133,8 +133,8 @@ TEST(ProgramOnRealQueues, AQueueThatCannotTakeTheStockStopsTheMenusWithTheReason
   RunFlow(*s, 'C', {"Zoë Müller", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""}, 1);
   EXPECT_EQ(s->WaitExit(hardening::ExitWait), 160);
   hardening::ExpectRestored(*s);
-  EXPECT_NE(hardening::AfterRestore(*s).find("Runtime error 160: device write fault on printer DYMO (it takes "
-                                             "neither 3 7/8 x 2 7/8 in labels nor sheets of them"),
+  EXPECT_NE(hardening::AfterRestore(*s).find("Runtime error 160: device write fault on printer DYMO (it takes 28 x 89 "
+                                             "mm labels; a 3 7/8 x 2 7/8 in label does not fit)"),
             std::string::npos)
       << hardening::AfterRestore(*s);
 }

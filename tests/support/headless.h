@@ -131,7 +131,7 @@ class Machine : public platform::Display,
   void SetTone(int hz) override;
   std::int64_t NowMs() override { return now_; }
   void SleepUntil(std::int64_t deadlineMs) override;
-  // The raw bytes of each label, one write a line.
+  // The raw bytes of each label, one write a label.
   void PrintLabel(const print::Label& label) override;
   void EndJob() override;
 

@@ -1,5 +1,6 @@
 // The printer through a real CUPS server: a private cupsd whose raw queue
 // feeds a TCP sink, plus servers that are missing or never answer.
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,7 +13,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
+#include <thread>
 
 #include "platform/runtime.h"
 #include "print/cups/cups_printer.h"
@@ -37,6 +40,8 @@ using support::ReadFile;
 
 // A stall must end well inside this; it only guards against a hang.
 constexpr auto HangGuard = 15s;
+// The documented bound of a run to a server that has stopped answering.
+constexpr auto SilenceBound = 20s;
 constexpr auto JobArrival = 20s;
 
 // libcups reads HOME (for ~/.cups/lpoptions) and CUPS_SERVERROOT (for
@@ -248,6 +253,105 @@ TEST_F(CupsServerTest, QueueThatWillNotPrintStopsTheProgram) {
   EXPECT_TRUE(sink_.Jobs().empty());
 }
 
+// The state of a job on the server, or 0 when it has none of that id.
+int JobState(const std::string& socket, int id) {
+  http_t* http = httpConnect2(socket.c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+  if (!http) return 0;
+  cups_job_t* jobs = nullptr;
+  const int n = cupsGetJobs2(http, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+  int state = 0;
+  for (int i = 0; i < n; ++i)
+    if (jobs[i].id == id) state = jobs[i].state;
+  cupsFreeJobs(n, jobs);
+  httpClose(http);
+  return state;
+}
+
+// The server freezes (SIGSTOP: its socket still takes connections and
+// bytes into its buffers) before a run or while a job's labels go out: the
+// run ends within the documented bound, saying what it was doing, and a
+// job it made is cancelled once the server runs again.  The program's own
+// time-outs, as the menus use them.
+TEST_F(CupsServerTest, AFrozenServerEndsTheRunWithinTheBoundAndItsJobIsCancelled) {
+  AddDefaultQueue();
+  const std::vector<std::string> label = {"", std::string(60, 'x'), std::string(60, 'y'), "", "", ""};
+  for (bool midJob : {false, true}) {
+    SCOPED_TRACE(midJob ? "frozen while the labels go out" : "frozen before the run");
+    CupsPrinter printer;
+    print::InstallPrinter(&printer);
+    if (midJob) {
+      ASSERT_FALSE(StopOf([&] { PrintLines(label); })) << "the job was not made";
+    }
+    cups_.Freeze();
+    auto stop = StopOf([&] {
+      for (int k = 0; k < 100000; ++k) PrintLines(label);
+      printer.EndJob();
+    });
+    cups_.Thaw();
+    ASSERT_TRUE(stop) << "a frozen server was taken for a printer";
+    EXPECT_EQ(stop->Code, IoErr::DeviceWriteFault);
+    EXPECT_LE(stop->Took, SilenceBound);
+    const int job = printer.LastJobId();
+    if (!midJob) {
+      EXPECT_EQ(job, 0);
+      EXPECT_TRUE(std::regex_search(
+          stop->Message, std::regex(R"(\(no answer from the server for [5-9] s while looking for the printer\)$)")))
+          << stop->Message;
+      continue;
+    }
+    ASSERT_GT(job, 0);
+    EXPECT_NE(stop->Message.find("(no answer from the server for 5 s while sending the labels; the job labels-" +
+                                 std::to_string(job) + " it made is asked to be cancelled, with no answer yet)"),
+              std::string::npos)
+        << stop->Message;
+    // The request waited in the server's socket: running again, it cancels.
+    const auto deadline = std::chrono::steady_clock::now() + JobArrival;
+    while (JobState(cups_.Socket(), job) != IPP_JSTATE_CANCELED && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(JobState(cups_.Socket(), job), IPP_JSTATE_CANCELED) << cups_.ErrorLog();
+  }
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(sink_.Jobs().empty());
+}
+
+// A queue whose filter fails at once: the server stops the job just after
+// it took it whole, and the run says so in the printer's words, not that
+// the labels were sent.
+TEST_F(CupsServerTest, AJobTheServerStopsAtOnceFailsWithThePrintersWords) {
+  const fs::path ppd = cupsDir_.Path() / "failing.ppd";
+  support::WriteFile(ppd,
+                     "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+                     "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"FAILING.PPD\"\n"
+                     "*Manufacturer: \"Test\"\n*Product: \"(Failing)\"\n*ModelName: \"Failing Printer\"\n"
+                     "*ShortNickName: \"Failing Printer\"\n*NickName: \"Failing Printer\"\n"
+                     "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: False\n"
+                     "*DefaultColorSpace: Gray\n*FileSystem: False\n*Throughput: \"1\"\n"
+                     "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+                     "*cupsFilter: \"application/pdf 0 /bin/false\"\n"
+                     "*OpenUI *PageSize: PickOne\n*DefaultPageSize: Letter\n"
+                     "*PageSize Letter: \"<</PageSize[612 792]>>setpagedevice\"\n*CloseUI: *PageSize\n"
+                     "*OpenUI *PageRegion: PickOne\n*DefaultPageRegion: Letter\n"
+                     "*PageRegion Letter: \"<</PageSize[612 792]>>setpagedevice\"\n*CloseUI: *PageRegion\n"
+                     "*DefaultImageableArea: Letter\n*ImageableArea Letter: \"18 36 594 756\"\n"
+                     "*DefaultPaperDimension: Letter\n*PaperDimension Letter: \"612 792\"\n");
+  std::string out;
+  ASSERT_TRUE(cups_.Admin({"lpadmin", "-p", "failing", "-E", "-v",
+                           "socket://127.0.0.1:" + std::to_string(sink_.Port()) + "/?snmp=false", "-P", ppd.string()},
+                          &out))
+      << out;
+  env_.Set("LPDEST", "failing");
+  CupsPrinter printer;
+  print::InstallPrinter(&printer);
+  auto stop = StopOf([&] {
+    PrintLines({"", "Zoe Muller", "Geneva", "", "", ""});
+    printer.EndJob();
+  });
+  ASSERT_TRUE(stop) << "a job the server stopped was reported as sent";
+  EXPECT_EQ(stop->Message, "Runtime error 160: device write fault on printer failing (the job failing-" +
+                               std::to_string(printer.LastJobId()) + " was stopped: Filter failed)");
+  EXPECT_LT(stop->Took, HangGuard);
+}
+
 // A server that is there but has no printer: the labels go to LPT1.PRN, as
 // on a machine without CUPS.
 TEST_F(CupsServerTest, ServerWithoutDestinationFallsBackToTheFile) {
@@ -296,6 +400,7 @@ TEST_F(CupsServerTest, EachJobIsRecordedWithItsNumberAndLines) {
     PrintLines(HighBytesLabel());
     toFile.EndJob();
     PrintLines({"next run"});
+    toFile.EndJob();
   }));
   jobs = toFile.PrintedJobs();
   ASSERT_EQ(jobs.size(), 1u);
@@ -393,6 +498,7 @@ TEST_F(NoServerTest, NoServerAtAllAppendsToTheFile) {
     PrintLines(HighBytesLabel());
     printer.EndJob();
     PrintLines({"next run"});
+    printer.EndJob();
   });
   ASSERT_FALSE(stop) << stop->Message;
   EXPECT_TRUE(printer.UsesFile());

@@ -267,6 +267,7 @@ bool PrivateCups::Start(std::string* why) {
 
 void PrivateCups::Stop() {
   if (pid_ < 0) return;
+  ::kill(pid_, SIGCONT);
   ::kill(pid_, SIGTERM);
   auto deadline = std::chrono::steady_clock::now() + 5s;
   int status = 0;
@@ -279,6 +280,14 @@ void PrivateCups::Stop() {
     std::this_thread::sleep_for(10ms);
   }
   pid_ = -1;
+}
+
+void PrivateCups::Freeze() const {
+  if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void PrivateCups::Thaw() const {
+  if (pid_ > 0) ::kill(pid_, SIGCONT);
 }
 
 std::string PrivateCups::ErrorLog() const { return ReadFile(dir_ / "log" / "error_log"); }

@@ -81,6 +81,10 @@ class PrivateCups {
   // Starts the daemon and waits until it takes connections.
   bool Start(std::string* why);
   void Stop();
+  // SIGSTOP and SIGCONT: a server that freezes, its sockets still taking
+  // connections and bytes into their buffers, and that comes back.
+  void Freeze() const;
+  void Thaw() const;
   std::string Socket() const { return (dir_ / "cups.sock").string(); }
   std::string ErrorLog() const;
 

@@ -177,7 +177,7 @@ TEST_F(PrintThroughCups, AWholeBookAHundredTimesIsOneJobWithEveryByte) {
   Program p(work_.Path(), {"print", "small", "--copies=100"}, cups_.Socket());
   ASSERT_EQ(p.Wait(), 0) << p.Err();
   EXPECT_TRUE(
-      std::regex_match(p.Err(), std::regex("printed 20100 labels for 201 addresses to labels as job labels-[0-9]+\n")))
+      std::regex_match(p.Err(), std::regex("sent 20100 labels for 201 addresses to labels as job labels-[0-9]+\n")))
       << p.Err();
   const auto jobs = sink.WaitForJobs(1, JobArrival);
   ASSERT_EQ(jobs.size(), 1u) << cups_.ErrorLog();
@@ -193,7 +193,7 @@ TEST_F(PrintThroughCups, PrinterChoosesTheDestinationOverTheDefault) {
   AddQueue("other", other, false);
   Program p(work_.Path(), {"print", "large", "--return=1", "-r", "2", "--printer", "other"}, cups_.Socket());
   ASSERT_EQ(p.Wait(), 0) << p.Err();
-  EXPECT_TRUE(std::regex_match(p.Err(), std::regex("printed 1 label for 1 address to other as job other-[0-9]+\n")))
+  EXPECT_TRUE(std::regex_match(p.Err(), std::regex("sent 1 label for 1 address to other as job other-[0-9]+\n")))
       << p.Err();
   const auto jobs = other.WaitForJobs(1, JobArrival);
   ASSERT_EQ(jobs.size(), 1u) << cups_.ErrorLog();

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/runtime.h"
@@ -82,6 +83,26 @@ bool Failed(ipp_t* response) {
   return response == nullptr || ippGetStatusCode(response) >= IPP_STATUS_REDIRECTION_OTHER_SITE;
 }
 
+// "5 s", "0.3 s": a time as messages say it.
+std::string Seconds(std::chrono::steady_clock::duration d) {
+  const double s = std::chrono::duration<double>(d).count();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, s < 0.95 ? "%.1f s" : "%.0f s", s);
+  return buf;
+}
+
+const char* Text(ipp_t* response, const char* name) {
+  ipp_attribute_t* a = ippFindAttribute(response, name, IPP_TAG_ZERO);
+  const char* text = a ? ippGetString(a, 0, nullptr) : nullptr;
+  return text && *text ? text : nullptr;
+}
+
+ipp_t* Request(ipp_op_t op, const std::string& printerUri) {
+  ipp_t* request = ippNewRequest(op);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri.c_str());
+  return request;
+}
+
 }  // namespace
 
 CupsPrinter::CupsPrinter(CupsPrinterSettings settings) : settings_(std::move(settings)) {}
@@ -102,25 +123,22 @@ void CupsPrinter::PrintLabel(const Label& label) {
     return;
   }
   if (jobId_ == 0) StartJob(label.Stock);
-  if (rendered_) {
-    rendered_->AddLabel(label);
-    printed_.back().Lines += static_cast<long>(label.Lines.size());
-    return;
-  }
-  WriteRawLines(label, *this);
+  if (rendered_) rendered_->AddLabel(label);
+  else raw_.Add(label);
+  printed_.back().Lines += static_cast<long>(label.Lines.size());
 }
 
 void CupsPrinter::Write(std::string_view bytes) {
   // A flush of libcups' buffer that times out or breaks is not passed on:
   // the call still says "continue", the bytes are gone, and every later
-  // line waits the whole time-out again.  Only the connection's error tells.
+  // write waits the whole time-out again.  Only the connection's error tells.
   if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE || httpError(http_) != 0)
     Fail(TransportReason());
-  // A raw job counts its lines as they go.
-  if (!rendered_) ++printed_.back().Lines;
+  Answered();
 }
 
 void CupsPrinter::EndJob() {
+  if (choice_ == Choice::File) file_->EndJob();
   if (choice_ != Choice::Cups || jobId_ == 0) return;
   lastSheetEnd_.reset();
   if (rendered_) {
@@ -128,14 +146,16 @@ void CupsPrinter::EndJob() {
     if (!rendered_->Remark().empty()) remarks_ += rendered_->Remark() + "\n";
     lastSheetEnd_ = rendered_->SheetEnd();
     rendered_.reset();
+  } else {
+    raw_.Flush();
   }
   EndDocument();
   if (severalDocuments_) {
     // No document of a stream knows it is the last while it is sent: the
     // job is closed by a last one without data, as libcups' own
     // cupsCloseDestJob does for a server without Close-Job.
-    ipp_t* request = ippNewRequest(IPP_OP_SEND_DOCUMENT);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
+    Waiting("closing the job");
+    ipp_t* request = Request(IPP_OP_SEND_DOCUMENT, printerUri_);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
@@ -143,11 +163,16 @@ void CupsPrinter::EndJob() {
     bool failed = Failed(response);
     ippDelete(response);
     if (failed) Fail(TransportReason());
+    Answered();
   }
+  // The job is whole on the server: from here on it is not cancelled.
+  jobId_ = 0;
+  CheckJob();
   Disconnect();
 }
 
 void CupsPrinter::Choose() {
+  Answered();
   // libcups keeps the server it found; asking afresh lets the environment of
   // this moment decide, as a new lp would.
   if (!settings_.Server.empty()) {
@@ -178,6 +203,7 @@ void CupsPrinter::Choose() {
     return;
   }
 
+  Waiting("looking for the printer");
   cups_dest_t* dest = cupsGetNamedDest(http_, named, nullptr);
   if (!dest) {
     if (!named) named = CupsDestinationInEnvironment();
@@ -193,6 +219,7 @@ void CupsPrinter::Choose() {
     UseFile("the CUPS server has no default printer");
     return;
   }
+  Answered();
 
   destination_ = dest->name;
   char uri[HTTP_MAX_URI];
@@ -222,13 +249,15 @@ void CupsPrinter::UseFile(std::string why) {
 }
 
 bool CupsPrinter::Connect(std::string* why) {
-  auto start = std::chrono::steady_clock::now();
-  http_ = httpConnect2(host_.c_str(), port_, nullptr, AF_UNSPEC, cupsEncryption(), 1, settings_.TimeoutMs, nullptr);
+  Waiting("connecting");
+  const int wait = WaitMs();
+  auto start = Clock::now();
+  http_ = httpConnect2(host_.c_str(), port_, nullptr, AF_UNSPEC, cupsEncryption(), 1, wait, nullptr);
   if (!http_) {
     int err = errno;
     const char* text = cupsLastErrorString();
     *why = text && *text ? text : std::strerror(err);
-    if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(settings_.TimeoutMs)) {
+    if (Clock::now() - start < std::chrono::milliseconds(wait)) {
       std::string real = ConnectProblem(host_, port_);
       if (!real.empty()) *why = real;
     } else {
@@ -236,14 +265,28 @@ bool CupsPrinter::Connect(std::string* why) {
     }
     return false;
   }
-  httpSetTimeout(http_, settings_.TimeoutMs / 1000.0, GiveUp, nullptr);
+  Answered();
+  Waiting("connecting");
   return true;
+}
+
+void CupsPrinter::Waiting(const char* doing) {
+  doing_ = doing;
+  const int wait = WaitMs();
+  if (wait <= 0) Fail(NoAnswer());
+  if (http_) httpSetTimeout(http_, wait / 1000.0, GiveUp, nullptr);
+}
+
+int CupsPrinter::WaitMs() const {
+  const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastAnswer_).count();
+  return static_cast<int>(std::min<long long>(settings_.TimeoutMs, settings_.SilenceLimitMs - silent));
 }
 
 void CupsPrinter::StartJob(LabelStock stock) {
   // A connection per job: the server drops idle ones while the program
   // waits for the user, and a fresh one tells at once whether it is still
-  // there.
+  // there.  The run's silence starts now.
+  Answered();
   if (!http_) {
     std::string reason;
     if (!Connect(&reason)) Fail(reason);
@@ -255,19 +298,19 @@ void CupsPrinter::StartJob(LabelStock stock) {
   // The same answer says what kind of queue it is.
   std::vector<const char*> wanted = {"printer-state", "printer-state-message", "printer-is-accepting-jobs"};
   wanted.insert(wanted.end(), QueueFactAttributes, QueueFactAttributes + QueueFactAttributeCount);
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
+  ipp_t* request = Request(IPP_OP_GET_PRINTER_ATTRIBUTES, printerUri_);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, user);
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", static_cast<int>(wanted.size()),
                 nullptr, wanted.data());
+  Waiting("asking for the queue's state");
   ipp_t* response = cupsDoRequest(http_, request, resource_.c_str());
   if (Failed(response)) {
     ippDelete(response);
     Fail(TransportReason());
   }
+  Answered();
   ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
   ipp_attribute_t* accepting = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-  ipp_attribute_t* message = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT);
   std::string why;
   if (accepting && !ippGetBoolean(accepting, 0)) {
     why = "not accepting jobs";
@@ -275,8 +318,7 @@ void CupsPrinter::StartJob(LabelStock stock) {
     why = "stopped";
   }
   if (!why.empty()) {
-    const char* text = message ? ippGetString(message, 0, nullptr) : nullptr;
-    if (text && *text) why += std::string(": ") + text;
+    if (const char* text = Text(response, "printer-state-message")) why += std::string(": ") + text;
     ippDelete(response);
     Fail(why);
   }
@@ -287,13 +329,16 @@ void CupsPrinter::StartJob(LabelStock stock) {
   // Nothing is sent before the choice stands: a queue that cannot print
   // the labels prints nothing.
   const PrintOptions& layout = settings_.Layout;
-  if (ChoiceNeedsPpd(facts, layout)) AddPpdFacts(http_, &facts);
+  if (ChoiceNeedsPpd(facts, layout)) {
+    Waiting("reading the queue's driver");
+    if (!AddPpdFacts(http_, &facts)) Fail(TransportReason());
+    Answered();
+  }
   PreparedJob job;
   if (std::string refusal; !PlanQueueJob(facts, stock, layout, &job, &refusal)) Fail(refusal);
   kind_ = job.Plan.Kind;
 
-  request = ippNewRequest(IPP_OP_CREATE_JOB);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
+  request = Request(IPP_OP_CREATE_JOB, printerUri_);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, user);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "WrenLet Label");
   if (kind_ != JobKind::Raw) {
@@ -306,13 +351,16 @@ void CupsPrinter::StartJob(LabelStock stock) {
     ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "print-scaling", nullptr, "none");
     ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_INTEGER, "number-up", 1);
   }
+  Waiting("making the job");
   response = cupsDoRequest(http_, request, resource_.c_str());
   ipp_attribute_t* id = Failed(response) ? nullptr : ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
   int jobId = id ? ippGetInteger(id, 0) : 0;
   ippDelete(response);
   if (jobId <= 0) Fail(TransportReason());
+  Answered();
 
   jobId_ = lastJobId_ = jobId;
+  raw_.Drop();
   // One document, or for label pages to a raster driver several of
   // PagesPerDocument pages, the job closed at its end.
   severalDocuments_ = kind_ != JobKind::Raw && TakesSeveralDocuments(facts, job.Plan);
@@ -328,27 +376,31 @@ void CupsPrinter::StartJob(LabelStock stock) {
 
 void CupsPrinter::SendDocument(bool last) {
   // A document goes out as one chunked request that stays open until its
-  // end, so each line leaves the program when it is printed.
-  ipp_t* request = ippNewRequest(IPP_OP_SEND_DOCUMENT);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
+  // end, its bytes in blocks as the labels are made.
+  ipp_t* request = Request(IPP_OP_SEND_DOCUMENT, printerUri_);
   ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr, "labels");
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
-               kind_ == JobKind::Raw ? CUPS_FORMAT_RAW : CUPS_FORMAT_PDF);
+  // Formats the queue lists, as the plan made sure.
+  const std::string format(kind_ == JobKind::Raw ? RawFormat : PdfFormat);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, format.c_str());
   ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", last ? 1 : 0);
+  Waiting("sending the labels");
   http_status_t status = cupsSendRequest(http_, request, resource_.c_str(), CUPS_LENGTH_VARIABLE);
   ippDelete(request);
   if (status != HTTP_STATUS_CONTINUE) Fail(TransportReason());
+  Answered();
   ++documents_;
 }
 
 // Ends the chunked document and reads the server's verdict on it.
 void CupsPrinter::EndDocument() {
+  Waiting("ending the labels' document");
   ipp_t* response = cupsGetResponse(http_, resource_.c_str());
   bool failed = Failed(response);
   ippDelete(response);
   if (failed) Fail(TransportReason());
+  Answered();
 }
 
 void CupsPrinter::NextDocument() {
@@ -356,11 +408,78 @@ void CupsPrinter::NextDocument() {
   SendDocument(false);
 }
 
+void CupsPrinter::CheckJob() {
+  // The job may fail in the server's filters, its backend or the printer
+  // soon after it is taken, and the server then marks it aborted or stops
+  // the queue; a job still printing when the time is up was sent, and no
+  // more is claimed of it.
+  static const char* const jobWanted[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
+  static const char* const printerWanted[] = {"printer-state", "printer-state-reasons", "printer-state-message"};
+  const auto until = Clock::now() + std::chrono::milliseconds(settings_.JobStateWaitMs);
+  const std::string name = JobName(lastJobId_);
+  for (;;) {
+    ipp_t* request = Request(IPP_OP_GET_JOB_ATTRIBUTES, printerUri_);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", lastJobId_);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, jobWanted);
+    Waiting("looking at the job's state");
+    ipp_t* job = cupsDoRequest(http_, request, "/jobs/");
+    // The job is whole on the server: one that cannot be asked about any
+    // more is still sent.
+    if (Failed(job)) {
+      ippDelete(job);
+      return;
+    }
+    Answered();
+    request = Request(IPP_OP_GET_PRINTER_ATTRIBUTES, printerUri_);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, printerWanted);
+    ipp_t* printer = cupsDoRequest(http_, request, resource_.c_str());
+    if (Failed(printer)) {
+      ippDelete(job);
+      ippDelete(printer);
+      return;
+    }
+    Answered();
+
+    std::string failure;
+    const char* jobWords = Text(job, "job-printer-state-message");
+    const char* printerWords = Text(printer, "printer-state-message");
+    ipp_attribute_t* stateAttr = ippFindAttribute(job, "job-state", IPP_TAG_ENUM);
+    const int state = stateAttr ? ippGetInteger(stateAttr, 0) : 0;
+    if (state == IPP_JSTATE_ABORTED) failure = "the job " + name + " was aborted";
+    else if (state == IPP_JSTATE_CANCELED) failure = "the job " + name + " was canceled";
+    else if (state == IPP_JSTATE_STOPPED) failure = "the job " + name + " was stopped";
+    if (failure.empty()) {
+      ipp_attribute_t* pstate = ippFindAttribute(printer, "printer-state", IPP_TAG_ENUM);
+      if (pstate && ippGetInteger(pstate, 0) == IPP_PSTATE_STOPPED) failure = "the printer stopped";
+      if (ipp_attribute_t* reasons = ippFindAttribute(printer, "printer-state-reasons", IPP_TAG_KEYWORD))
+        for (int i = 0; failure.empty() && i < ippGetCount(reasons); ++i)
+          if (const char* reason = ippGetString(reasons, i, nullptr);
+              reason && std::string_view(reason).ends_with("-error"))
+            failure = std::string("the printer reports ") + reason;
+      if (!failure.empty()) failure += " after taking the job " + name;
+    }
+    if (!failure.empty()) {
+      const char* words = jobWords ? jobWords : printerWords;
+      if (words) failure += std::string(": ") + words;
+    }
+    ippDelete(job);
+    ippDelete(printer);
+    if (!failure.empty()) Fail(failure);
+    const auto now = Clock::now();
+    if (state == IPP_JSTATE_COMPLETED || now >= until) return;
+    std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(100), until - now));
+  }
+}
+
 void CupsPrinter::Disconnect() {
   if (http_) httpClose(http_);
   http_ = nullptr;
   jobId_ = 0;
 }
+
+std::string CupsPrinter::JobName(int id) const { return destination_ + "-" + std::to_string(id); }
 
 std::string CupsPrinter::TransportReason() const {
   int err = http_ ? httpError(http_) : 0;
@@ -375,19 +494,64 @@ std::string CupsPrinter::TransportReason() const {
 }
 
 std::string CupsPrinter::NoAnswer() const {
-  int ms = settings_.TimeoutMs;
-  return "no answer from the server in " +
-         (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
+  return "no answer from the server for " + Seconds(Clock::now() - lastAnswer_) + " while " + doing_;
+}
+
+std::string CupsPrinter::CancelUnfinishedJob() {
+  const std::string name = JobName(jobId_);
+  const int wait = WaitMs();
+  if (wait <= 0) return "; the job " + name + " it made is left to the server: no time was left to cancel it";
+  // A stopped server takes the request into its socket and cancels the
+  // job once it runs again, though it cannot say so now.  So the request
+  // goes whole, without waiting for a "100 Continue" (which the server
+  // would send to a connection that has gone by then, and give up on the
+  // request).
+  std::string failure;
+  bool unanswered = false;
+  http_t* http = httpConnect2(host_.c_str(), port_, nullptr, AF_UNSPEC, cupsEncryption(), 1, wait, nullptr);
+  if (http) {
+    httpSetTimeout(http, wait / 1000.0, GiveUp, nullptr);
+    ipp_t* request = Request(IPP_OP_CANCEL_JOB, printerUri_);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    httpClearFields(http);
+    httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+    httpSetLength(http, ippLength(request));
+    ipp_state_t sent = IPP_STATE_ERROR;
+    if (httpPost(http, "/jobs/") == 0)
+      while ((sent = ippWrite(http, request)) != IPP_STATE_DATA && sent != IPP_STATE_ERROR) {}
+    ippDelete(request);
+    ipp_t* response = sent == IPP_STATE_DATA ? cupsGetResponse(http, "/jobs/") : nullptr;
+    if (Failed(response)) {
+      const int err = httpError(http);
+      unanswered = sent == IPP_STATE_DATA && (err == ETIMEDOUT || err == EWOULDBLOCK);
+      const char* text = cupsLastErrorString();
+      failure = text && *text ? text : std::strerror(err ? err : EIO);
+    }
+    ippDelete(response);
+    httpClose(http);
+  } else {
+    failure = std::strerror(errno);
+  }
+  if (failure.empty()) return "; the job " + name + " it made is cancelled";
+  if (unanswered) return "; the job " + name + " it made is asked to be cancelled, with no answer yet";
+  return "; the job " + name + " it made could not be cancelled: " + failure;
 }
 
 void CupsPrinter::Fail(const std::string& reason) {
   // The document in progress is dropped, not finished: nothing more of it
   // is written.  Its renderer may be the caller, so it is let go later.
   if (rendered_) abandoned_ = std::move(rendered_);
-  Disconnect();
+  raw_.Drop();
+  const int unfinished = jobId_;
+  if (http_) httpClose(http_);
+  http_ = nullptr;
+  std::string why = reason;
+  if (unfinished > 0) why += CancelUnfinishedJob();
+  jobId_ = 0;
   std::string name = destination_;
   if (name.empty()) name = IsSocketPath(host_) ? host_ : host_ + ":" + std::to_string(port_);
-  platform::RunError(platform::IoErr::DeviceWriteFault, "on printer " + name + " (" + reason + ")");
+  platform::RunError(platform::IoErr::DeviceWriteFault, "on printer " + name + " (" + why + ")");
 }
 
 }  // namespace print

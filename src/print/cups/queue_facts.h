@@ -19,10 +19,10 @@ extern const char* const QueueFactAttributes[];
 extern const int QueueFactAttributeCount;
 
 QueueFacts FactsFromAttributes(ipp_t* response, const std::string& queue);
-// Fetches the queue's PPD on the connection: whether there is one, and
-// which way its driver turns landscape pages.  A queue without one (a raw
-// queue, a driverless one served without) keeps HasPpd false.
-void AddPpdFacts(http_t* http, QueueFacts* facts);
+// Fetches the queue's PPD on the connection and adds what it says (see
+// ppd_facts.h).  A queue without one (a raw queue, a driverless one served
+// without) keeps HasPpd false.  False when the server did not answer.
+bool AddPpdFacts(http_t* http, QueueFacts* facts);
 
 // Whether the job's choice needs the queue's PPD (AddPpdFacts): every queue
 // but a raw one, unless the layout forces a kind or names a sheet.

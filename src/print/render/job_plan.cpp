@@ -1,26 +1,28 @@
 #include "print/render/job_plan.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 namespace print {
 namespace {
 
 constexpr double Mm = 72 / 25.4;
 // Sizes within a millimetre are the same size: PWG names round to a
-// hundredth of a millimetre, PPDs to a point.
+// hundredth of a millimetre, PPDs to a point, a label's own size to what
+// its maker prints on the box.
 constexpr double SameSize = 1 * Mm;
-// A named label at most this much larger than the stock, each way, still
-// takes it: the text keeps its place from the top left corner.
-constexpr double LabelSlack = 6.35 * Mm;
+// The narrowest office sheet, a half-letter (5 1/2 in; A5 is 148 mm):
+// anything narrower is a label.
+constexpr double NarrowestSheet = 5.5 * 72;
 // printer-type: the queue prints custom sizes.
 constexpr int VariableSize = 0x8000;
 
 bool Near(double a, double b) { return std::fabs(a - b) <= SameSize; }
+bool SameMediaSize(const MediaSize& a, const MediaSize& b) {
+  return Near(a.Width, b.Width) && Near(a.Height, b.Height);
+}
 
 bool IsCustomRange(std::string_view name) { return name.starts_with("custom_min_") || name.starts_with("custom_max_"); }
 
@@ -29,7 +31,7 @@ std::optional<double> Number(std::string_view text) {
   std::string copy(text);
   char* end = nullptr;
   double v = std::strtod(copy.c_str(), &end);
-  if (end != copy.c_str() + copy.size() || !(v > 0)) return std::nullopt;
+  if (end != copy.c_str() + copy.size() || !(v > 0) || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 
@@ -39,72 +41,28 @@ std::optional<Paper> PaperOf(const MediaSize& s) {
   return std::nullopt;
 }
 
-std::string Trimmed(double v) {
+std::string Trimmed(double v, int decimals = 4) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.4f", v);
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
   std::string s = buf;
+  if (s.find('.') == std::string::npos) return s;
   while (s.back() == '0') s.pop_back();
   if (s.back() == '.') s.pop_back();
   return s;
 }
 
-// "58.76 x 101.6 mm" from a name, or the name itself.
-std::string Readable(std::string_view name) {
-  std::size_t cut = name.rfind('_');
-  std::string_view dims = cut == std::string_view::npos ? name : name.substr(cut + 1);
-  std::size_t x = dims.find('x');
-  if (!SizeOfMediaName(name) || x == std::string_view::npos) return std::string(name);
-  std::string_view unit = dims.substr(dims.size() - 2);
-  return std::string(dims.substr(0, x)) + " x " + std::string(dims.substr(x + 1, dims.size() - x - 3)) + " " +
-         std::string(unit);
+bool Takes(const QueueFacts& q, std::string_view format) {
+  return q.DocumentFormats.empty() ||
+         std::find(q.DocumentFormats.begin(), q.DocumentFormats.end(), format) != q.DocumentFormats.end();
 }
 
-struct Fit {
-  std::string Media;
-  bool Turned = false;
-};
-
-// The stock as one of the queue's named sizes, either way round: the same
-// size (exact), or else the smallest label a little larger than the stock.
-std::optional<Fit> NamedFit(const QueueFacts& q, const StockSize& stock, bool exact) {
-  std::optional<Fit> best;
-  double bestArea = 0;
-  for (bool turned : {false, true}) {
-    const double w = turned ? stock.Height : stock.Width, h = turned ? stock.Width : stock.Height;
-    for (const std::string& name : q.MediaSupported) {
-      if (IsCustomRange(name)) continue;
-      auto s = SizeOfMediaName(name);
-      if (!s) continue;
-      if (exact) {
-        if (Near(s->Width, w) && Near(s->Height, h)) return Fit{name, turned};
-        continue;
-      }
-      const bool takes = s->Width >= w - SameSize && s->Height >= h - SameSize && s->Width <= w + LabelSlack &&
-                         s->Height <= h + LabelSlack;
-      if (takes && (!best || s->Width * s->Height < bestArea)) {
-        best = Fit{name, turned};
-        bestArea = s->Width * s->Height;
-      }
-    }
-  }
-  return best;
-}
-
-// The stock as a custom size inside the queue's custom_min_ / custom_max_.
-std::optional<Fit> CustomFit(const QueueFacts& q, const StockSize& stock) {
-  std::optional<MediaSize> low, high;
-  for (const std::string& name : q.MediaSupported) {
-    if (name.starts_with("custom_min_")) low = SizeOfMediaName(name);
-    if (name.starts_with("custom_max_")) high = SizeOfMediaName(name);
-  }
-  if (!low || !high) return std::nullopt;
-  for (bool turned : {false, true}) {
-    const double w = turned ? stock.Height : stock.Width, h = turned ? stock.Width : stock.Height;
-    if (w >= low->Width - SameSize && h >= low->Height - SameSize && w <= high->Width + SameSize &&
-        h <= high->Height + SameSize)
-      return Fit{"Custom." + CustomMediaSize(w, h), turned};
-  }
-  return std::nullopt;
+bool IsRawQueue(const QueueFacts& q) {
+  if (q.MakeAndModel == RawMakeAndModel) return true;
+  if (q.MakeAndModel.find("Text-Only") != std::string::npos) return true;
+  if (q.RawFiltersOnly) return true;
+  // A queue that lists its formats and takes no PDF takes raw bytes only.
+  if (!Takes(q, PdfFormat) && Takes(q, RawFormat)) return true;
+  return !q.HasPpd && q.MediaSupported.empty();
 }
 
 // The name among the queue's media for a paper of this size.
@@ -112,23 +70,99 @@ std::optional<std::string> PaperName(const QueueFacts& q, const MediaSize& paper
   for (const std::string& name : q.MediaSupported) {
     if (IsCustomRange(name)) continue;
     auto s = SizeOfMediaName(name);
-    if (s && Near(s->Width, paper.Width) && Near(s->Height, paper.Height)) return name;
+    if (s && SameMediaSize(*s, paper)) return name;
   }
   return std::nullopt;
 }
 
-JobPlan LabelPlan(const QueueFacts& q, const Fit& fit) {
+// The stock's own size as one of the queue's named sizes or inside its
+// custom range, either way round: for a queue that cannot say what it has
+// loaded.
+struct StockFit {
+  std::string Media;
+  bool Turned = false;
+};
+
+std::optional<StockFit> NamedStockFit(const QueueFacts& q, const StockSize& stock) {
+  for (bool turned : {false, true}) {
+    const MediaSize want = turned ? MediaSize{stock.Height, stock.Width} : MediaSize{stock.Width, stock.Height};
+    if (auto name = PaperName(q, want)) return StockFit{*name, turned};
+  }
+  return std::nullopt;
+}
+
+std::optional<StockFit> CustomStockFit(const QueueFacts& q, const StockSize& stock) {
+  std::optional<MediaSize> low, high;
+  for (const std::string& name : q.MediaSupported) {
+    if (name.starts_with("custom_min_")) low = SizeOfMediaName(name);
+    if (name.starts_with("custom_max_")) high = SizeOfMediaName(name);
+  }
+  // A range the queue cannot state (custom_max_13x-490.-931in) is no range.
+  if (!low || !high) return std::nullopt;
+  for (bool turned : {false, true}) {
+    const double w = turned ? stock.Height : stock.Width, h = turned ? stock.Width : stock.Height;
+    if (w >= low->Width - SameSize && h >= low->Height - SameSize && w <= high->Width + SameSize &&
+        h <= high->Height + SameSize)
+      return StockFit{"Custom." + CustomMediaSize(w, h), turned};
+  }
+  return std::nullopt;
+}
+
+int OrientationFor(const QueueFacts& q, bool turned) { return !turned ? 3 : q.LandscapeMinus90 ? 5 : 4; }
+
+// A page of the stock's own size, for a queue that says nothing of its
+// margins.
+JobPlan StockPlan(const QueueFacts& q, const StockSize& stock, const StockFit& fit) {
   JobPlan plan;
   plan.Kind = JobKind::LabelPages;
   plan.Media = fit.Media;
-  plan.Orientation = !fit.Turned ? 3 : q.LandscapeMinus90 ? 5 : 4;
+  plan.Orientation = OrientationFor(q, fit.Turned);
+  plan.Page = {stock.Width, stock.Height};
   return plan;
 }
 
-bool IsRawQueue(const QueueFacts& q) {
-  if (q.MakeAndModel == RawMakeAndModel) return true;
-  if (q.MakeAndModel.find("Text-Only") != std::string::npos) return true;
-  return !q.HasPpd && q.MediaSupported.empty();
+// Where the stock goes on a loaded medium: across the head as it reads
+// (false) or turned (true), whichever fits the medium and its printable
+// width, the stock's own way first.  On continuous tape only the width
+// counts.
+std::optional<bool> Placement(const StockSize& stock, const Media& m, bool continuous) {
+  const double printable = m.Size.Width - m.Margins.Left - m.Margins.Right;
+  for (bool turned : {false, true}) {
+    const double across = turned ? stock.Height : stock.Width, along = turned ? stock.Width : stock.Height;
+    if (across > printable + SameSize) continue;
+    if (!continuous && along > m.Size.Height + SameSize) continue;
+    return turned;
+  }
+  return std::nullopt;
+}
+
+JobPlan LabelPlan(const QueueFacts& q, const StockSize& stock, const Media& m, bool turned) {
+  JobPlan plan;
+  plan.Kind = JobKind::LabelPages;
+  MediaSize medium = m.Size;
+  plan.Media = m.Name;
+  if (q.Continuous) {
+    // The tape's width, and as long as the label.
+    medium.Height = turned ? stock.Width : stock.Height;
+    plan.Media = "Custom." + CustomMediaSize(medium.Width, medium.Height);
+  }
+  plan.Orientation = OrientationFor(q, turned);
+  plan.Page = turned ? MediaSize{medium.Height, medium.Width} : medium;
+  plan.Unprintable = PageMargins(m.Margins, plan.Orientation);
+  return plan;
+}
+
+std::string LabelRefusal(const QueueFacts& q, const StockSize& stock, const Media& m) {
+  std::string takes = q.Continuous ? "it takes " + ReadableSize({m.Name, {m.Size.Width, 0}, {}}) + " tape"
+                                   : "it takes " + ReadableSize(m) + " labels";
+  // The medium would take it, but not what the printer prints of it.
+  const MediaMargins none;
+  if (Placement(stock, {m.Name, m.Size, none}, q.Continuous)) {
+    const double printable = m.Size.Width - m.Margins.Left - m.Margins.Right;
+    takes = "it prints " + ReadableSize({m.Name, {printable, 0}, {}}) + " across its " +
+            (q.Continuous ? ReadableSize({m.Name, {m.Size.Width, 0}, {}}) + " tape" : ReadableSize(m) + " labels");
+  }
+  return takes + "; a " + std::string(stock.Name) + " label does not fit";
 }
 
 }  // namespace
@@ -165,107 +199,151 @@ std::optional<MediaSize> SizeOfMediaName(std::string_view name) {
   return MediaSize{*w * scale, *h * scale};
 }
 
+bool IsLabelSized(const MediaSize& size) { return std::min(size.Width, size.Height) < NarrowestSheet - SameSize; }
+
+std::optional<Media> LoadedMedia(const QueueFacts& q) {
+  std::optional<Media> deflt;
+  const bool named = !q.MediaDefault.empty() && q.MediaDefault != "unknown";
+  if (q.DefaultCol && q.DefaultCol->Size.Width > 0 && q.DefaultCol->Size.Height > 0) {
+    deflt = q.DefaultCol;
+    if (named) deflt->Name = q.MediaDefault;
+  } else if (named) {
+    if (auto size = SizeOfMediaName(q.MediaDefault)) deflt = Media{q.MediaDefault, *size, {}};
+  }
+  if (!deflt && q.PpdDefault) {
+    deflt = q.PpdDefault;
+    // Asked for by the name the queue lists for that size, where it lists one.
+    if (auto name = PaperName(q, deflt->Size)) deflt->Name = *name;
+  }
+  if (q.Ready.empty()) return deflt;
+  if (!deflt) return q.Ready.front();
+  for (const Media& m : q.Ready)
+    if (SameMediaSize(m.Size, deflt->Size)) {
+      // The ready entry may be the one that knows the margins.
+      if (!q.DefaultCol) deflt->Margins = m.Margins;
+      break;
+    }
+  return deflt;
+}
+
+MediaMargins PageMargins(const MediaMargins& m, int orientation) {
+  switch (orientation) {
+    case 4: return {m.Bottom, m.Top, m.Left, m.Right};
+    case 5: return {m.Top, m.Bottom, m.Right, m.Left};
+    default: return m;
+  }
+}
+
 std::string CustomMediaSize(double width, double height) {
   return Trimmed(width / 72) + "x" + Trimmed(height / 72) + "in";
 }
 
+std::string ReadableSize(const Media& media) {
+  const bool inches = media.Name.ends_with("in") && SizeOfMediaName(media.Name);
+  auto one = [&](double points) { return inches ? Trimmed(points / 72, 3) : Trimmed(points / Mm, 0); };
+  const std::string unit = inches ? " in" : " mm";
+  if (media.Size.Height <= 0) return one(media.Size.Width) + unit;
+  return one(media.Size.Width) + " x " + one(media.Size.Height) + unit;
+}
+
 JobDecision ChooseJob(const QueueFacts& q, LabelStock stockKind, const JobRequest& request) {
   const StockSize& stock = SizeOf(stockKind);
-  const std::optional<MediaSize> defaultPaper = SizeOfMediaName(q.MediaDefault);
-  const bool custom = (q.PrinterType & VariableSize) != 0 ||
-                      std::any_of(q.MediaSupported.begin(), q.MediaSupported.end(),
-                                  [](const std::string& n) { return n.starts_with("custom_max_"); });
-  // The stock's own size, then a custom size (drawn to the edge, where a
-  // larger named label may keep margins of its own), then a larger label.
-  auto labelFit = [&]() -> std::optional<Fit> {
-    if (auto exact = NamedFit(q, stock, true)) return exact;
-    if (custom)
-      if (auto c = CustomFit(q, stock)) return c;
-    return NamedFit(q, stock, false);
-  };
-  // Sheets go on the named template's paper, else on the default paper when
-  // a default template is made for it.
+  const std::optional<Media> loaded = LoadedMedia(q);
+  const bool labelPrinter = q.LabelDriver || (loaded && IsLabelSized(loaded->Size));
+  JobDecision d;
+
+  // Sheets go on the named template's paper, else on the loaded paper when
+  // a default template is made for it; the text keeps to what the printer
+  // prints of it.
   auto sheetPlan = [&](bool forced) -> std::optional<JobPlan> {
     JobPlan plan;
     plan.Kind = JobKind::Sheets;
+    if (loaded) plan.Unprintable = loaded->Margins;
     if (request.NamedSheetPaper) {
       plan.SheetPaper = PaperOf(*request.NamedSheetPaper).value_or(Paper::Other);
+      plan.Page = *request.NamedSheetPaper;
       if (auto name = PaperName(q, *request.NamedSheetPaper)) plan.Media = *name;
       else if (!forced) return std::nullopt;
       return plan;
     }
-    if (defaultPaper) {
-      if (auto paper = PaperOf(*defaultPaper)) {
+    if (loaded) {
+      if (auto paper = PaperOf(loaded->Size)) {
         plan.SheetPaper = *paper;
-        plan.Media = q.MediaDefault;
+        plan.Media = loaded->Name;
+        plan.Page = loaded->Size;
         return plan;
       }
     }
     if (!forced) return std::nullopt;
     plan.SheetPaper = Paper::Letter;
-    plan.Media = PaperName(q, {612, 792}).value_or("");
+    plan.Page = {612, 792};
+    plan.Media = PaperName(q, plan.Page).value_or("");
+    if (!loaded || !PaperOf(loaded->Size)) plan.Unprintable = {};
     return plan;
   };
+  // The stock on the loaded label, when it fits.
+  auto loadedLabelPlan = [&]() -> std::optional<JobPlan> {
+    if (!loaded) return std::nullopt;
+    if (auto turned = Placement(stock, *loaded, q.Continuous)) return LabelPlan(q, stock, *loaded, *turned);
+    return std::nullopt;
+  };
+  // The stock's own size, by a name the queue lists or inside its custom
+  // range.
+  auto stockPlan = [&]() -> std::optional<JobPlan> {
+    if (auto fit = NamedStockFit(q, stock)) return StockPlan(q, stock, *fit);
+    const bool custom = (q.PrinterType & VariableSize) != 0 ||
+                        std::any_of(q.MediaSupported.begin(), q.MediaSupported.end(),
+                                    [](const std::string& n) { return n.starts_with("custom_max_"); });
+    if (custom)
+      if (auto fit = CustomStockFit(q, stock)) return StockPlan(q, stock, *fit);
+    return std::nullopt;
+  };
 
-  JobDecision d;
+  const bool pdf = Takes(q, PdfFormat), raw = Takes(q, RawFormat);
+  if (!pdf && !raw) {
+    d.Refusal = "it takes neither PDF documents nor raw bytes";
+    return d;
+  }
   if (request.Forced) {
-    switch (*request.Forced) {
-      case JobKind::Raw: d.Plan = JobPlan{}; return d;
-      case JobKind::LabelPages:
-        if (auto fit = labelFit()) d.Plan = LabelPlan(q, *fit);
-        else d.Plan = LabelPlan(q, Fit{"Custom." + CustomMediaSize(stock.Width, stock.Height), false});
-        return d;
-      case JobKind::Sheets: d.Plan = sheetPlan(true); return d;
+    if (*request.Forced == JobKind::Raw) {
+      if (raw) d.Plan = JobPlan{};
+      else d.Refusal = "it takes no raw bytes";
+      return d;
     }
+    if (!pdf) {
+      d.Refusal = "it takes no PDF documents";
+      return d;
+    }
+    if (*request.Forced == JobKind::Sheets) {
+      d.Plan = sheetPlan(true);
+      return d;
+    }
+    if (labelPrinter) d.Plan = loadedLabelPlan();
+    if (!d.Plan) d.Plan = stockPlan();
+    if (!d.Plan) d.Plan = StockPlan(q, stock, {"Custom." + CustomMediaSize(stock.Width, stock.Height), false});
+    return d;
   }
   if (IsRawQueue(q)) {
     d.Plan = JobPlan{};
     return d;
   }
-  if (auto fit = labelFit()) {
-    d.Plan = LabelPlan(q, *fit);
+  if (loaded && labelPrinter) {
+    if (!(d.Plan = loadedLabelPlan())) d.Refusal = LabelRefusal(q, stock, *loaded);
     return d;
   }
+  if (!loaded && (d.Plan = stockPlan())) return d;
   if ((d.Plan = sheetPlan(false))) return d;
+  if (labelPrinter) {
+    d.Refusal = "it has no label size set, and takes no " + std::string(stock.Name) + " labels";
+    return d;
+  }
   d.Refusal = "it takes neither " + std::string(stock.Name) + " labels nor sheets of them on ";
   if (request.NamedSheetPaper)
     d.Refusal += "the named sheet's paper (" +
                  CustomMediaSize(request.NamedSheetPaper->Width, request.NamedSheetPaper->Height) + ")";
-  else if (!q.MediaDefault.empty() && q.MediaDefault != "unknown")
-    d.Refusal += "its paper (" + Readable(q.MediaDefault) + ")";
+  else if (loaded) d.Refusal += "its paper (" + ReadableSize(*loaded) + ")";
   else d.Refusal += "its paper (none set)";
   return d;
-}
-
-bool RasterDriverFilters(std::string_view ppd) {
-  bool driver = false;
-  for (std::size_t at = ppd.find("*cupsFilter"); at != std::string_view::npos; at = ppd.find("*cupsFilter", at + 1)) {
-    if (at > 0 && ppd[at - 1] != '\n') continue;
-    std::string_view line = ppd.substr(at, ppd.find('\n', at) - at);
-    const bool two = line.starts_with("*cupsFilter2:");
-    if (!two && !line.starts_with("*cupsFilter:")) continue;
-    // "source cost program" or "source destination cost program".
-    const std::size_t open = line.find('"'), close = line.rfind('"');
-    if (open == std::string_view::npos || close <= open) continue;
-    std::vector<std::string_view> words;
-    std::string_view value = line.substr(open + 1, close - open - 1);
-    for (std::size_t w = value.find_first_not_of(" \t"); w != std::string_view::npos;
-         w = value.find_first_not_of(" \t", w)) {
-      const std::size_t end = std::min(value.size(), value.find_first_of(" \t", w));
-      words.push_back(value.substr(w, end - w));
-      w = end;
-    }
-    if (words.size() < (two ? 4u : 3u)) continue;
-    const std::string_view source = words[0], program = words.back();
-    const std::string_view made = two ? words[1] : std::string_view();
-    auto isDocument = [](std::string_view type) {
-      return type == "application/pdf" || type == "application/vnd.cups-pdf" || type == "application/postscript" ||
-             type == "application/vnd.cups-postscript" || type.starts_with("image/");
-    };
-    if (isDocument(source) || isDocument(made)) return false;
-    if (source == "application/vnd.cups-raster" && program != "-") driver = true;
-  }
-  return driver;
 }
 
 bool TakesSeveralDocuments(const QueueFacts& queue, const JobPlan& plan) {

@@ -2,12 +2,17 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "platform/cp437.h"
+#include "print/print_options.h"
 
 namespace print {
 namespace {
@@ -15,8 +20,12 @@ namespace {
 // A text line's baseline sits this far down its 1/6 in: room for capitals
 // and accents above it, for descenders below.
 constexpr double BaselineAt = 0.75;
-// The smallest text a sheet's cell gets before lines are cut.
+// The smallest text a label gets before lines are cut.
 constexpr double SmallestFontSize = 6;
+// Sheets hold at most this many different labels (copies of one count
+// once) before they are drawn: a run of more is drawn in parts, each part
+// at one size.
+constexpr std::size_t HeldLabels = 4096;
 
 bool Blank(unsigned char code) { return code == 0 || code == ' ' || code == 0xFF; }
 
@@ -33,6 +42,83 @@ std::size_t Indent(const std::string& line) {
   return n;
 }
 
+struct Box {
+  double Left = 0, Top = 0, Right = 0, Bottom = 0;
+  double Width() const { return Right - Left; }
+  double Height() const { return Bottom - Top; }
+  bool Holds(const Box& b) const {
+    constexpr double Slack = 1e-6;
+    return b.Left >= Left - Slack && b.Top >= Top - Slack && b.Right <= Right + Slack && b.Bottom <= Bottom + Slack;
+  }
+};
+
+Box Inside(const Box& a, const Box& b) {
+  Box r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+  r.Right = std::max(r.Right, r.Left);
+  r.Bottom = std::max(r.Bottom, r.Top);
+  return r;
+}
+
+Box Printable(double width, double height, const MediaMargins& m) {
+  return {m.Left, m.Top, width - m.Right, height - m.Bottom};
+}
+
+// The lines of a label that carry ink, the columns their text takes (from
+// the least indent to the longest line's end) and how many lines that is.
+struct TextBlock {
+  std::size_t First = 0, Last = 0;  // [First, Last)
+  std::size_t Indent = 0, End = 0;  // columns
+  bool Empty() const { return First == Last; }
+  double Width() const { return static_cast<double>(End - Indent) * CharPitch; }
+  double Height() const { return static_cast<double>(Last - First) * LinePitch; }
+};
+
+TextBlock BlockOf(const std::vector<std::string>& lines) {
+  TextBlock b;
+  b.Last = lines.size();
+  while (b.First < b.Last && VisibleLength(lines[b.First]) == 0) ++b.First;
+  while (b.Last > b.First && VisibleLength(lines[b.Last - 1]) == 0) --b.Last;
+  b.Indent = SIZE_MAX;
+  for (std::size_t k = b.First; k < b.Last; ++k) {
+    if (VisibleLength(lines[k]) == 0) continue;
+    b.Indent = std::min(b.Indent, Indent(lines[k]));
+    b.End = std::max(b.End, VisibleLength(lines[k]));
+  }
+  if (b.Empty()) b.Indent = 0;
+  return b;
+}
+
+// The most a block may be scaled to fit the room from its top left corner.
+double FitScale(const TextBlock& b, double width, double height) {
+  return std::min({1.0, width / b.Width(), height / b.Height()});
+}
+
+// The entry CAIRO_DEBUG_PDF that print::PreparePrintingEnvironment put in
+// the environment, or nullptr (not prepared, or the user's own).
+char* PlainStreamsEntry() {
+  for (char** e = environ; *e; ++e)
+    if (std::strcmp(*e, PlainPdfStreamsEntry) == 0) return *e;
+  return nullptr;
+}
+
+// While it lives, cairo deflates the streams of the documents it starts:
+// the entry's name is changed in place for that time, one letter, without
+// touching the environment's table (which another thread may be reading).
+class DeflatedStreams {
+ public:
+  DeflatedStreams() : entry_(PlainStreamsEntry()) {
+    if (entry_) entry_[0] = 'c';
+  }
+  ~DeflatedStreams() {
+    if (entry_) entry_[0] = 'C';
+  }
+  DeflatedStreams(const DeflatedStreams&) = delete;
+  DeflatedStreams& operator=(const DeflatedStreams&) = delete;
+
+ private:
+  char* entry_;
+};
+
 }  // namespace
 
 struct LabelRenderer::State {
@@ -40,6 +126,7 @@ struct LabelRenderer::State {
 
   ByteOut& out;
   bool sheets = false;
+  LabelPageLayout page;
   SheetLayout layout;
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
@@ -59,6 +146,7 @@ struct LabelRenderer::State {
   double moveAcross = 0, moveDown = 0;  // the user's nudge of every page
   int lastCell = 0;                     // sheets: the cell of the label last added, from 1
   int cut = 0;
+  std::set<int> moved;  // cells, from 1
   double lastFontSize = 0;
   std::vector<cairo_glyph_t> run;
   std::vector<std::string> codePageLines;  // the label being added
@@ -89,11 +177,16 @@ struct LabelRenderer::State {
   }
 
   // A document of pages this size; the font is opened with the first.
+  // Sheets are a few pages of many glyphs each, and deflating them costs
+  // little; a label page is a few bytes, for which zlib's set-up would cost
+  // more than the page (see print::PreparePrintingEnvironment).
   void Start(double width, double height) {
     if (documents > 0) out.NextDocument();
-    // Plain or deflated streams: as print::PreparePrintingEnvironment
-    // left CAIRO_DEBUG_PDF at the program's start.
-    surface = cairo_pdf_surface_create_for_stream(&State::WriteOut, this, width, height);
+    {
+      std::optional<DeflatedStreams> deflated;
+      if (sheets) deflated.emplace();
+      surface = cairo_pdf_surface_create_for_stream(&State::WriteOut, this, width, height);
+    }
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "WrenLet Label");
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Labels");
     cr = cairo_create(surface);
@@ -159,62 +252,31 @@ struct LabelRenderer::State {
     }
   }
 
-  // A label's drawing, recorded once and painted for each copy of it that
-  // follows: the PDF then holds the label's text once, as a form every page
-  // uses, and a run of copies costs little more than its pages.
-  cairo_surface_t* stamp = nullptr;
-  std::string stampKey, key;
+  // The scale below which text is cut rather than shrunk further.
+  double SmallestScale() const { return SmallestFontSize / fontSize; }
 
-  // The label's lines as one string, each with its length.
-  const std::string& KeyOf(char kind, const std::vector<std::string>& lines) {
-    key.assign(1, kind);
-    for (const std::string& l : lines) {
-      key += std::to_string(l.size());
-      key += ':';
-      key += l;
-    }
-    return key;
-  }
-
-  template <typename Draw>
-  void PaintStamp(double width, double height, double x, double y, Draw draw) {
-    if (!stamp || key != stampKey) {
-      if (stamp) cairo_surface_destroy(stamp);
-      cairo_rectangle_t extents{0, 0, width, height};
-      stamp = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-      cairo_t* rc = cairo_create(stamp);
-      cairo_set_scaled_font(rc, font);
-      cairo_set_source_rgb(rc, 0, 0, 0);
-      draw(rc);
-      cairo_destroy(rc);
-      stampKey = key;
-    }
-    cairo_set_source_surface(cr, stamp, x, y);
-    cairo_paint(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-  }
-
-  // Lines [first, first + count) with their top left corner at x, y.
-  void DrawLines(cairo_t* cr, const std::vector<std::string>& lines, std::size_t first, std::size_t count,
-                 std::size_t indent, double x, double y, double scale) {
+  // The block's lines from its indent on, its top left corner at x, y, the
+  // text scaled, clipped to the box: the one place glyphs are drawn.
+  void DrawLines(cairo_t* c, const std::vector<std::string>& lines, const TextBlock& b, double x, double y,
+                 double scale, const Box& clip) {
     const double pitch = CharPitch * scale, lead = LinePitch * scale;
     run.clear();
-    for (std::size_t k = 0; k < count; ++k) {
-      const std::string& line = lines[first + k];
-      const double baseline = y + (static_cast<double>(k) + BaselineAt) * lead;
-      for (std::size_t col = indent; col < line.size(); ++col) {
+    for (std::size_t k = b.First; k < b.Last; ++k) {
+      const std::string& line = lines[k];
+      const double baseline = y + (static_cast<double>(k - b.First) + BaselineAt) * lead;
+      for (std::size_t col = b.Indent; col < line.size(); ++col) {
         auto code = static_cast<unsigned char>(line[col]);
         if (!inked[code]) continue;
-        run.push_back({glyph[code], x + static_cast<double>(col - indent) * pitch, baseline});
+        run.push_back({glyph[code], x + static_cast<double>(col - b.Indent) * pitch, baseline});
       }
     }
     if (run.empty()) return;
-    if (scale != 1) {
-      cairo_save(cr);
-      cairo_set_font_size(cr, fontSize * scale);
-    }
-    cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
-    if (scale != 1) cairo_restore(cr);
+    cairo_save(c);
+    cairo_rectangle(c, clip.Left, clip.Top, clip.Width(), clip.Height());
+    cairo_clip(c);
+    if (scale != 1) cairo_set_font_size(c, fontSize * scale);
+    cairo_show_glyphs(c, run.data(), static_cast<int>(run.size()));
+    cairo_restore(c);
   }
 
   void EndPage() {
@@ -224,6 +286,165 @@ struct LabelRenderer::State {
     ++documentPages;
     Check();
     if (pagesPerDocument > 0 && documentPages >= pagesPerDocument) EndDocument();
+  }
+
+  // ------------------------------------------------------------ label pages
+
+  // A label's drawing, recorded once and painted for each copy of it that
+  // follows: the PDF then holds the label's text once, as a form every page
+  // uses (once a page), and a run of copies costs little more than its
+  // pages.
+  cairo_surface_t* stamp = nullptr;
+  std::string stampKey, key;
+
+  // The label's lines as one string, each with its length.
+  const std::string& KeyOf(const std::vector<std::string>& lines) {
+    key.clear();
+    for (const std::string& l : lines) {
+      key += std::to_string(l.size());
+      key += ':';
+      key += l;
+    }
+    return key;
+  }
+
+  // The text where the layout puts it on the stock, the stock at the page's
+  // top left corner; moved in from an edge the printer cannot print, and
+  // shrunk to what it prints of the label.
+  void DrawLabel(cairo_t* c, LabelStock stock, const std::vector<std::string>& lines, const MediaSize& size,
+                 bool ownSize) {
+    const StockSize& s = SizeOf(stock);
+    const Box room = Inside({0, 0, s.Width, s.Height}, ownSize ? Box{0, 0, size.Width, size.Height}
+                                                               : Printable(size.Width, size.Height, page.Unprintable));
+    const TextBlock b = BlockOf(lines);
+    lastFontSize = fontSize;
+    if (b.Empty()) return;
+    const double x = std::max(static_cast<double>(b.Indent) * CharPitch, room.Left);
+    const double y = std::max(static_cast<double>(b.First) * LinePitch, room.Top);
+    double scale = FitScale(b, room.Right - x, room.Bottom - y);
+    if (scale < SmallestScale() - 1e-9) {
+      scale = SmallestScale();
+      ++cut;
+    }
+    lastFontSize = fontSize * scale;
+    DrawLines(c, lines, b, x, y, scale, room);
+  }
+
+  void AddLabelPage(LabelStock stock, const std::vector<std::string>& lines) {
+    // A label of another stock than the job's has a page of its own size.
+    const bool ownSize = page.Page.Width <= 0 || stock != pageStock;
+    const MediaSize size = ownSize ? MediaSize{SizeOf(stock).Width, SizeOf(stock).Height} : page.Page;
+    if (!surface) Start(size.Width, size.Height);
+    else cairo_pdf_surface_set_size(surface, size.Width, size.Height);
+    KeyOf(lines);
+    key += ownSize ? 'o' : 'j';
+    if (!stamp || key != stampKey) {
+      if (stamp) cairo_surface_destroy(stamp);
+      cairo_rectangle_t extents{0, 0, size.Width, size.Height};
+      stamp = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+      cairo_t* rc = cairo_create(stamp);
+      cairo_set_scaled_font(rc, font);
+      cairo_set_source_rgb(rc, 0, 0, 0);
+      const int cutBefore = cut;
+      DrawLabel(rc, stock, lines, size, ownSize);
+      stampCut = cut > cutBefore;
+      stampSize = lastFontSize;
+      cairo_destroy(rc);
+      stampKey = key;
+    } else {
+      if (stampCut) ++cut;
+      lastFontSize = stampSize;
+    }
+    cairo_set_source_surface(cr, stamp, 0, 0);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    EndPage();
+  }
+
+  LabelStock pageStock = LabelStock::Small;  // the stock page.Page is for
+  bool stampCut = false;                     // the stamp's text was cut
+  double stampSize = 0;                      // and drawn at this size
+
+  // ----------------------------------------------------------------- sheets
+
+  // Labels wait here until the end of the run, copies of one label as one
+  // entry, and are then drawn at the smallest size any of them needs.
+  struct Held {
+    std::vector<std::string> Lines;
+    TextBlock Block;
+    int Copies = 0;
+  };
+  std::vector<Held> held;
+  std::size_t heldCell = 0;  // the cell the next label added will take
+  double runScale = 1;       // the size of the run's text so far, as a scale
+  int heldCut = 0;           // copies held that do not fit even at the smallest size
+
+  // What the text of a cell may take: the cell inside its margin, and
+  // inside what the printer prints of the paper.
+  Box CellBox(std::size_t index) const {
+    const SheetTemplate& t = layout.Sheet;
+    const SheetCell& c = t.Cells[index];
+    const double margin = std::min({t.MarkupMargin, t.CellWidth / 4, t.CellHeight / 4});
+    return {c.X + margin, c.Y + margin, c.X + t.CellWidth - margin, c.Y + t.CellHeight - margin};
+  }
+  Box Room(std::size_t index) const {
+    const SheetTemplate& t = layout.Sheet;
+    return Inside(CellBox(index), Printable(t.PaperWidth, t.PaperHeight, layout.Unprintable));
+  }
+
+  void HoldForSheet(const std::vector<std::string>& lines) {
+    // The smallest size is the font's.
+    if (!font) OpenFont();
+    if (held.empty() || held.back().Lines != lines) {
+      if (held.size() >= HeldLabels) DrawHeld();
+      held.push_back({lines, BlockOf(lines), 0});
+    }
+    Held& h = held.back();
+    ++h.Copies;
+    if (!h.Block.Empty()) {
+      const Box room = Room(heldCell);
+      const double need = FitScale(h.Block, room.Width(), room.Height());
+      if (need < SmallestScale() - 1e-9) ++heldCut;
+      runScale = std::min(runScale, std::max(need, SmallestScale()));
+    }
+    lastCell = static_cast<int>(heldCell) + 1;
+    heldCell = (heldCell + 1) % layout.Sheet.Cells.size();
+  }
+
+  // Every label held, at the run's size, cell after cell.
+  void DrawHeld() {
+    const SheetTemplate& t = layout.Sheet;
+    const Box paper = Printable(t.PaperWidth, t.PaperHeight, layout.Unprintable);
+    for (const Held& h : held)
+      for (int copy = 0; copy < h.Copies; ++copy) {
+        if (nextCell >= t.Cells.size()) {
+          EndPage();
+          nextCell = 0;
+        }
+        if (!surface) Start(t.PaperWidth, t.PaperHeight);
+        if (!pageOpen) {
+          pageOpen = true;
+          if (layout.Outline) DrawOutlines();
+        }
+        const std::size_t index = nextCell++;
+        lastFontSize = fontSize * runScale;
+        if (h.Block.Empty()) continue;
+        const Box cell = CellBox(index), room = Room(index);
+        const double tall = h.Block.Height() * runScale;
+        // Left in the room, and half way down it.
+        const double x = room.Left, y = room.Top + std::max(0.0, (room.Height() - tall) / 2);
+        // The printer's edge moved the text, or made it smaller than the
+        // cell alone would.
+        if (room.Left > cell.Left || room.Top > cell.Top ||
+            FitScale(h.Block, room.Width(), room.Height()) < FitScale(h.Block, cell.Width(), cell.Height()) - 1e-9 ||
+            !paper.Holds({x, y, x + h.Block.Width() * runScale, y + tall}))
+          moved.insert(static_cast<int>(index) + 1);
+        DrawLines(cr, h.Lines, h.Block, x, y, runScale, room);
+      }
+    cut += heldCut;
+    heldCut = 0;
+    held.clear();
+    Check();
   }
 
   void DrawOutlines() const {
@@ -246,74 +467,16 @@ struct LabelRenderer::State {
     cairo_stroke(cr);
     cairo_restore(cr);
   }
-
-  void AddLabelPage(LabelStock stock, const std::vector<std::string>& lines) {
-    const StockSize& size = SizeOf(stock);
-    if (!surface) Start(size.Width, size.Height);
-    else cairo_pdf_surface_set_size(surface, size.Width, size.Height);
-    lastFontSize = fontSize;
-    KeyOf(stock == LabelStock::Small ? 's' : 'l', lines);
-    PaintStamp(size.Width, size.Height, 0, 0, [&](cairo_t* rc) { DrawLines(rc, lines, 0, lines.size(), 0, 0, 0, 1); });
-    EndPage();
-  }
-
-  void AddToSheet(const std::vector<std::string>& lines) {
-    const SheetTemplate& t = layout.Sheet;
-    if (nextCell >= t.Cells.size()) {
-      EndPage();
-      nextCell = 0;
-    }
-    if (!surface) Start(t.PaperWidth, t.PaperHeight);
-    if (!pageOpen) {
-      pageOpen = true;
-      if (layout.Outline) DrawOutlines();
-    }
-    const SheetCell cell = t.Cells[nextCell++];
-    lastCell = static_cast<int>(nextCell);
-
-    // The lines that carry text, without the blank lines and the indent
-    // that placed them on continuous stock: the cell has margins of its own.
-    std::size_t first = 0, last = lines.size();
-    while (first < last && VisibleLength(lines[first]) == 0) ++first;
-    while (last > first && VisibleLength(lines[last - 1]) == 0) --last;
-    lastFontSize = fontSize;
-    if (first == last) return;
-    std::size_t indent = SIZE_MAX, longest = 0;
-    for (std::size_t k = first; k < last; ++k) {
-      if (VisibleLength(lines[k]) == 0) continue;
-      indent = std::min(indent, Indent(lines[k]));
-    }
-    for (std::size_t k = first; k < last; ++k) longest = std::max(longest, VisibleLength(lines[k]));
-    longest -= std::min(longest, indent);
-    const std::size_t count = last - first;
-
-    const double margin = std::min({t.MarkupMargin, t.CellWidth / 4, t.CellHeight / 4});
-    const double width = t.CellWidth - 2 * margin, height = t.CellHeight - 2 * margin;
-    const double wide = static_cast<double>(longest) * CharPitch, tall = static_cast<double>(count) * LinePitch;
-    double scale = std::min({1.0, width / wide, height / tall});
-    const double smallest = SmallestFontSize / fontSize;
-    if (scale < smallest - 1e-9) {
-      scale = smallest;
-      ++cut;
-    }
-    lastFontSize = fontSize * scale;
-    const double y = margin + std::max(0.0, (height - tall * scale) / 2);
-    // The recording ends at the cell's edge: what does not fit is cut there.
-    KeyOf('c', lines);
-    PaintStamp(t.CellWidth, t.CellHeight, cell.X, cell.Y,
-               [&](cairo_t* rc) { DrawLines(rc, lines, first, count, indent, margin, y, scale); });
-    Check();
-  }
 };
 
-LabelRenderer::LabelRenderer(ByteOut& out) : s_(std::make_unique<State>(out)) {}
+LabelRenderer::LabelRenderer(ByteOut& out, LabelPageLayout page) : s_(std::make_unique<State>(out)) { s_->page = page; }
 
 LabelRenderer::LabelRenderer(ByteOut& out, SheetLayout sheet) : s_(std::make_unique<State>(out)) {
   if (sheet.Sheet.Cells.empty()) throw std::invalid_argument("a sheet without cells");
   s_->sheets = true;
   s_->layout = std::move(sheet);
   const std::size_t cells = s_->layout.Sheet.Cells.size();
-  s_->nextCell = static_cast<std::size_t>(std::max(1, s_->layout.StartCell) - 1) % cells;
+  s_->nextCell = s_->heldCell = static_cast<std::size_t>(std::max(1, s_->layout.StartCell) - 1) % cells;
 }
 
 LabelRenderer::~LabelRenderer() {
@@ -337,12 +500,18 @@ void LabelRenderer::AddLabel(const Label& label) {
   std::vector<std::string>& lines = s_->codePageLines;
   lines.resize(label.Lines.size());
   for (std::size_t k = 0; k < lines.size(); ++k) lines[k] = CodePageLine(label.Lines[k]);
-  if (s_->sheets) s_->AddToSheet(lines);
-  else s_->AddLabelPage(label.Stock, lines);
+  if (s_->sheets) {
+    s_->HoldForSheet(lines);
+    return;
+  }
+  // The layout's page is for the job's stock, that of its first label.
+  if (s_->pages == 0 && !s_->surface) s_->pageStock = label.Stock;
+  s_->AddLabelPage(label.Stock, lines);
 }
 
 void LabelRenderer::Finish() {
   if (s_->finished) return;
+  if (!s_->held.empty()) s_->DrawHeld();
   if (s_->pageOpen) s_->EndPage();
   s_->finished = true;
   if (!s_->surface) return;
@@ -353,6 +522,7 @@ void LabelRenderer::Finish() {
 int LabelRenderer::Pages() const { return s_->pages; }
 int LabelRenderer::Documents() const { return s_->documents; }
 int LabelRenderer::CutLabels() const { return s_->cut; }
+std::vector<int> LabelRenderer::MovedCells() const { return {s_->moved.begin(), s_->moved.end()}; }
 double LabelRenderer::LastFontSize() const { return s_->lastFontSize; }
 int LabelRenderer::LastCell() const { return s_->lastCell; }
 

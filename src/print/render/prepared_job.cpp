@@ -27,6 +27,8 @@ bool PrepareJob(const QueueFacts* queue, LabelStock stock, const PrintOptions& o
     }
     job->Plan = *d.Plan;
   } else {
+    // A file: label pages of the stock's own size, or sheets of Letter or
+    // the named sheet's paper, all of it printable.
     job->Plan = JobPlan{};
     job->Plan.Kind = request.Forced ? *request.Forced : named ? JobKind::Sheets : JobKind::LabelPages;
     job->Plan.SheetPaper = Paper::Letter;
@@ -44,7 +46,7 @@ bool PrepareJob(const QueueFacts* queue, LabelStock stock, const PrintOptions& o
            std::to_string(cells) + ")";
     return false;
   }
-  job->Sheet = SheetLayout{*named, options.StartCell, options.Outline};
+  job->Sheet = SheetLayout{*named, options.StartCell, options.Outline, job->Plan.Unprintable};
   return true;
 }
 

@@ -17,6 +17,8 @@ namespace print {
 struct PreparedJob {
   JobPlan Plan;
   std::optional<SheetLayout> Sheet;  // sheets only
+  // Label pages as the plan lays them out.
+  LabelPageLayout Pages() const { return {Plan.Page, Plan.Unprintable}; }
 };
 
 // For a queue, or with queue nullptr for a file, which gets label pages

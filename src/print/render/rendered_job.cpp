@@ -14,7 +14,7 @@ RenderedJob::RenderedJob(const PreparedJob& job, ByteOut& out, int pagesPerDocum
       sheetName_(job.Sheet ? job.Sheet->Sheet.Name() : ""),
       sheetCells_(job.Sheet ? static_cast<int>(job.Sheet->Sheet.Cells.size()) : 0),
       renderer_(job.Sheet ? LabelRenderer(static_cast<ByteOut&>(*this), *job.Sheet)
-                          : LabelRenderer(static_cast<ByteOut&>(*this))) {
+                          : LabelRenderer(static_cast<ByteOut&>(*this), job.Pages())) {
   block_.reserve(BlockSize + 4096);
   renderer_.BoundDocuments(pagesPerDocument);
 }
@@ -51,10 +51,27 @@ void RenderedJob::NextDocument() {
 }
 
 std::string RenderedJob::Remark() const {
+  std::string remark;
   const int cut = renderer_.CutLabels();
-  if (cut == 0) return {};
-  return std::to_string(cut) + (cut == 1 ? " label" : " labels") + " did not fit the cells of " + sheetName_ +
-         " even at 6 pt and " + (cut == 1 ? "was" : "were") + " cut at the cell's edge";
+  if (cut > 0) {
+    remark = std::to_string(cut) + (cut == 1 ? " label" : " labels") + " did not fit " +
+             (kind_ == JobKind::Sheets ? "the cells of " + sheetName_
+                                       : std::string("what the printer prints of the label")) +
+             " even at 6 pt and " + (cut == 1 ? "was" : "were") + " cut at " +
+             (kind_ == JobKind::Sheets ? "the cell's edge" : "its edge");
+  }
+  const std::vector<int> moved = renderer_.MovedCells();
+  if (!moved.empty()) {
+    if (!remark.empty()) remark += "\n";
+    remark += moved.size() == 1 ? "cell " : "cells ";
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+      if (i > 0) remark += i + 1 == moved.size() ? " and " : ", ";
+      remark += std::to_string(moved[i]);
+    }
+    remark += " of " + sheetName_ + (moved.size() == 1 ? " lies" : " lie") +
+              " partly outside what the printer prints of the page: the text was moved inside it";
+  }
+  return remark;
 }
 
 std::string RenderedJob::KindName() const { return std::string(print::KindName(kind_)); }
