@@ -121,7 +121,7 @@ TEST_F(Plugins, OnlyAServerSourceLoadsTheCardDavPlugin) {
   support::WriteFile(dir.Path() / "vdir/b.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bo\r\nEND:VCARD\r\n");
   const auto loaded = [&](const std::string& words, int status) {
     support::Ran ran;
-    const std::string all = LoadedBy(dir.Path(), words + " </dev/null", &ran);
+    std::string all = LoadedBy(dir.Path(), words + " </dev/null", &ran);
     EXPECT_EQ(ran.Status, status) << words << "\n" << ran.Output;
     return all;
   };
