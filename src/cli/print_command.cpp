@@ -334,7 +334,7 @@ int ListSheetTemplates(const Invocation& call) {
   }
   for (const std::string& line : found.Skipped) SayError(call.Err, Who, line);
   // Most names fit the column; a longer one pushes its line on.
-  for (const print::SheetSummary& s : found.Sheets) {
+  for (const print::SheetChoice& s : found.Sheets) {
     char size[64];
     std::snprintf(size, sizeof size, "%.4g x %.4g in", s.CellWidth / 72, s.CellHeight / 72);
     std::fprintf(call.Out, "%-16s %-9s %3d labels of %-15s %s\n", Printable(s.Name).c_str(),

@@ -40,7 +40,6 @@ WRENLET_PLUGIN_ENTRY bool wrenlet_list_sheets(print::SheetFindings* findings);
 // What a PDF file gets with this layout, and the installed sheet templates.
 WRENLET_PLUGIN_ENTRY bool wrenlet_pdf_file(const print::PrintOptions* layout, print::DestinationFacts* out,
                                            std::string* why);
-WRENLET_PLUGIN_ENTRY bool wrenlet_pdf_sheets(std::vector<print::SheetChoice>* out, std::string* why);
 
 namespace print {
 

@@ -34,11 +34,6 @@ bool DescribePdfFile(const PrintOptions& layout, DestinationFacts* out, std::str
   return describe && describe(&layout, out, why);
 }
 
-bool ListSheets(std::vector<SheetChoice>* out, std::string* why) {
-  auto* list = Load<decltype(wrenlet_pdf_sheets)>(PdfPluginFile, "wrenlet_pdf_sheets", why);
-  return list && list(out, why);
-}
-
 std::string WayName(RunPlan::Way way) {
   switch (way) {
     case RunPlan::Way::Raw: return "raw";

@@ -11,6 +11,7 @@
 #include "print/label.h"
 #include "print/print_options.h"
 #include "print/printer.h"
+#include "print/sheet_catalog.h"
 
 namespace print {
 
@@ -39,15 +40,6 @@ struct DestinationFacts {
   bool TakesSheets() const { return Small.Goes == RunPlan::Way::Sheets || Large.Goes == RunPlan::Way::Sheets; }
 };
 
-struct SheetChoice {
-  std::string Name;                        // "Avery 5160"
-  std::string Part;                        // "5160"
-  std::string Description;                 // "Address Labels"
-  double PaperWidth = 0, PaperHeight = 0;  // points
-  double CellWidth = 0, CellHeight = 0;
-  int Cells = 0;
-};
-
 // Every destination of the user's CUPS server (the default marked), each as
 // a run laid out as `layout` says would print on it.  False with the reason
 // when there is no server to ask or the plugin does not load.
@@ -57,9 +49,6 @@ bool DescribeCupsDestination(const std::string& name, const PrintOptions& layout
                              std::string* why);
 // What a PDF file gets with this layout.
 bool DescribePdfFile(const PrintOptions& layout, DestinationFacts* out, std::string* why);
-// Every usable sheet template installed (glabels-data and the user's own),
-// sorted by name.
-bool ListSheets(std::vector<SheetChoice>* out, std::string* why);
 
 // "raw", "label pages", "sheets", or "cannot print these labels".
 std::string WayName(RunPlan::Way way);

@@ -1,6 +1,6 @@
-// The installed sheet templates as the command line asks after them, before
-// anything prints: whether a run's sheet is there and its start cell on it,
-// and the names there are.  The template reader lives in the PDF plugin
+// The installed sheet templates as the command line and the Printer menu
+// ask after them, before anything prints: whether a run's sheet is there and
+// its start cell on it, and the templates there are.  The template reader lives in the PDF plugin
 // (libwrenlet-pdf.so), loaded for the question.
 #pragma once
 
@@ -12,16 +12,18 @@
 
 namespace print {
 
-struct SheetSummary {
-  std::string Name;                      // "Avery 5160"
-  std::string Description;               // "Address Labels"
-  std::string PaperId;                   // "US-Letter", "A4", ... or "Other"
-  double CellWidth = 0, CellHeight = 0;  // points
+struct SheetChoice {
+  std::string Name;                        // "Avery 5160"
+  std::string Part;                        // "5160"
+  std::string Description;                 // "Address Labels"
+  std::string PaperId;                     // "US-Letter", "A4", ... or "Other"
+  double PaperWidth = 0, PaperHeight = 0;  // points
+  double CellWidth = 0, CellHeight = 0;
   int Cells = 0;
 };
 
 struct SheetFindings {
-  std::vector<SheetSummary> Sheets;  // the list: every template that can be used, by name
+  std::vector<SheetChoice> Sheets;   // the list: every template that can be used, sorted by name
   std::vector<std::string> Skipped;  // a line for each template file or template left out
   std::string Why;                   // what is wrong, when the answer is no
   bool NoReader = false;             // the answer is no because the plugin did not load

@@ -353,11 +353,12 @@ void ChooseSheet() {
     ShowNoteLines({DestinationText() + " takes no sheets:", "it prints " + WaysText(own) + "."});
     return Done();
   }
-  std::vector<print::SheetChoice> all;
-  if (!print::ListSheets(&all, &why)) {
-    ShowProblem("The sheet templates cannot be read:", why);
+  print::SheetFindings found;
+  if (!print::ListSheets(&found)) {
+    ShowProblem("The sheet templates cannot be read:", found.Why);
     return Done();
   }
+  const std::vector<print::SheetChoice>& all = found.Sheets;
   // A PDF file takes any sheet, on that sheet's paper.
   std::vector<print::SheetChoice> sheets;
   for (const print::SheetChoice& s : all)

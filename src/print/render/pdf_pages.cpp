@@ -1,5 +1,6 @@
 #include "print/render/pdf_pages.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "print/render/prepared_job.h"
@@ -36,8 +37,10 @@ bool ListSheetTemplates(SheetFindings* findings) {
   const TemplateCatalog catalog = InstalledTemplates();
   findings->Skipped = catalog.Skipped();
   for (const SheetTemplate& s : catalog.Sheets())
-    findings->Sheets.push_back(
-        {s.Name(), s.Description, s.PaperId, s.CellWidth, s.CellHeight, static_cast<int>(s.Cells.size())});
+    findings->Sheets.push_back({s.Name(), s.Part, s.Description, s.PaperId, s.PaperWidth, s.PaperHeight, s.CellWidth,
+                                s.CellHeight, static_cast<int>(s.Cells.size())});
+  std::sort(findings->Sheets.begin(), findings->Sheets.end(),
+            [](const SheetChoice& a, const SheetChoice& b) { return a.Name < b.Name; });
   return true;
 }
 

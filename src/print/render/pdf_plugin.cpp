@@ -16,7 +16,3 @@ bool wrenlet_list_sheets(print::SheetFindings* findings) { return print::ListShe
 bool wrenlet_pdf_file(const print::PrintOptions* layout, print::DestinationFacts* out, std::string* why) {
   return print::DescribePdfPages(*layout, out, why);
 }
-
-bool wrenlet_pdf_sheets(std::vector<print::SheetChoice>* out, std::string* why) {
-  return print::InstalledSheets(out, why);
-}

@@ -33,15 +33,4 @@ void PlanBothStocks(const PrepareFor& prepare, DestinationFacts* out) {
   out->Large = PlanOf(LabelStock::Large, prepare, out);
 }
 
-bool InstalledSheets(std::vector<SheetChoice>* out, std::string* why) {
-  std::vector<SheetTemplate> sheets;
-  if (!ListInstalledSheets(&sheets, why)) return false;
-  out->clear();
-  for (const SheetTemplate& t : sheets)
-    out->push_back({t.Name(), t.Part, t.Description, t.PaperWidth, t.PaperHeight, t.CellWidth, t.CellHeight,
-                    static_cast<int>(t.Cells.size())});
-  std::sort(out->begin(), out->end(), [](const SheetChoice& a, const SheetChoice& b) { return a.Name < b.Name; });
-  return true;
-}
-
 }  // namespace print

@@ -18,7 +18,4 @@ namespace print {
 using PrepareFor = std::function<bool(LabelStock stock, PreparedJob* job, std::string* why)>;
 void PlanBothStocks(const PrepareFor& prepare, DestinationFacts* out);
 
-// Every usable template of the installed folders, sorted by name.
-bool InstalledSheets(std::vector<SheetChoice>* out, std::string* why);
-
 }  // namespace print

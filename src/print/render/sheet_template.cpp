@@ -368,29 +368,13 @@ TemplateCatalog InstalledTemplates() {
   return catalog;
 }
 
-namespace {
-
-constexpr char NoneInstalled[] = "no sheet templates are installed (Debian package glabels-data)";
-
-}  // namespace
-
 std::optional<SheetTemplate> FindInstalledSheet(std::string_view name, std::string* why) {
   const TemplateCatalog catalog = InstalledTemplates();
   if (catalog.Size() == 0) {
-    *why = NoneInstalled;
+    *why = "no sheet templates are installed (Debian package glabels-data)";
     return std::nullopt;
   }
   return catalog.Find(name, why);
-}
-
-bool ListInstalledSheets(std::vector<SheetTemplate>* out, std::string* why) {
-  const TemplateCatalog catalog = InstalledTemplates();
-  if (catalog.Size() == 0) {
-    *why = NoneInstalled;
-    return false;
-  }
-  *out = catalog.Sheets();
-  return true;
 }
 
 }  // namespace print

@@ -93,7 +93,5 @@ TemplateCatalog InstalledTemplates();
 // A template by name from the installed glabels-data and the user's own
 // template folder; nullopt with the reason in *why.
 std::optional<SheetTemplate> FindInstalledSheet(std::string_view name, std::string* why);
-// Every usable template of those folders.
-bool ListInstalledSheets(std::vector<SheetTemplate>* out, std::string* why);
 
 }  // namespace print
