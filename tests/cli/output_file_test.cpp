@@ -24,6 +24,7 @@
 #include "platform/records.h"
 #include "support/address_book.h"
 #include "support/cases.h"
+#include "support/file_size_limit.h"
 #include "support/files.h"
 
 namespace {
@@ -57,23 +58,7 @@ std::string Said(const Writer& w, const char* verb) {
   return text;
 }
 
-// Files of this process may not grow past limit bytes while it lives, as on
-// a disk that fills up.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit lower = old_;
-    lower.rlim_cur = limit;
-    ok_ = ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
-  }
-  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
-  bool Ok() const { return ok_; }
-
- private:
-  rlimit old_{};
-  bool ok_ = false;
-};
+using support::FileSizeLimit;
 
 class OutputFaults : public Headless {
  protected:

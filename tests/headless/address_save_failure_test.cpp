@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "address_fixture.h"
+#include "support/file_size_limit.h"
 
 using namespace platform;
 using namespace popup;
@@ -16,23 +17,7 @@ namespace {
 
 class AddressSaveFailure : public AddressBook {};
 
-// Files of this process may not grow past limit bytes while it lives, as on
-// a disk that fills up.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit lower = old_;
-    lower.rlim_cur = limit;
-    ok_ = ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
-  }
-  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
-  bool Ok() const { return ok_; }
-
- private:
-  rlimit old_{};
-  bool ok_ = false;
-};
+using support::FileSizeLimit;
 
 // The disk fills up at every record boundary of the new book and one byte
 // into every record.
