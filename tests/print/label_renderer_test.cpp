@@ -289,41 +289,6 @@ Written RenderWritten(const std::vector<std::string>& text, print::LabelPageLayo
   return {out.data, printlab::ReadPdf(out.data), r.LastFontSize(), r.LabelsMissingGlyphs()};
 }
 
-// The text without the blanks pdftotext puts between wide characters,
-// which stand apart in their two columns.
-std::string Squeezed(const std::string& text) {
-  const std::u32string t = platform::DecodeUtf8(text);
-  std::u32string out;
-  for (std::size_t k = 0; k < t.size(); ++k) {
-    const bool wideBeside =
-        (k > 0 && platform::ColumnsOf(t[k - 1]) == 2) || (k + 1 < t.size() && platform::ColumnsOf(t[k + 1]) == 2);
-    if (t[k] == ' ' && wideBeside) continue;
-    out.push_back(t[k]);
-  }
-  return platform::EncodeUtf8(out);
-}
-
-// The lines of text pdftotext reads, as they are read.
-std::vector<std::string> TextLines(const std::string& pdf) {
-  std::vector<std::string> lines;
-  std::string text = printlab::PdfText(pdf), line;
-  for (std::size_t at = 0; at <= text.size(); ++at) {
-    if (at < text.size() && text[at] != '\n' && text[at] != '\f') {
-      line += text[at];
-    } else if (!line.empty()) {
-      lines.push_back(Squeezed(line));
-      line.clear();
-    }
-  }
-  return lines;
-}
-
-bool HasFont(const std::string& pdf, const std::string& part) {
-  for (const printlab::PdfFont& f : printlab::PdfFonts(pdf))
-    if (f.Embedded && f.Name.find(part) != std::string::npos) return true;
-  return false;
-}
-
 // An address in each script as a file writes it: the PDF reads as written,
 // right to left as it is read, every character drawn with its own glyph
 // from an embedded font that has it, the forms of Han characters of the
