@@ -173,7 +173,9 @@ struct LineShaper::State {
 
 LineShaper::LineShaper(double size, double pitch) : s_(std::make_unique<State>()) {
   s_->pitch = pitch;
-  s_->map = pango_cairo_font_map_new();
+  // The thread's own font map, which keeps the fonts it has opened and the
+  // fallbacks it has sorted for the runs after this one.
+  s_->map = PANGO_FONT_MAP(g_object_ref(pango_cairo_font_map_get_default()));
   s_->context = pango_font_map_create_context(s_->map);
   // Points are the PDF's units; outlines as drawn and advances unrounded,
   // as the monospace face's own table has them.
