@@ -16,8 +16,11 @@ using namespace print;
 // fontconfig keeps its caches for the life of the process, and cairo 1.16
 // loses a few hundred bytes a document when it subsets a CFF font (Noto
 // Sans CJK) at the end of the document (tests/print/lsan.supp); cairo has
-// no frame pointers, so only its library names those.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libcairo.so\n"; }
+// no frame pointers, so only its library names those.  The sanitizer
+// asks for them by this name.
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
+  return "leak:libfontconfig.so\nleak:libcairo.so\n";
+}
 
 namespace {
 
