@@ -39,15 +39,22 @@ const Script Scripts[] = {
 };
 
 // `wrenlet print small --from FILE` with `options` into a PDF file in a
-// fresh folder; the PDF.
-std::string PrintedPdf(const Script& s, const std::string& options) {
+// fresh folder, FILE holding `contents`; the PDF, what the program said
+// into *said.
+std::string PrintedPdf(const std::string& file, const std::string& contents, const std::string& options,
+                       std::string* said = nullptr) {
   const support::TempDir dir("wrenlet-scripts");
-  support::WriteFile(dir.Path() / s.File, support::ReadFile(std::string(WRENLET_SCRIPTS_DATA) + "/" + s.File));
+  support::WriteFile(dir.Path() / file, contents);
   const support::Ran ran =
       support::RunShell("HOME='" + dir.Name() + "' XDG_CONFIG_HOME='" + dir.Name() + "' '" + WRENLET_BINARY + "' -C '" +
-                        dir.Name() + "' print small --from " + s.File + " " + options + " -o x.pdf 2>&1");
+                        dir.Name() + "' print small --from " + file + " " + options + " -o x.pdf 2>&1");
   EXPECT_EQ(ran.Status, 0) << ran.Output;
+  if (said) *said = ran.Output;
   return support::ReadFile(dir.Path() / "x.pdf");
+}
+
+std::string PrintedPdf(const Script& s, const std::string& options) {
+  return PrintedPdf(s.File, support::ReadFile(std::string(WRENLET_SCRIPTS_DATA) + "/" + s.File), options);
 }
 
 TEST(ScriptsInThePdf, AFilesAddressesShowAsWrittenOnLabelPagesAndSheets) {
@@ -90,6 +97,18 @@ TEST(ScriptsInThePdf, WideAndRightToLeftLinesKeepTheLabelsColumns) {
       EXPECT_GT(w.XMin, number->XMax - 0.05) << w.Text;
       EXPECT_LE(w.XMax, (12 + 12) * 7.2 + 0.05) << w.Text;
     }
+}
+
+// A character that no installed font has (one of the private use area) is
+// drawn as a box, and the run says so at its end.
+TEST(ScriptsInThePdf, ACharacterNoFontHasIsToldAtTheEnd) {
+  std::string said;
+  const std::string pdf = PrintedPdf("private.csv", "Name,Street,City,Zip\nA\uE000B,1 Main St,Erie,16501\n", "", &said);
+  EXPECT_NE(said.find("wrenlet print: 1 label has characters that no installed font has, drawn as boxes "
+                      "(fonts-noto-core and fonts-noto-cjk have most scripts)\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(printlab::CharactersWithoutGlyphs(pdf).size(), 1u);
 }
 
 }  // namespace
