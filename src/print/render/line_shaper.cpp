@@ -63,6 +63,12 @@ Columns ColumnsOf(std::string_view utf8) {
 
 double Points(int units) { return static_cast<double>(units) / PANGO_SCALE; }
 
+bool Monospace(PangoFont* font) {
+  PangoFontFace* face = pango_font_get_face(font);
+  PangoFontFamily* family = face ? pango_font_face_get_family(face) : nullptr;
+  return family && pango_font_family_is_monospace(family);
+}
+
 }  // namespace
 
 void ShapedLine::Draw(cairo_t* c, double x, double baseline, double scale) const {
@@ -126,8 +132,7 @@ struct LineShaper::State {
     // columns.
     bool wide = false;
     for (const Cluster& c : clusters) wide = wide || columns(c.Start, c.Finish).Wide;
-    const bool grid = font && !Joined(static_cast<GUnicodeScript>(it->analysis.script)) &&
-                      (wide || pango_font_family_is_monospace(pango_font_face_get_family(pango_font_get_face(font))));
+    const bool grid = font && !Joined(static_cast<GUnicodeScript>(it->analysis.script)) && (wide || Monospace(font));
     pens.assign(static_cast<std::size_t>(g->num_glyphs), 0);
     for (std::size_t n = 0; n < clusters.size(); ++n) {
       const Cluster& c = clusters[rtl ? clusters.size() - 1 - n : n];
