@@ -1,14 +1,16 @@
 // Lines of any script on the label's grid.  Pango shapes a line
 // (HarfBuzz), takes the monospace face or, for what it lacks, the font
 // fontconfig falls back to, and orders its runs as the bidirectional
-// algorithm does; each cluster then takes the columns of its characters
-// (platform::ColumnsOf: two for the wide characters of East Asia) at 10
-// an inch, its glyphs in the middle of them, right-to-left runs from the
-// right of the columns they take.  The letters of the scripts that join
-// or stack (Arabic, the Indic scripts) keep their shaped advances within
-// their run's columns, so that they still join.  A cluster wider than its
-// columns pushes the rest of the line on: a line is as wide as its glyphs
-// need.
+// algorithm does, left to right as they are seen: a right-to-left run
+// reads from the right of the stretch it takes, the line starting at its
+// first column.  In a monospace face, and in East Asian text, each cluster
+// takes the columns of its characters (platform::ColumnsOf: two for the
+// wide characters of East Asia) at 10 an inch, its glyphs in the middle of
+// them; the letters of a proportional face, and of the scripts that join
+// or stack (Arabic, the Indic scripts), keep their shaped advances, so
+// that they read as words and still join, and only their wide characters
+// take two columns.  A cluster wider than its columns pushes the rest of
+// the line on: a line is as wide as its glyphs need.
 #pragma once
 
 #include <cairo.h>
