@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -190,6 +191,74 @@ void BM_LargeLabelsToALabelQueue(benchmark::State& state) {
   ReportTime();
 }
 BENCHMARK(BM_LargeLabelsToALabelQueue)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Different labels, each drawn afresh (copies of one reuse its drawing):
+// 2000 large labels as PDF label pages, of the Latin letters the monospace
+// face draws, and the same addresses as a file of six scripts writes them,
+// which are shaped with Pango.
+print::Label DifferentLabel(int n, bool scripts) {
+  // clang-format off
+  static const char* const Names[][3] = {
+      {"\u0418\u0432\u0430\u043d \u041f\u0435\u0442\u0440\u043e\u0432", "\u0443\u043b. \u041b\u0435\u043d\u0438\u043d\u0430 ", "\u041c\u043e\u0441\u043a\u0432\u0430"},
+      {"\u0393\u03b9\u03ce\u03c1\u03b3\u03bf\u03c2 \u03a0\u03b1\u03c0\u03b1\u03b4\u03cc\u03c0\u03bf\u03c5\u03bb\u03bf\u03c2", "\u039f\u03b4\u03cc\u03c2 \u0395\u03c1\u03bc\u03bf\u03cd ", "\u0391\u03b8\u03ae\u03bd\u03b1"},
+      {"\u738b\u5c0f\u660e", "\u671d\u9633\u533a\u5efa\u56fd\u8def", "\u5317\u4eac\u5e02"},
+      {"\uae40\ubbfc\uc900", "\uc138\uc885\ub300\ub85c ", "\uc11c\uc6b8"},
+      {"\u05d3\u05d5\u05d3 \u05db\u05d4\u05df", "\u05e8\u05d7\u05d5\u05d1 \u05d4\u05e8\u05e6\u05dc ", "\u05ea\u05dc \u05d0\u05d1\u05d9\u05d1"},
+      {"\u0645\u062d\u0645\u062f \u0639\u0644\u064a", "\u0634\u0627\u0631\u0639 \u0627\u0644\u0645\u0644\u0643 ", "\u0627\u0644\u0631\u064a\u0627\u0636"}};
+  // clang-format on
+  const std::string k = std::to_string(n);
+  std::vector<std::string> lines(18);
+  lines[3] = "Jurgen Weiss";
+  lines[4] = "Hauptstrasse 5";
+  lines[5] = "50667 Koln";
+  const std::string to(12, ' ');
+  if (scripts) {
+    const auto& a = Names[static_cast<std::size_t>(n) % std::size(Names)];
+    lines[10] = to + a[0] + " " + k;
+    lines[11] = to + a[1] + k;
+    lines[12] = to + a[2];
+  } else {
+    lines[10] = to + "Zoe Muller " + k;
+    lines[11] = to + "Rue de la Paix " + k;
+    lines[12] = to + "75002 Paris";
+  }
+  return {print::LabelStock::Large, lines, {}};
+}
+
+double DifferentLabelsMs[2] = {-1, -1};
+
+void DifferentLabels(benchmark::State& state, bool scripts) {
+  const support::TempDir scratch("wl-render-bench");
+  const std::string out = scratch.Name() + "/out.pdf";
+  std::vector<print::Label> labels;
+  for (int n = 0; n < 2000; ++n) labels.push_back(DifferentLabel(n, scripts));
+  double ms = 1e300;
+  for (auto _ : state) {
+    print::PrintOptions layout;
+    layout.Job = "labels";
+    print::PdfFilePrinter printer(out, layout, print::MakePdfPages);
+    print::InstallPrinter(&printer);
+    auto t0 = std::chrono::steady_clock::now();
+    for (const print::Label& label : labels) print::PrintLabel(label);
+    printer.EndJob();
+    ms = std::min(ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    print::InstallPrinter(nullptr);
+  }
+  state.counters["KiB"] = static_cast<double>(std::filesystem::file_size(out)) / 1024;
+  DifferentLabelsMs[scripts ? 1 : 0] = ms;
+  if (DifferentLabelsMs[0] >= 0)
+    bench::Report({74, "2000 different large labels as label pages, ms", DifferentLabelsMs[0], "", 0,
+                   bench::Target::None(), "%.0f"});
+  if (DifferentLabelsMs[0] >= 0 && DifferentLabelsMs[1] >= 0)
+    bench::Report({74, "the same in six scripts as written, ms", DifferentLabelsMs[1], "Latin letters",
+                   DifferentLabelsMs[0], bench::Target::None(), "%.0f"});
+}
+
+void BM_DifferentLabelsLatin(benchmark::State& state) { DifferentLabels(state, false); }
+BENCHMARK(BM_DifferentLabelsLatin)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_DifferentLabelsInSixScripts(benchmark::State& state) { DifferentLabels(state, true); }
+BENCHMARK(BM_DifferentLabelsInSixScripts)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The size of a sheets PDF of a whole book, 201 different small labels on
 // Avery 5160, as the program writes it (its streams deflated).

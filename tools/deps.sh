@@ -5,7 +5,7 @@ set -e
 PACKAGES="cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
 libvterm-dev libasound2-dev libcups2-dev cups cups-daemon cups-client cups-bsd dialog
 clang libclang-rt-14-dev groff-base man-db
-libcairo2-dev libicu-dev fonts-dejavu-core glabels-data
+libcairo2-dev libpango1.0-dev libicu-dev fonts-dejavu-core fonts-noto-core fonts-noto-cjk glabels-data
 cups-filters cups-ipp-utils printer-driver-dymo ghostscript poppler-utils
 printer-driver-ptouch printer-driver-hpcups printer-driver-gutenprint qpdf
 python3 python3-vobject

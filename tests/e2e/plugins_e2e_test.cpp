@@ -71,7 +71,7 @@ class Plugins : public ::testing::Test {
   std::unique_ptr<e2e::Session> s;
 };
 
-TEST_F(Plugins, TheProgramStartsWithoutCupsAlsaCurlOrXml) {
+TEST_F(Plugins, TheProgramStartsWithoutCupsCairoPangoAlsaCurlOrXml) {
   // The dynamic loader lists what it would map at start, and stops there.
   const std::string command = std::string("LD_TRACE_LOADED_OBJECTS=1 '") + WRENLET_BINARY + "'";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
@@ -80,7 +80,8 @@ TEST_F(Plugins, TheProgramStartsWithoutCupsAlsaCurlOrXml) {
   char buf[4096];
   while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe.get())) listed.append(buf, n);
   ASSERT_NE(listed.find("libncursesw"), std::string::npos) << listed;
-  for (const char* lib : {"libcups", "libSDL2", "libasound", "libpulse", "libgnutls", "libcurl", "libxml2", "libicu"})
+  for (const char* lib : {"libcups", "libcairo", "libpango", "libharfbuzz", "libSDL2", "libasound", "libpulse",
+                          "libgnutls", "libcurl", "libxml2", "libicu"})
     EXPECT_EQ(listed.find(lib), std::string::npos) << lib << " in\n" << listed;
 }
 
@@ -98,8 +99,8 @@ std::string LoadedBy(const fs::path& dir, const std::string& arguments, support:
   return loaded;
 }
 
-// A PDF file is made by the PDF plugin alone: the run maps cairo, never
-// libcups.
+// A PDF file is made by the PDF plugin alone: the run maps cairo and
+// Pango, never libcups.
 TEST_F(Plugins, APdfFileIsWrittenWithoutCups) {
   TempDir dir{"wrenlet-plugins"};
   support::Ran ran;
@@ -108,6 +109,7 @@ TEST_F(Plugins, APdfFileIsWrittenWithoutCups) {
   EXPECT_EQ(ReadFile(dir.Path() / "labels.pdf").substr(0, 5), "%PDF-");
   EXPECT_NE(loaded.find("libwrenlet-pdf.so"), std::string::npos) << loaded;
   EXPECT_NE(loaded.find("libcairo"), std::string::npos);
+  EXPECT_NE(loaded.find("libpangocairo"), std::string::npos);
   EXPECT_EQ(loaded.find("libcups"), std::string::npos);
   EXPECT_EQ(loaded.find("libwrenlet-cups.so"), std::string::npos);
 }
@@ -185,8 +187,8 @@ TEST_F(Plugins, TheFirstLinePrintedLoadsCups) {
   ::unsetenv("CUPS_SERVER");
   ASSERT_TRUE(s->WaitForText(Menu)) << s->Screen();
   const fs::path cwd = WorkingDir(s->Pid());
-  EXPECT_EQ(Mapped(s->Pid()).find("libcups"), std::string::npos);
-  EXPECT_EQ(Mapped(s->Pid()).find("libicu"), std::string::npos);
+  for (const char* lib : {"libcups", "libicu", "libcairo", "libpango", "libharfbuzz"})
+    EXPECT_EQ(Mapped(s->Pid()).find(lib), std::string::npos) << lib;
 
   PrintSmallLabel();
   ASSERT_EQ(s->WaitExit(10000), 160) << s->Screen();

@@ -1,5 +1,6 @@
 // The renderer's PDF read back with poppler's pdftotext -bbox: page sizes,
-// where each word sits, and its text as Unicode.
+// where each word sits, and its text as Unicode; text of other scripts
+// with the fonts that draw it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8.h"
 #include "print/print_fixture.h"
 #include "print/render/label_renderer.h"
 #include "printlab/device_decoders.h"
@@ -263,6 +265,183 @@ TEST(LabelPages, DocumentsOfAtMostTheBoundHoldEveryLabelInOrder) {
       }
     }
   }
+}
+
+// ------------------------------------------------------------ other scripts
+
+const print::LabelPageLayout Turned{{252, 78.97}, {16.56, 4.31, 2.89, 4.31}};  // a LabelWriter's 30252
+
+// A small label of UTF-8 lines as a file writes them, from its second
+// line, rendered as a label page.
+struct Written {
+  std::string Data;
+  printlab::PdfReport Pdf;
+  double Size = 0;
+  int Missing = 0;
+};
+Written RenderWritten(const std::vector<std::string>& text, print::LabelPageLayout page = {}, int copies = 1) {
+  std::vector<std::string> lines(6);
+  std::copy(text.begin(), text.end(), lines.begin() + 1);
+  MemoryOut out;
+  LabelRenderer r(out, page);
+  for (int k = 0; k < copies; ++k) r.AddLabel({LabelStock::Small, lines, {}});
+  r.Finish();
+  return {out.data, printlab::ReadPdf(out.data), r.LastFontSize(), r.LabelsMissingGlyphs()};
+}
+
+// An address in each script as a file writes it: the PDF reads as written,
+// right to left as it is read, every character drawn with its own glyph
+// from an embedded font that has it, the forms of Han characters of the
+// language beside them.
+TEST(LabelsAsWritten, EachScriptReadsAsWrittenInAFontThatHasIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    const char* font;  // part of the name of a font that draws it
+  } cases[] = {
+      {"Cyrillic", {"Иван Петров", "ул. Ленина 5", "Москва"}, "DejaVuSansMono"},
+      {"Greek", {"Γιώργος Παπαδόπουλος", "Οδός Ερμού 10", "Αθήνα"}, "DejaVuSansMono"},
+      {"Chinese", {"王小明", "建国路88号", "朝阳区  北京市"}, "CJKsc"},
+      {"Japanese", {"山田太郎", "千代田区丸の内1-1", "東京都"}, "CJKjp"},
+      {"Korean", {"김민준", "테헤란로 152", "강남구  서울특별시"}, "CJKkr"},
+      {"Hebrew", {"דוד כהן", "רחוב הרצל 10", "תל אביב"}, "Hebrew"},
+      {"Arabic", {"محمد علي", "شارع التحرير 5", "القاهرة"}, "DejaVuSansMono"},
+  };
+  support::ForEachCase(cases, [](const Case& c) {
+    std::vector<std::string> indented;
+    for (const std::string& l : c.lines) indented.push_back(std::string(12, ' ') + l);
+    const Written w = RenderWritten(indented);
+    ASSERT_EQ(w.Pdf.Error, "");
+    std::vector<std::string> expected;
+    for (const std::string& l : c.lines) expected.push_back(Squeezed(l));
+    EXPECT_EQ(TextLines(w.Data), expected);
+    EXPECT_EQ(printlab::CharactersWithoutGlyphs(w.Data), std::vector<std::string>{});
+    EXPECT_TRUE(HasFont(w.Data, c.font)) << c.font;
+    EXPECT_EQ(w.Missing, 0);
+    EXPECT_NEAR(w.Size, 11.96, 0.01);
+  });
+}
+
+// What follows text of any script starts at the column its characters
+// take: two for each wide one (Han, Kana, Hangul), one for the others.
+TEST(LabelsAsWritten, AWideCharacterTakesTwoColumnsAndOthersOne) {
+  struct Case {
+    const char* what;
+    std::string line;
+    const char* first;  // the line's first character
+    const char* after;  // the word after it
+    int column;         // where that word starts
+  } cases[] = {
+      {"Han", "            北京市 Beijing", "北", "Beijing", 12 + 6 + 1},
+      {"Han and digits", "            建国路88号", "建", "88", 12 + 6},
+      {"Hangul", "            서울 Seoul", "서", "Seoul", 12 + 4 + 1},
+      {"Kana", "            とうきょう Tokyo", "と", "Tokyo", 12 + 10 + 1},
+      {"Cyrillic", "            Москва 101000", "Москва", "101000", 12 + 7},
+  };
+  support::ForEachCase(cases, [](const Case& c) {
+    const Written w = RenderWritten({c.line});
+    ASSERT_EQ(w.Pdf.Pages.size(), 1u);
+    const PdfWord* first = nullptr;
+    for (const PdfWord& word : w.Pdf.Pages[0].Words)
+      if (word.Text.starts_with(c.first)) first = &word;
+    ASSERT_NE(first, nullptr);
+    // In the first of its columns (a wide one in the middle of its two).
+    EXPECT_GE(first->XMin, 12 * 7.2 - 0.05);
+    EXPECT_LT(first->XMin, 13 * 7.2);
+    const PdfWord* after = FindIn(w.Pdf.Pages[0], c.after);
+    ASSERT_NE(after, nullptr);
+    // A narrow glyph of a face of East Asia is in the middle of its column.
+    EXPECT_GE(after->XMin, c.column * 7.2 - 0.05);
+    EXPECT_LE(after->XMin, c.column * 7.2 + 0.7);
+  });
+  // Each wide character in the middle of its own two columns.
+  const Written w = RenderWritten({"            建国路88号"});
+  const PdfWord* hao = FindIn(w.Pdf.Pages[0], "号");
+  ASSERT_NE(hao, nullptr);
+  EXPECT_NEAR((hao->XMin + hao->XMax) / 2, (12 + 9) * 7.2, 0.3);
+}
+
+// Right-to-left text reads from the right of the stretch it takes, and
+// the line still starts at the column the layout gave it.
+TEST(LabelsAsWritten, RightToLeftTextReadsFromTheRightWithinItsLine) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* left;   // the word at the line's start
+    const char* right;  // the character at the right of the right-to-left text: its first
+    const char* last;   // the leftmost character of that text: its last
+  } cases[] = {
+      {"Hebrew", "רחוב הרצל 10", "10", "ר", "ל"},
+      {"Arabic", "شارع التحرير 5", "5", "ش", "ر"},
+      {"Hebrew in a Latin line", "Tel Aviv תל אביב", "Tel", "ת", "ב"},
+  };
+  support::ForEachCase(cases, [](const Case& c) {
+    const Written w = RenderWritten({std::string(12, ' ') + c.text});
+    ASSERT_EQ(w.Pdf.Pages.size(), 1u);
+    const std::vector<PdfWord>& words = w.Pdf.Pages[0].Words;
+    const PdfWord* left = FindIn(w.Pdf.Pages[0], c.left);
+    ASSERT_NE(left, nullptr);
+    EXPECT_NEAR(left->XMin, 12 * 7.2, 0.05);
+    // The right-to-left text's first character at its right end, its last
+    // at its left, all of it right of the line's start.
+    double rightmost = 0, leftmost = 1e9;
+    std::string atRight, atLeft;
+    for (const PdfWord& word : words) {
+      if (platform::DecodeUtf8(word.Text)[0] < 0x590) continue;
+      EXPECT_GT(word.XMin, left->XMax - 0.05) << word.Text;
+      if (word.XMax > rightmost) rightmost = word.XMax, atRight = word.Text;
+      if (word.XMin < leftmost) leftmost = word.XMin, atLeft = word.Text;
+    }
+    EXPECT_TRUE(atRight.ends_with(c.right)) << atRight;
+    EXPECT_TRUE(atLeft.starts_with(c.last)) << atLeft;
+    // Within the columns of the line.
+    EXPECT_LE(rightmost, (12 + platform::DecodeUtf8(c.text).size()) * 7.2 + 0.05);
+  });
+}
+
+std::string Repeated(const std::string& s, int times) {
+  std::string out;
+  for (int k = 0; k < times; ++k) out += s;
+  return out;
+}
+
+// A line is shrunk by what its glyphs take, not by its columns: a script
+// whose letters are wider than a column shrinks a line that would fit by
+// its columns, one whose letters are narrower lets a longer line be.
+TEST(LabelsAsWritten, TextShrinksToTheWidthItsGlyphsTake) {
+  const double printable = 252 - 16.56 - 4.31;  // 32 columns
+  struct Case {
+    const char* what;
+    std::string line;
+    bool shrunk;
+  } cases[] = {
+      {"25 columns of wide Tamil letters", Repeated("ஞ", 25), true},
+      {"39 columns of narrow Hebrew letters", "שלום עולם שלום עולם שלום עולם שלום עולם", false},
+  };
+  support::ForEachCase(cases, [&](const Case& c) {
+    const Written w = RenderWritten({c.line}, Turned);
+    if (c.shrunk) {
+      EXPECT_LT(w.Size, 11.9);
+      EXPECT_GT(w.Size, 6);
+    } else {
+      EXPECT_NEAR(w.Size, 11.96, 0.01);
+    }
+    const auto pic = printlab::DrawPdfPage(w.Data, 1, 144);
+    ASSERT_EQ(pic.Error, "");
+    EXPECT_GE(pic.Ink.Left(), static_cast<int>(16.56 * 2) - 1);
+    EXPECT_LE(pic.Ink.Right(), static_cast<int>((16.56 + printable) * 2) + 1);
+    EXPECT_EQ(printlab::CharactersWithoutGlyphs(w.Data), std::vector<std::string>{});
+  });
+}
+
+// A character no installed font has is the face's box: counted for every
+// copy, and found by the reading of the PDF that the scripts' tests rely on.
+TEST(LabelsAsWritten, ACharacterNoFontHasIsCountedAndSeen) {
+  const Written w = RenderWritten({"A\uE000B"}, {}, 2);
+  EXPECT_EQ(w.Missing, 2);
+  const std::vector<std::string> missing = printlab::CharactersWithoutGlyphs(w.Data);
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_TRUE(missing[0].starts_with("U+E000 in ")) << missing[0];
 }
 
 }  // namespace

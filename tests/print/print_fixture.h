@@ -1,6 +1,6 @@
 // Shared pieces of the renderer's tests: label lines typed as UTF-8 and
-// turned into the code page 437 bytes the program prints, and a PDF kept in
-// memory.
+// turned into the code page 437 bytes the program prints, the text of a PDF
+// as its lines read, and a PDF kept in memory.
 #pragma once
 
 #include <stdexcept>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 #include "print/render/label_renderer.h"
 #include "printlab/device_decoders.h"
 
@@ -45,6 +46,42 @@ inline PdfWordRef FindIn(const printlab::PdfPage& page, const std::string& text)
   for (const printlab::PdfWord& w : page.Words)
     if (w.Text == text) return &w;
   return nullptr;
+}
+
+// The text without the blanks pdftotext puts between wide characters,
+// which stand apart in their two columns.
+inline std::string Squeezed(const std::string& text) {
+  const std::u32string t = platform::DecodeUtf8(text);
+  std::u32string out;
+  for (std::size_t k = 0; k < t.size(); ++k) {
+    const bool wideBeside =
+        (k > 0 && platform::ColumnsOf(t[k - 1]) == 2) || (k + 1 < t.size() && platform::ColumnsOf(t[k + 1]) == 2);
+    if (t[k] == ' ' && wideBeside) continue;
+    out.push_back(t[k]);
+  }
+  return platform::EncodeUtf8(out);
+}
+
+// The lines of text pdftotext reads, as they are read, each Squeezed.
+inline std::vector<std::string> TextLines(const std::string& pdf) {
+  std::vector<std::string> lines;
+  std::string text = printlab::PdfText(pdf), line;
+  for (std::size_t at = 0; at <= text.size(); ++at) {
+    if (at < text.size() && text[at] != '\n' && text[at] != '\f') {
+      line += text[at];
+    } else if (!line.empty()) {
+      lines.push_back(Squeezed(line));
+      line.clear();
+    }
+  }
+  return lines;
+}
+
+// Whether an embedded font of the PDF has `part` in its name.
+inline bool HasFont(const std::string& pdf, const std::string& part) {
+  for (const printlab::PdfFont& f : printlab::PdfFonts(pdf))
+    if (f.Embedded && f.Name.find(part) != std::string::npos) return true;
+  return false;
 }
 
 // The PDF as it arrives, and how it arrived.

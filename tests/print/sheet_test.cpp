@@ -3,6 +3,7 @@
 // below the smallest size, cell outlines for a test print.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -377,6 +378,46 @@ TEST(Sheets, EveryLabelOfARunIsDrawnAtOneSize) {
   EXPECT_NEAR(width, 3 * 7.2 * 25 / 40, 0.3) << "shrunk to fit the wide line";
   for (const auto* z : zoes) EXPECT_NEAR(z->XMax - z->XMin, width, 0.05);
   EXPECT_EQ(run.cut, 0);
+}
+
+// Labels of other scripts on a sheet as a file writes them, copies too,
+// each character in a font that has it; a line whose glyphs are wider than
+// its columns (Tamil) sets the run's one size as a long line does.
+TEST(Sheets, OtherScriptsAreDrawnAsWrittenAtTheRunsOneSize) {
+  std::string tamil;
+  for (int k = 0; k < 15; ++k) tamil += "ஞ";  // 15 of the cell's 25 columns, were they one each
+  const std::vector<std::vector<std::string>> labels = {{"", "Иван Петров", "Москва", "", "", ""},
+                                                        {"", "王小明", "北京市", "", "", ""},
+                                                        {"", "דוד כהן", "תל אביב", "", "", ""},
+                                                        {"", "Zoë", tamil, "", "", ""}};
+  MemoryOut out;
+  LabelRenderer r(out, {TestSheet(), 1, false, {}});
+  for (const auto& l : labels) r.AddLabel({LabelStock::Small, l, {}});
+  r.AddLabel({LabelStock::Small, labels[1], {}});
+  r.Finish();
+  const auto pdf = printlab::ReadPdf(out.data);
+  ASSERT_EQ(pdf.Pages.size(), 1u);
+  const std::vector<std::string> read = TextLines(out.data);
+  const struct {
+    const char* line;
+    long cells;
+  } shown[] = {{"Иван Петров", 1}, {"Москва", 1}, {"王小明", 2}, {"北京市", 2}, {"דוד כהן", 1}, {"תל אביב", 1}};
+  for (const auto& [line, cells] : shown)
+    EXPECT_EQ(std::count(read.begin(), read.end(), Squeezed(line)), cells) << line;
+  EXPECT_EQ(printlab::CharactersWithoutGlyphs(out.data), std::vector<std::string>{});
+  EXPECT_LT(r.LastFontSize(), 11.9);
+  EXPECT_EQ(r.CutLabels(), 0);
+  const PdfWordRef z = FindIn(pdf.Pages[0], "Zoë");
+  ASSERT_TRUE(z);
+  EXPECT_NEAR(z->XMax - z->XMin, 3 * 7.2 * r.LastFontSize() / 11.959, 0.05);
+  // The Tamil line ends inside its cell.
+  const SheetTemplate s = TestSheet();
+  auto pic = printlab::DrawPdfPage(out.data, 1, 72);
+  ASSERT_EQ(pic.Error, "");
+  const print::SheetCell& cell = s.Cells[3];
+  for (int y = static_cast<int>(cell.Y); y < static_cast<int>(cell.Y + s.CellHeight); ++y)
+    for (int x = static_cast<int>(cell.X + s.CellWidth - s.MarkupMargin) + 1; x < static_cast<int>(s.Cells[4].X); ++x)
+      ASSERT_FALSE(pic.Ink.At(x, y)) << x << "," << y;
 }
 
 // A paper whose edges the printer cannot print (an hpcups LaserJet: 1/4 in

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 
+#include "platform/utf8.h"
 #include "printlab/run_tool.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
@@ -175,6 +178,116 @@ PdfReport ReadPdf(const std::string& bytes) {
     r.Pages.push_back(std::move(page));
   }
   return r;
+}
+
+namespace {
+
+// The PDF, without what a job puts before it, in a file while f runs.
+template <typename F>
+auto WithPdfFile(const std::string& bytes, F f) {
+  const support::TempDir dir("wl-pdf");
+  const std::string name = dir.Name() + "/in.pdf";
+  support::WriteFile(name, bytes.substr(std::min(bytes.size(), bytes.find("%PDF-"))));
+  return f(name);
+}
+
+// pdffonts' lines: the tagged name first, then the type (which may have
+// blanks), the encoding and emb, sub, uni, the object's number and
+// generation.
+std::vector<std::pair<std::string, PdfFont>> TaggedFonts(const std::string& name) {
+  std::vector<std::pair<std::string, PdfFont>> fonts;
+  std::istringstream lines(RunTool({"pdffonts", name}).Output);
+  std::string line;
+  for (int skip = 0; skip < 2 && std::getline(lines, line); ++skip) {}
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.size() < 7) continue;
+    const std::size_t plus = w[0].find('+');
+    fonts.push_back({w[0], {plus == std::string::npos ? w[0] : w[0].substr(plus + 1), w[w.size() - 5] == "yes"}});
+  }
+  return fonts;
+}
+
+}  // namespace
+
+std::string PdfText(const std::string& bytes) {
+  std::string text = WithPdfFile(bytes, [](const std::string& name) {
+    return RunTool({"pdftotext", "-q", name, "-"}).Output;
+  });
+  // U+202A to U+202E, the embeddings and overrides and their end.
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text.compare(at, 2, "\xE2\x80") == 0 && at + 2 < text.size() &&
+        static_cast<unsigned char>(text[at + 2]) >= 0xAA && static_cast<unsigned char>(text[at + 2]) <= 0xAE) {
+      at += 2;
+      continue;
+    }
+    out.push_back(text[at]);
+  }
+  return out;
+}
+
+std::vector<PdfFont> PdfFonts(const std::string& bytes) {
+  std::vector<PdfFont> out;
+  for (auto& [tagged, font] : WithPdfFile(bytes, TaggedFonts)) out.push_back(font);
+  return out;
+}
+
+std::vector<std::string> CharactersWithoutGlyphs(const std::string& bytes) {
+  return WithPdfFile(bytes, [](const std::string& name) {
+    std::vector<std::string> out;
+    const std::vector<std::pair<std::string, PdfFont>> fonts = TaggedFonts(name);
+    const std::string x = RunTool({"pdftohtml", "-xml", "-i", "-q", "-stdout", name}).Output;
+    // The characters each font of pdftohtml's (by its number) draws.
+    std::map<std::string, std::string> family;
+    std::map<std::string, std::u32string> drawn;
+    for (std::size_t at = x.find("<fontspec "); at != std::string::npos; at = x.find("<fontspec ", at + 1)) {
+      const std::string_view tag = std::string_view(x).substr(at, x.find('>', at) - at);
+      const auto value = [&](std::string_view key) {
+        const std::size_t v = tag.find(std::string(" ").append(key).append("=\"")) + key.size() + 3;
+        return std::string(tag.substr(v, tag.find('"', v) - v));
+      };
+      family[value("id")] = value("family");
+    }
+    for (std::size_t at = x.find("<text "); at != std::string::npos; at = x.find("<text ", at + 1)) {
+      const std::size_t tagEnd = x.find('>', at), end = x.find("</text>", tagEnd);
+      const std::string_view tag = std::string_view(x).substr(at, tagEnd - at);
+      const std::size_t f = tag.find(" font=\"") + 7;
+      std::string text = Unescape(std::string_view(x).substr(tagEnd + 1, end - tagEnd - 1));
+      // Bold and italic pieces come inside their own tags.
+      for (std::size_t lt; (lt = text.find('<')) != std::string::npos;) text.erase(lt, text.find('>', lt) + 1 - lt);
+      for (const char32_t c : platform::DecodeUtf8(text))
+        if (c != ' ') drawn[std::string(tag.substr(f, tag.find('"', f) - f))].push_back(c);
+    }
+    // Whether the installed font of that PostScript name has all of them.
+    const auto has = [](const std::string& font, const std::vector<std::string>& hex) {
+      std::string set;
+      for (const std::string& h : hex) set += (set.empty() ? "" : " ") + h;
+      const std::string listed = RunTool({"fc-list", ":postscriptname=" + font + ":charset=" + set, "family"}).Output;
+      return listed.find_first_not_of(" \n") != std::string::npos;
+    };
+    for (auto& [id, chars] : drawn) {
+      std::sort(chars.begin(), chars.end());
+      chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
+      std::vector<std::string> hex;
+      for (const char32_t c : chars) {
+        char h[16];
+        std::snprintf(h, sizeof h, "%X", static_cast<unsigned>(c));
+        hex.emplace_back(h);
+      }
+      // pdftohtml names a font by its tag and family, pdffonts by its tag
+      // and whole name, as fontconfig knows it.
+      std::string font;
+      for (const auto& [tagged, f] : fonts)
+        if (tagged.starts_with(family[id])) font = f.Name;
+      if (!font.empty() && has(font, hex)) continue;
+      for (const std::string& h : hex)
+        if (font.empty() || !has(font, {h})) out.push_back("U+" + h + " in " + (font.empty() ? family[id] : font));
+    }
+    return out;
+  });
 }
 
 PdfPicture DrawPdfPage(const std::string& bytes, int page, int dpi) {

@@ -35,6 +35,25 @@ struct PdfReport {
 
 PdfReport ReadPdf(const std::string& bytes);
 
+// The PDF's text as pdftotext writes it without -bbox, as it is read:
+// right-to-left text in the order it is written, without the marks of
+// direction pdftotext puts around it.  Pages end in a form feed.
+std::string PdfText(const std::string& bytes);
+
+// The fonts pdffonts lists: their PostScript names without the subset tag.
+struct PdfFont {
+  std::string Name;
+  bool Embedded = false;
+};
+std::vector<PdfFont> PdfFonts(const std::string& bytes);
+
+// The characters of the PDF's text that are drawn in a font without a
+// glyph for them (its box), each as "U+E000 in DejaVuSansMono": the text
+// and the font of each piece as pdftohtml -xml reads them, and what the
+// installed font of that name has as fontconfig says.  Empty when every
+// character is drawn with its own glyph.
+std::vector<std::string> CharactersWithoutGlyphs(const std::string& bytes);
+
 // A page of ink: one byte a dot, 1 where the device prints.
 struct InkMap {
   int Width = 0, Height = 0;

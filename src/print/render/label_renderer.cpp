@@ -12,7 +12,9 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 #include "print/print_options.h"
+#include "print/render/line_shaper.h"
 
 namespace print {
 namespace {
@@ -28,6 +30,11 @@ constexpr double SmallestFontSize = 6;
 constexpr std::size_t HeldLabels = 4096;
 
 bool Blank(unsigned char code) { return code == 0 || code == ' ' || code == 0xFF; }
+bool Blank(char32_t c) { return c == 0 || c == ' ' || c == 0xA0; }
+
+bool Ascii(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 // Columns up to the last one that shows ink.
 std::size_t VisibleLength(const std::string& line) {
@@ -63,28 +70,39 @@ Box Printable(double width, double height, const MediaMargins& m) {
   return {m.Left, m.Top, width - m.Right, height - m.Bottom};
 }
 
-// The lines of a label that carry ink, the columns their text takes (from
+// A line of a label ready to draw: the blank columns before its text, and
+// the text either as the code page bytes the monospace face's own table
+// draws, or shaped (other scripts, and what the face lacks).
+struct TextLine {
+  std::size_t Indent = 0;
+  double Width = 0;  // points from the indent to the end of the ink, at full size; 0: no ink
+  std::string CodePage;
+  std::shared_ptr<const ShapedLine> Shaped;
+};
+
+// The lines of a label that carry ink, what their text takes across (from
 // the least indent to the longest line's end) and how many lines that is.
 struct TextBlock {
   std::size_t First = 0, Last = 0;  // [First, Last)
-  std::size_t Indent = 0, End = 0;  // columns
+  std::size_t Indent = 0;           // columns
+  double Across = 0;                // points from the indent
   bool Empty() const { return First == Last; }
-  double Width() const { return static_cast<double>(End - Indent) * CharPitch; }
+  double Width() const { return Across; }
   double Height() const { return static_cast<double>(Last - First) * LinePitch; }
 };
 
-TextBlock BlockOf(const std::vector<std::string>& lines) {
+TextBlock BlockOf(const std::vector<TextLine>& lines) {
   TextBlock b;
   b.Last = lines.size();
-  while (b.First < b.Last && VisibleLength(lines[b.First]) == 0) ++b.First;
-  while (b.Last > b.First && VisibleLength(lines[b.Last - 1]) == 0) --b.Last;
+  while (b.First < b.Last && lines[b.First].Width == 0) ++b.First;
+  while (b.Last > b.First && lines[b.Last - 1].Width == 0) --b.Last;
   b.Indent = SIZE_MAX;
-  for (std::size_t k = b.First; k < b.Last; ++k) {
-    if (VisibleLength(lines[k]) == 0) continue;
-    b.Indent = std::min(b.Indent, Indent(lines[k]));
-    b.End = std::max(b.End, VisibleLength(lines[k]));
-  }
+  for (std::size_t k = b.First; k < b.Last; ++k)
+    if (lines[k].Width > 0) b.Indent = std::min(b.Indent, lines[k].Indent);
   if (b.Empty()) b.Indent = 0;
+  for (std::size_t k = b.First; k < b.Last; ++k)
+    if (lines[k].Width > 0)
+      b.Across = std::max(b.Across, static_cast<double>(lines[k].Indent - b.Indent) * CharPitch + lines[k].Width);
   return b;
 }
 
@@ -146,10 +164,11 @@ struct LabelRenderer::State {
   double moveAcross = 0, moveDown = 0;  // the user's nudge of every page
   int lastCell = 0;                     // sheets: the cell of the label last added, from 1
   int cut = 0;
+  int missing = 0;      // labels with characters no font has
   std::set<int> moved;  // cells, from 1
   double lastFontSize = 0;
   std::vector<cairo_glyph_t> run;
-  std::vector<std::string> codePageLines;  // the label being added
+  std::unique_ptr<LineShaper> shaper;  // from the first line the table cannot draw
 
   static cairo_status_t WriteOut(void* self, const unsigned char* data, unsigned int length) {
     auto* s = static_cast<State*>(self);
@@ -244,7 +263,7 @@ struct LabelRenderer::State {
       int n = 0;
       if (cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8, len, &glyphs, &n, nullptr, nullptr, nullptr) ==
               CAIRO_STATUS_SUCCESS &&
-          n >= 1) {
+          n >= 1 && glyphs[0].index != 0) {
         glyph[code] = glyphs[0].index;
         inked[code] = true;
       }
@@ -255,27 +274,89 @@ struct LabelRenderer::State {
   // The scale below which text is cut rather than shrunk further.
   double SmallestScale() const { return SmallestFontSize / fontSize; }
 
+  // The label's UTF-8 lines ready to draw.  A line of characters the face
+  // has in its table is drawn from it, as the code page's glyphs always
+  // were; any other is shaped.
+  std::vector<TextLine> Prepare(const std::vector<std::string>& utf8) {
+    if (!font) OpenFont();
+    std::vector<TextLine> lines(utf8.size());
+    std::vector<std::u32string> text(utf8.size());
+    std::vector<std::size_t> toShape;
+    for (std::size_t k = 0; k < utf8.size(); ++k) {
+      TextLine& line = lines[k];
+      if (Ascii(utf8[k])) {
+        line.CodePage = utf8[k];
+      } else {
+        text[k] = platform::DecodeUtf8(utf8[k]);
+        for (const char32_t c : text[k]) {
+          const int code = cp437::FromUnicode(c);
+          if (code < 0 || !(Blank(static_cast<unsigned char>(code)) || inked[code])) {
+            toShape.push_back(k);
+            break;
+          }
+          line.CodePage.push_back(static_cast<char>(code));
+        }
+      }
+      line.Indent = Indent(line.CodePage);
+      const std::size_t end = VisibleLength(line.CodePage);
+      line.Width = end > line.Indent ? static_cast<double>(end - line.Indent) * CharPitch : 0;
+    }
+    if (toShape.empty()) return lines;
+    if (!shaper) shaper = std::make_unique<LineShaper>(fontSize, CharPitch);
+    const std::string_view language = shaper->LanguageOf(text);
+    for (const std::size_t k : toShape) {
+      TextLine& line = lines[k];
+      line.CodePage.clear();
+      std::u32string_view t = text[k];
+      line.Indent = 0;
+      while (!t.empty() && Blank(t.front())) {
+        t.remove_prefix(1);
+        ++line.Indent;
+      }
+      while (!t.empty() && Blank(t.back())) t.remove_suffix(1);
+      std::u32string clean(t);
+      // Control codes (a tab, a NUL) take a column as a blank does.
+      for (char32_t& c : clean)
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) c = ' ';
+      line.Shaped = shaper->Shape(platform::EncodeUtf8(clean), language);
+      line.Width = line.Shaped->Width();
+    }
+    return lines;
+  }
+
+  static bool Missing(const std::vector<TextLine>& lines) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const TextLine& l) { return l.Shaped && l.Shaped->Missing() > 0; });
+  }
+
   // The block's lines from its indent on, its top left corner at x, y, the
   // text scaled, clipped to the box: the one place glyphs are drawn.
-  void DrawLines(cairo_t* c, const std::vector<std::string>& lines, const TextBlock& b, double x, double y,
-                 double scale, const Box& clip) {
+  void DrawLines(cairo_t* c, const std::vector<TextLine>& lines, const TextBlock& b, double x, double y, double scale,
+                 const Box& clip) {
     const double pitch = CharPitch * scale, lead = LinePitch * scale;
+    const auto baseline = [&](std::size_t k) { return y + (static_cast<double>(k - b.First) + BaselineAt) * lead; };
     run.clear();
+    bool shaped = false;
     for (std::size_t k = b.First; k < b.Last; ++k) {
-      const std::string& line = lines[k];
-      const double baseline = y + (static_cast<double>(k - b.First) + BaselineAt) * lead;
-      for (std::size_t col = b.Indent; col < line.size(); ++col) {
-        auto code = static_cast<unsigned char>(line[col]);
+      const TextLine& line = lines[k];
+      shaped = shaped || line.Shaped;
+      for (std::size_t col = b.Indent; col < line.CodePage.size(); ++col) {
+        auto code = static_cast<unsigned char>(line.CodePage[col]);
         if (!inked[code]) continue;
-        run.push_back({glyph[code], x + static_cast<double>(col - b.Indent) * pitch, baseline});
+        run.push_back({glyph[code], x + static_cast<double>(col - b.Indent) * pitch, baseline(k)});
       }
     }
-    if (run.empty()) return;
+    if (run.empty() && !shaped) return;
     cairo_save(c);
     cairo_rectangle(c, clip.Left, clip.Top, clip.Width(), clip.Height());
     cairo_clip(c);
-    if (scale != 1) cairo_set_font_size(c, fontSize * scale);
-    cairo_show_glyphs(c, run.data(), static_cast<int>(run.size()));
+    if (!run.empty()) {
+      if (scale != 1) cairo_set_font_size(c, fontSize * scale);
+      cairo_show_glyphs(c, run.data(), static_cast<int>(run.size()));
+    }
+    for (std::size_t k = b.First; k < b.Last; ++k)
+      if (lines[k].Shaped)
+        lines[k].Shaped->Draw(c, x + static_cast<double>(lines[k].Indent - b.Indent) * pitch, baseline(k), scale);
     cairo_restore(c);
   }
 
@@ -311,11 +392,13 @@ struct LabelRenderer::State {
   // The text where the layout puts it on the stock, the stock at the page's
   // top left corner; moved in from an edge the printer cannot print, and
   // shrunk to what it prints of the label.
-  void DrawLabel(cairo_t* c, LabelStock stock, const std::vector<std::string>& lines, const MediaSize& size,
+  void DrawLabel(cairo_t* c, LabelStock stock, const std::vector<std::string>& utf8, const MediaSize& size,
                  bool ownSize) {
     const StockSize& s = SizeOf(stock);
     const Box room = Inside({0, 0, s.Width, s.Height}, ownSize ? Box{0, 0, size.Width, size.Height}
                                                                : Printable(size.Width, size.Height, page.Unprintable));
+    const std::vector<TextLine> lines = Prepare(utf8);
+    if (Missing(lines)) ++missing;
     const TextBlock b = BlockOf(lines);
     lastFontSize = fontSize;
     if (b.Empty()) return;
@@ -345,14 +428,16 @@ struct LabelRenderer::State {
       cairo_t* rc = cairo_create(stamp);
       cairo_set_scaled_font(rc, font);
       cairo_set_source_rgb(rc, 0, 0, 0);
-      const int cutBefore = cut;
+      const int cutBefore = cut, missingBefore = missing;
       DrawLabel(rc, stock, lines, size, ownSize);
       stampCut = cut > cutBefore;
+      stampMissing = missing > missingBefore;
       stampSize = lastFontSize;
       cairo_destroy(rc);
       stampKey = key;
     } else {
       if (stampCut) ++cut;
+      if (stampMissing) ++missing;
       lastFontSize = stampSize;
     }
     cairo_set_source_surface(cr, stamp, 0, 0);
@@ -363,6 +448,7 @@ struct LabelRenderer::State {
 
   LabelStock pageStock = LabelStock::Small;  // the stock page.Page is for
   bool stampCut = false;                     // the stamp's text was cut
+  bool stampMissing = false;                 // it has characters no font has
   double stampSize = 0;                      // and drawn at this size
 
   // ----------------------------------------------------------------- sheets
@@ -370,14 +456,17 @@ struct LabelRenderer::State {
   // Labels wait here until the end of the run, copies of one label as one
   // entry, and are then drawn at the smallest size any of them needs.
   struct Held {
-    std::vector<std::string> Lines;
+    std::vector<std::string> Utf8;
+    std::vector<TextLine> Lines;
     TextBlock Block;
     int Copies = 0;
+    bool Missing = false;
   };
   std::vector<Held> held;
   std::size_t heldCell = 0;  // the cell the next label added will take
   double runScale = 1;       // the size of the run's text so far, as a scale
   int heldCut = 0;           // copies held that do not fit even at the smallest size
+  int heldMissing = 0;       // copies held with characters no font has
 
   // What the text of a cell may take: the cell inside its margin, and
   // inside what the printer prints of the paper.
@@ -392,15 +481,17 @@ struct LabelRenderer::State {
     return Inside(CellBox(index), Printable(t.PaperWidth, t.PaperHeight, layout.Unprintable));
   }
 
-  void HoldForSheet(const std::vector<std::string>& lines) {
-    // The smallest size is the font's.
-    if (!font) OpenFont();
-    if (held.empty() || held.back().Lines != lines) {
+  void HoldForSheet(const std::vector<std::string>& utf8) {
+    if (held.empty() || held.back().Utf8 != utf8) {
       if (held.size() >= HeldLabels) DrawHeld();
-      held.push_back({lines, BlockOf(lines), 0});
+      std::vector<TextLine> lines = Prepare(utf8);
+      const TextBlock block = BlockOf(lines);
+      const bool noFont = Missing(lines);
+      held.push_back({utf8, std::move(lines), block, 0, noFont});
     }
     Held& h = held.back();
     ++h.Copies;
+    if (h.Missing) ++heldMissing;
     if (!h.Block.Empty()) {
       const Box room = Room(heldCell);
       const double need = FitScale(h.Block, room.Width(), room.Height());
@@ -443,6 +534,8 @@ struct LabelRenderer::State {
       }
     cut += heldCut;
     heldCut = 0;
+    missing += heldMissing;
+    heldMissing = 0;
     held.clear();
     Check();
   }
@@ -496,17 +589,13 @@ void LabelRenderer::MoveDrawing(double across, double down) {
 
 void LabelRenderer::AddLabel(const Label& label) {
   if (s_->finished) throw std::logic_error("a label after the end of the document");
-  // The font's glyphs are those of the code page's characters.
-  std::vector<std::string>& lines = s_->codePageLines;
-  lines.resize(label.Lines.size());
-  for (std::size_t k = 0; k < lines.size(); ++k) lines[k] = CodePageLine(label.Lines[k]);
   if (s_->sheets) {
-    s_->HoldForSheet(lines);
+    s_->HoldForSheet(label.Lines);
     return;
   }
   // The layout's page is for the job's stock, that of its first label.
   if (s_->pages == 0 && !s_->surface) s_->pageStock = label.Stock;
-  s_->AddLabelPage(label.Stock, lines);
+  s_->AddLabelPage(label.Stock, label.Lines);
 }
 
 void LabelRenderer::Finish() {
@@ -522,6 +611,7 @@ void LabelRenderer::Finish() {
 int LabelRenderer::Pages() const { return s_->pages; }
 int LabelRenderer::Documents() const { return s_->documents; }
 int LabelRenderer::CutLabels() const { return s_->cut; }
+int LabelRenderer::LabelsMissingGlyphs() const { return s_->missing; }
 std::vector<int> LabelRenderer::MovedCells() const { return {s_->moved.begin(), s_->moved.end()}; }
 double LabelRenderer::LastFontSize() const { return s_->lastFontSize; }
 int LabelRenderer::LastCell() const { return s_->lastCell; }

@@ -1,10 +1,12 @@
 // The labels as PDF: one page a label for label printers, or the labels
 // placed in the cells of a sheet template for office printers.  A label's
-// lines are drawn in the monospace face at 10 characters and 6 lines an
-// inch, where the printed layout puts them, with the glyphs of the
-// characters the raw path prints.  Text is kept inside what the printer
-// prints: moved in from an edge it cannot print, shrunk to fit down to
-// 6 pt, and only then cut, and counted.
+// lines are drawn as written (UTF-8) at 10 characters and 6 lines an inch,
+// where the printed layout puts them: the characters of the code page in
+// the monospace face, as the raw path prints them; a line of any other
+// script shaped with Pango in the fonts fontconfig falls back to, on the
+// same grid (see line_shaper.h).  Text is kept inside what the printer
+// prints: moved in from an edge it cannot print, shrunk to fit (as wide as
+// its glyphs are) down to 6 pt, and only then cut, and counted.
 // Label pages leave as they are made, page by page.  cairo still keeps a
 // few dozen bytes a page for the document's cross-reference table, so a
 // caller that can take several documents bounds their pages to keep a run
@@ -68,6 +70,8 @@ class LabelRenderer {
   // Labels whose text did not fit even at the smallest size, and so was cut
   // at the edge of the cell or of what the printer prints of the label.
   int CutLabels() const;
+  // Labels with characters that no installed font has, drawn as boxes.
+  int LabelsMissingGlyphs() const;
   // The cells, numbered from 1, in which the text had to move in or shrink
   // because the cell lies partly outside what the printer prints.
   std::vector<int> MovedCells() const;

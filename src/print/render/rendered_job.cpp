@@ -60,6 +60,12 @@ std::string RenderedJob::Remark() const {
              " even at 6 pt and " + (cut == 1 ? "was" : "were") + " cut at " +
              (kind_ == JobKind::Sheets ? "the cell's edge" : "its edge");
   }
+  if (const int boxes = renderer_.LabelsMissingGlyphs(); boxes > 0) {
+    if (!remark.empty()) remark += "\n";
+    remark += std::to_string(boxes) + (boxes == 1 ? " label has" : " labels have") +
+              " characters that no installed font has, drawn as boxes (fonts-noto-core and fonts-noto-cjk have "
+              "most scripts)";
+  }
   const std::vector<int> moved = renderer_.MovedCells();
   if (!moved.empty()) {
     if (!remark.empty()) remark += "\n";
