@@ -80,10 +80,11 @@ $(RELEASE)/CMakeCache.txt:
 release: deps $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS)
 
+# The build's commands are GCC's: clang-tidy passes over its warning options.
 lint: check-format check-layers $(BUILD)/CMakeCache.txt
 	@./tools/deps.sh clang-tidy
 	cmake --build $(BUILD) -j $(JOBS)
-	run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) '/(src|tests|bench|fuzz)/'
+	run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) -extra-arg=-Wno-unknown-warning-option '/(src|tests|bench|fuzz)/'
 
 # Every tracked .cpp and .h as .clang-format lays it out (generated files aside).
 check-format:
