@@ -280,7 +280,8 @@ TEST_F(CupsServerTest, AFrozenServerEndsTheRunWithinTheBoundAndItsJobIsCancelled
     CupsPrinter printer;
     print::InstallPrinter(&printer);
     if (midJob) {
-      ASSERT_FALSE(StopOf([&] { PrintLines(label); })) << "the job was not made";
+      auto made = StopOf([&] { PrintLines(label); });
+      ASSERT_FALSE(made) << "the job was not made: " << made->Message << "\n" << cups_.ErrorLog();
     }
     cups_.Freeze();
     auto stop = StopOf([&] {
@@ -296,7 +297,8 @@ TEST_F(CupsServerTest, AFrozenServerEndsTheRunWithinTheBoundAndItsJobIsCancelled
       EXPECT_EQ(job, 0);
       EXPECT_TRUE(std::regex_search(
           stop->Message, std::regex(R"(\(no answer from the server for [5-9] s while looking for the printer\)$)")))
-          << stop->Message;
+          << stop->Message << "\n"
+          << cups_.ErrorLog();
       continue;
     }
     ASSERT_GT(job, 0);
