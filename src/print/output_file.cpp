@@ -100,12 +100,14 @@ bool OutputFile::Open(const std::string& path, std::string* why) {
     // would be.
     if (!May(target_, W_OK)) return fail(errno);
     mode_ = st.st_mode & 0777;
+    replaces_ = true;
   } else if (errno != ENOENT) {
     return fail(errno);
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     mode_ = 0666 & ~mask;
+    replaces_ = false;
   }
   if (!May(FolderOf(target_), W_OK | X_OK)) return fail(errno);
   straight_ = false;
@@ -160,7 +162,9 @@ void OutputFile::Commit() {
   }
   // Nothing written is an empty file, as the old way of making it anew.
   if (fd_ < 0) MakeTemporary();
-  bool ok = Step("sync", target_, [&] { return ::fsync(fd_); }) == 0;
+  // The file before is given up only for one that is on the disk; a new
+  // file is as safe as any file written, without the wait.
+  bool ok = !replaces_ || Step("sync", target_, [&] { return ::fsync(fd_); }) == 0;
   int err = errno;
   const int fd = fd_;
   fd_ = -1;

@@ -40,8 +40,8 @@ class OutputFile final : public ByteOut {
   bool IsOpen() const { return open_; }
   // Writes all of `bytes` or throws OutputFailed.
   void Write(std::string_view bytes) override;
-  // The file is complete: forced to disk and put in place of the one before,
-  // or closed when written straight.  Throws OutputFailed when that fails;
+  // The file is complete: put in place of the one before (forced to disk
+  // first when there was one), or closed when written straight.  Throws OutputFailed when that fails;
   // the file before then stays as it was, and no temporary file is left.
   void Commit();
   // The bytes written are not wanted: the temporary file goes, the file
@@ -61,6 +61,7 @@ class OutputFile final : public ByteOut {
   bool straight_ = false;  // written as it comes, not replaced
   bool owned_ = false;     // fd_ is closed here
   mode_t mode_ = 0666;     // of the new file: the old one's, or 0666 less the umask
+  bool replaces_ = false;  // a file is there: the new one is synced before it goes
 };
 
 // The raw bytes of the labels into an output file, in place once its job

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -97,8 +98,11 @@ class OutputFaults : public Headless {
     for (const std::string& name : Others()) fs::remove_all(fs::path(m.Dir()) / name);
   }
 
-  // The steps the writer takes on out.txt, run to their end.
-  std::vector<std::string> StepsOf(const Writer& w) {
+  // The steps the writer takes on out.txt, run to their end: replacing the
+  // file before, or making it new.
+  std::vector<std::string> StepsOf(const Writer& w, bool fileBefore = true) {
+    Clear();
+    if (fileBefore) m.WriteFile(Out, Old);
     std::vector<std::string> steps;
     platform::SetFileStepHook([&](std::string_view op, std::string_view name) {
       if (name == Out) steps.emplace_back(op);
@@ -238,8 +242,11 @@ TEST_F(OutputFaults, AFullDiskIs74AndLeavesTheFileBefore) {
 
 TEST_F(OutputFaults, AStepThatFailsIs74AndLeavesTheFileBefore) {
   ForEachCase(Writers, [&](const Writer& w) {
-    Clear();
+    // The file before goes only for one on the disk; a new one need not wait.
+    const std::vector<std::string> made = StepsOf(w, false);
+    EXPECT_EQ(std::count(made.begin(), made.end(), "sync"), 0);
     const std::vector<std::string> steps = StepsOf(w);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "sync"), 1);
     ASSERT_GE(steps.size(), 5u);  // create, write..., sync, close, replace
     for (std::size_t k = 0; k < steps.size(); ++k) {
       SCOPED_TRACE(steps[k] + " failing");
