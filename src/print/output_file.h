@@ -41,8 +41,9 @@ class OutputFile final : public ByteOut {
   // Writes all of `bytes` or throws OutputFailed.
   void Write(std::string_view bytes) override;
   // The file is complete: put in place of the one before (forced to disk
-  // first when there was one), or closed when written straight.  Throws OutputFailed when that fails;
-  // the file before then stays as it was, and no temporary file is left.
+  // first when there was one), or closed when written straight.  Throws
+  // OutputFailed when that fails; the file before then stays as it was, and
+  // no temporary file is left.
   void Commit();
   // The bytes written are not wanted: the temporary file goes, the file
   // before stays.
