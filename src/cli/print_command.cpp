@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "addressbook/book_read.h"
+#include "addressbook/exchange/text_codec.h"
 #include "addressbook/record_selection.h"
 #include "cli/exchange_jobs.h"
 #include "cli/exit_codes.h"
@@ -22,7 +23,6 @@
 #include "cli/usage.h"
 #include "labels/address_layout.h"
 #include "labels/countries.h"
-#include "platform/cp437.h"
 #include "platform/runtime.h"
 #include "print/destination.h"
 #include "print/output_file.h"
@@ -139,16 +139,7 @@ std::string Counted(long n, const char* one, const char* many) {
 }
 
 // Code page 437 text as the terminal shows it.
-std::string Shown(const std::string& cp437) {
-  std::string out;
-  for (const char c : cp437) {
-    char buf[4];
-    int len = 0;
-    cp437::AppendUtf8(cp437::ToUnicode(static_cast<std::uint8_t>(c)), buf, len);
-    out.append(buf, static_cast<std::size_t>(len));
-  }
-  return out;
-}
+std::string Shown(const std::string& cp437) { return addressbook::Cp437ToUtf8(cp437); }
 
 // UTF-8 lines on one line; a byte 0 of the book shows as the blank the
 // screen shows for it.

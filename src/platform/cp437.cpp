@@ -104,24 +104,6 @@ int FromUnicode(char32_t ch) {
   return -1;
 }
 
-void AppendUtf8(char32_t cp, char* out, int& len) {
-  if (cp < 0x80) {
-    out[len++] = static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out[len++] = static_cast<char>(0xC0 | (cp >> 6));
-    out[len++] = static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out[len++] = static_cast<char>(0xE0 | (cp >> 12));
-    out[len++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out[len++] = static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out[len++] = static_cast<char>(0xF0 | (cp >> 18));
-    out[len++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out[len++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out[len++] = static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 std::string ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

@@ -17,8 +17,6 @@ char32_t ToUnicode(std::uint8_t code);
 char ToAscii(std::uint8_t code);
 // The code for a typed character, or -1 when code page 437 has none.
 int FromUnicode(char32_t ch);
-// Appends the UTF-8 form of a code point.
-void AppendUtf8(char32_t cp, char* out, int& len);
 
 // Code page 437 text as UTF-8, for a label value: each byte as the glyph the
 // screen shows for it, but 0, which stays U+0000, so that FromUtf8 gives

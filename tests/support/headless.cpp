@@ -14,6 +14,7 @@
 #include "platform/input_decoder.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
+#include "platform/utf8.h"
 #include "shell/program_state.h"
 #include "support/files.h"
 
@@ -254,12 +255,7 @@ std::string Machine::Picture(int left, int top, int right, int bottom) const {
   std::string out;
   for (int row = top; row <= bottom; ++row) {
     if (row > top) out.push_back('\n');
-    for (int col = left; col <= right; ++col) {
-      char buf[4];
-      int n = 0;
-      cp437::AppendUtf8(cp437::ToUnicode(Char(col, row)), buf, n);
-      out.append(buf, static_cast<std::size_t>(n));
-    }
+    for (int col = left; col <= right; ++col) platform::AppendUtf8(cp437::ToUnicode(Char(col, row)), out);
   }
   return out;
 }

@@ -116,12 +116,7 @@ bool IsKnownCharset(std::string_view charset) {
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char ch : bytes) {
-    char buf[4];
-    int n = 0;
-    cp437::AppendUtf8(cp437::ToUnicode(static_cast<std::uint8_t>(ch)), buf, n);
-    out.append(buf, n);
-  }
+  for (char ch : bytes) platform::AppendUtf8(cp437::ToUnicode(static_cast<std::uint8_t>(ch)), out);
   return out;
 }
 

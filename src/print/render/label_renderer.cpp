@@ -255,14 +255,12 @@ struct LabelRenderer::State {
 
     for (int code = 0; code < 256; ++code) {
       if (Blank(static_cast<unsigned char>(code))) continue;
-      char utf8[8];
-      int len = 0;
-      cp437::AppendUtf8(cp437::ToUnicode(static_cast<std::uint8_t>(code)), utf8, len);
-      utf8[len] = 0;
+      std::string utf8;
+      platform::AppendUtf8(cp437::ToUnicode(static_cast<std::uint8_t>(code)), utf8);
       cairo_glyph_t* glyphs = nullptr;
       int n = 0;
-      if (cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8, len, &glyphs, &n, nullptr, nullptr, nullptr) ==
-              CAIRO_STATUS_SUCCESS &&
+      if (cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()), &glyphs, &n,
+                                           nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
           n >= 1 && glyphs[0].index != 0) {
         glyph[code] = glyphs[0].index;
         inked[code] = true;
