@@ -7,19 +7,16 @@
 // of the whole process from its start to its end, with the kernel's count
 // of its resident peak.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench_table.h"
+#include "support/run_quietly.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -58,31 +55,13 @@ struct Measured {
 // The best of runs of argv in dir, its output thrown away; Ok when every
 // run ended with the status wanted.
 Measured Best(const fs::path& dir, const std::vector<std::string>& args, int wanted, int runs = 5) {
-  std::vector<char*> argv;
-  for (const std::string& a : args)
-    argv.push_back(const_cast<char*>(a.c_str()));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
-  argv.push_back(nullptr);
   Measured best;
   for (int run = 0; run < runs; ++run) {
     fs::remove(dir / "abook.csv");  // abook writes no file over one that is there
-    const auto t0 = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int null = ::open("/dev/null", O_RDWR);
-      if (null < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
-      ::dup2(null, 0);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      ::setenv("HOME", dir.c_str(), 1);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != wanted) best.Ok = false;
-    best.Ms =
-        std::min(best.Ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    best.PeakMiB = std::min(best.PeakMiB, static_cast<double>(usage.ru_maxrss) / 1024);
+    const support::Finished f = support::RunQuietly(dir, args, [&] { ::setenv("HOME", dir.c_str(), 1); });
+    if (f.Status != wanted) best.Ok = false;
+    best.Ms = std::min(best.Ms, f.Ms);
+    best.PeakMiB = std::min(best.PeakMiB, static_cast<double>(f.PeakKiB) / 1024);
   }
   return best;
 }

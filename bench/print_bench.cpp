@@ -22,6 +22,7 @@
 #include "print/printer.h"
 #include "support/address_book.h"
 #include "support/files.h"
+#include "support/run_quietly.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -232,27 +233,16 @@ void PrintCommandFullBookHundredCopies(benchmark::State& state, bool toOutputFil
   std::string printed;
   for (auto _ : state) {
     std::filesystem::remove(printedFile);
-    const auto t0 = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    std::vector<std::string> argv{WRENLET_BINARY, "print", "small", "--copies=100"};
+    if (toOutputFile) argv.insert(argv.end(), {"-o", "labels.prn"});
+    const support::Finished f = support::RunQuietly(dir.Path(), argv, [] {
       for (const char* name : {"CUPS_SERVER", "LPDEST", "PRINTER"}) ::unsetenv(name);
       ::setenv("CUPS_SERVERROOT", "/nonexistent/wrenlet-bench", 1);
       ::setenv("HOME", "/nonexistent/wrenlet-bench", 1);
-      const int null = ::open("/dev/null", O_WRONLY);
-      if (null < 0 || ::chdir(dir.Path().c_str()) != 0) ::_exit(126);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      if (toOutputFile)
-        ::execl(WRENLET_BINARY, WRENLET_BINARY, "print", "small", "--copies=100", "-o", "labels.prn",
-                static_cast<char*>(nullptr));
-      else ::execl(WRENLET_BINARY, WRENLET_BINARY, "print", "small", "--copies=100", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    const double run = Since(t0);
+    });
+    const double run = f.Ms;
     state.SetIterationTime(run / 1000.0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (f.Status != 0) {
       state.SkipWithError("wrenlet print failed");
       break;
     }

@@ -3,10 +3,6 @@
 // however large the input, and an input that is no address list ends it at
 // once.  Measured on the built program, from the kernel's count of its
 // resident peak.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +11,7 @@
 #include <vector>
 
 #include "support/cases.h"
+#include "support/run_quietly.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -23,34 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr long InputBytes = 50L << 20;
 constexpr long PeakLimitKiB = 64L << 10;
-
-struct Measured {
-  int Status = -1;
-  long PeakKiB = 0;
-};
-
-// The program run in dir with args, its output thrown away.
-Measured RunWrenlet(const fs::path& dir, const std::vector<std::string>& args) {
-  std::vector<char*> argv{const_cast<char*>(WRENLET_BINARY)};  // NOLINT(cppcoreguidelines-pro-type-const-cast)
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));  // NOLINT
-  argv.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    if (null < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execv(WRENLET_BINARY, argv.data());
-    ::_exit(127);
-  }
-  Measured m;
-  int status = 0;
-  rusage usage{};
-  if (::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status)) m.Status = WEXITSTATUS(status);
-  m.PeakKiB = usage.ru_maxrss;
-  return m;
-}
 
 // Writes pieces from make until the file holds InputBytes.
 void WriteLarge(const fs::path& path, const std::function<std::string(long)>& make) {
@@ -94,7 +63,9 @@ TEST(ImportMemory, AnInputOf50MbIsReadInLittleMemoryOrRefusedAtOnce) {
   const support::TempDir dir("wl-import-memory");
   support::ForEachCase(cases, [&](const Case& c) {
     if (c.piece) WriteLarge(dir.Path() / "big.vcf", c.piece);
-    const Measured m = RunWrenlet(dir.Path(), c.args);
+    std::vector<std::string> argv{WRENLET_BINARY};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const support::Finished m = support::RunQuietly(dir.Path(), argv);
     EXPECT_EQ(m.Status, c.status);
     EXPECT_GT(m.PeakKiB, 0);
     EXPECT_LT(m.PeakKiB, PeakLimitKiB) << "a peak of " << m.PeakKiB << " KiB";
