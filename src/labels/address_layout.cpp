@@ -1,5 +1,6 @@
 #include "labels/address_layout.h"
 
+#include "addressbook/exchange/text_codec.h"
 #include "labels/countries.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
@@ -129,9 +130,10 @@ std::vector<LabelText> AddressLines(const MailAddress& a, AddressLayout layout, 
     return {a.Name, a.Street, {a.City.Utf8 + sep + a.State.Utf8, a.City.CodePage + sep + a.State.CodePage}, a.Zip};
   }
   const Country* home = FindCountry(homeCountry);
-  const std::string written = CountryKey(a.Country);
+  const std::string written = addressbook::CountryKey(a.Country);
   const Country* country = written.empty() ? home : FindCountry(a.Country);
-  const bool abroad = !written.empty() && (country || home ? country != home : written != CountryKey(homeCountry));
+  const bool abroad =
+      !written.empty() && (country || home ? country != home : written != addressbook::CountryKey(homeCountry));
   std::vector<LabelText> lines;
   for (const LabelText& line : PostalLines(a, country ? country->Last : LastLines::CityStateZip))
     if (!Empty(line)) lines.push_back(line);

@@ -2,8 +2,12 @@
 
 #include <cstdlib>
 
+#include "addressbook/exchange/text_codec.h"
+
 namespace labels {
 namespace {
+
+using addressbook::CountryKey;
 
 using enum LastLines;
 
@@ -58,15 +62,6 @@ constexpr Country Countries[] = {
 // clang-format on
 
 }  // namespace
-
-std::string CountryKey(std::string_view name) {
-  while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
-  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
-  std::string key;
-  for (const char c : name)
-    if (c != '.') key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  return key;
-}
 
 const Country* FindCountry(std::string_view name) {
   const std::string key = CountryKey(name);

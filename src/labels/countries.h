@@ -41,8 +41,4 @@ const Country* FindCountry(std::string_view name);
 // its two-letter code, in capitals; empty for the C locale.
 std::string LocaleCountry();
 
-// `name` compared as the country lines compare it: without blanks at the
-// ends and dots, in lower case.
-std::string CountryKey(std::string_view name);
-
 }  // namespace labels

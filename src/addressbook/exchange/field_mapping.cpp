@@ -108,13 +108,6 @@ void Fill(platform::PString<Max>& field, std::string& written, const char* name,
   field = t.Text;
 }
 
-std::string CountryKey(std::string_view name) {
-  std::string key;
-  for (char c : TrimBlanks(name))
-    if (c != '.') key += c;
-  return AsciiLower(key);
-}
-
 }  // namespace
 
 MappedContact MapContact(const Contact& c, const std::vector<std::string>& homeCountry, std::string_view countryLeftOut,

@@ -44,5 +44,8 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix);
 
 // Without blanks (space, tab, CR, LF) at either end.
 std::string_view TrimBlanks(std::string_view s);
+// A country's name as names of it are compared: without blanks at the ends
+// and dots, in lower case ("U.S.A. " and "usa").
+std::string CountryKey(std::string_view name);
 
 }  // namespace addressbook
